@@ -221,6 +221,31 @@ private slots:
         }
         QVERIFY(CZoPosterWorker::loadPicture(huge, 4096).isNull());
         QCOMPARE(CZoPosterWorker::loadPicture(huge).size(), QSize(5000, 2));
+
+        // A small PNG whose text chunk claims 600 MB (the PNG library would
+        // allocate that before reading it) is no picture; the same file with
+        // the chunk's true length is one.
+        const QString small = savePicture(m_dir->filePath("small.png"), 4, 3, Qt::red);
+        QFile in(small);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        QByteArray png = in.readAll();
+        in.close();
+        QByteArray chunk("\0\0\0\4tEXtab\0c", 12);
+        chunk.append("\0\0\0\0", 4); // the check sum: not looked at before the length
+        png.insert(33, chunk);
+        const QString fits = m_dir->filePath("fits.png");
+        QFile out(fits);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(png);
+        out.close();
+        QCOMPARE(CZoPosterWorker::loadPicture(fits, 4096).size(), QSize(4, 3));
+        png[33] = char(0x25); // 0x25000004 bytes
+        const QString lying = m_dir->filePath("lying.png");
+        QFile bad(lying);
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write(png);
+        bad.close();
+        QVERIFY(CZoPosterWorker::loadPicture(lying, 4096).isNull());
     }
 
     // A poster that cannot be saved is reported as failed, not as made.
