@@ -197,6 +197,7 @@ bool CKVAnimatedImage::readFrames(QIODevice *device, QList<QImage> &frames, int 
             *why = QStringLiteral("the file cannot be read");
         return false;
     }
+    const QByteArray head = device->peek(10);
     QImageReader reader(device);
     reader.setDecideFormatFromContent(true);
     if (!reader.canRead()) {
@@ -211,8 +212,16 @@ bool CKVAnimatedImage::readFrames(QIODevice *device, QList<QImage> &frames, int 
         return false;
     }
     // The screen size first: a huge screen is refused before a frame is decoded.
+    // Qt's GIF reader answers the first frame's size but draws every frame on
+    // a picture of the logical screen, so that one is read from the header.
     BoundedStream::PictureBudget budget(kMaxFileFrameBytes);
-    if (!BoundedStream::admitPicture(reader.size(), why))
+    QSize screen = reader.size();
+    if (reader.format() == "gif") {
+        if (head.size() == 10)
+            screen = screen.expandedTo(QSize(quint8(head[6]) | quint8(head[7]) << 8,
+                                             quint8(head[8]) | quint8(head[9]) << 8));
+    }
+    if (!BoundedStream::admitPicture(screen, why))
         return false;
     if (reader.format() == "gif" && !trailer) {
         if (why)
