@@ -288,8 +288,9 @@ bool scanDate(QDataStream &in)
     if (in.status() != QDataStream::Ok)
         return false;
     // Qt writes the invalid date as the lowest day there is.
-    return day == std::numeric_limits<qint64>::min() || qAbs(day - kUnixEpochDay) <= kMaxDaysFromEpoch
-        || fail(in);
+    // Compared as a range: the difference of a day near the lowest would overflow.
+    return day == std::numeric_limits<qint64>::min()
+        || (day >= kUnixEpochDay - kMaxDaysFromEpoch && day <= kUnixEpochDay + kMaxDaysFromEpoch) || fail(in);
 }
 
 // A time zone is only ever one the system lists: Qt would otherwise open
