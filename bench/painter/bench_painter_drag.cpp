@@ -13,6 +13,7 @@
 //
 //   bench_painter_drag
 
+#include "bench/common/BenchPictureFactory.h"
 #include "framework/framework.h"
 #include "kvobjects/ImageObject.h"
 #include "kvobjects/kvobjects.h"
@@ -38,41 +39,7 @@ constexpr QSize kPicture(4000, 3000);
 constexpr int kMoves = 300;
 constexpr qreal kStep = 5;
 
-class PictureFactory : public IKvCallback
-{
-public:
-    CKVRootObject *createObject(int type, unsigned kind, bool isNew, IKvPage *page) override
-    {
-        return type == OT_IMAGE ? createObject_image(0, int(kind), isNew, page) : nullptr;
-    }
-    bool createItemFromStream(int, unsigned, QDataStream &, QGraphicsItem **item, IKvPage *) override
-    {
-        if (item)
-            *item = nullptr;
-        return false;
-    }
-    bool setDefaultSpecialProperty(int, int, QDataStream &) override { return false; }
-    int toolToObjectType(int) override { return OT_NO_OBJECT; }
-    bool createFromJson(int, unsigned, QJsonObject &, QGraphicsItem **item, IKvPage *) override
-    {
-        if (item)
-            *item = nullptr;
-        return false;
-    }
-    bool createFromStream(int type, unsigned kind, QDataStream &stream, CKVRootObject **obj,
-                          IKvPage *page) override
-    {
-        if (!obj)
-            return false;
-        *obj = type == OT_IMAGE ? createObject_image(0, int(kind), false, page) : nullptr;
-        if (*obj && !(*obj)->load(stream)) {
-            (*obj)->Release();
-            *obj = nullptr;
-            return false;
-        }
-        return *obj != nullptr;
-    }
-};
+using benchtiming::PictureFactory;
 
 // The program's picture, counting the engine's flushes into it.
 class CountingPicture : public CImageObject
