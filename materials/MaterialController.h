@@ -29,6 +29,9 @@ public:
     // ---- custom masks ----
     // The deciphered "mask.dat" of folder; empty when missing or unreadable.
     Q_INVOKABLE QString readCustomMaskObject(const QString &folder) const;
+    // The list of folder as an object: "list" entries flagged "customMask"; an
+    // empty object when it does not parse.
+    QJsonObject readCustomMaskList(const QString &folder) const;
     // Replaces folder's "mask.dat" with the enciphered list; false when it cannot be written.
     bool saveCustomMaskObject(const QString &folder, const QJsonObject &list) const;
     // Rebuilds the list of a kind from its files ("mask": the custom category).
@@ -66,9 +69,6 @@ signals:
 
 private:
     QString customMaskFolder() const;
-    // The list of folder as an object: "list" entries flagged "customMask"; an
-    // empty object when it does not parse.
-    QJsonObject readCustomMaskList(const QString &folder) const;
 
     QVariantList m_customMasks;
     QString m_customMaskFolder;
