@@ -14,7 +14,8 @@
 // installer address on this server whose fetch the record would show. The
 // user-message poll is asked to run every 15 s. The AI painting requests are
 // answered with pictures made here (FakeBackendAi.h: ai-fail, ai-stall), the
-// window's own REST calls as FakeBackendWeb.h says.
+// window's own REST calls as FakeBackendWeb.h says, the material library's
+// classes, pages, counters and thumbnails as FakeBackendMaterial.h says.
 //
 // Beside it runs the relay (secure web socket, port in <state>/relay-port)
 // with a phone of walker's registered on it. The phone keeps what the
@@ -28,6 +29,7 @@
 
 #include "FakeBackend.h"
 #include "FakeBackendAi.h"
+#include "FakeBackendMaterial.h"
 #include "FakeBackendShare.h"
 #include "FakeBackendWeb.h"
 #include "FakeRelay.h"
@@ -135,6 +137,8 @@ FakeAnswer respond(const QString &state, const FakeRequest &request)
     if (vmctest::answerAiRequest(state, request, &ai))
         return ai;
     if (vmctest::answerShareRequest(request, &ai))
+        return ai;
+    if (vmctest::answerMaterialRequest(request, &ai))
         return ai;
     FakeAnswer web;
     if (vmctest::answerWebRequest(request, &web))
