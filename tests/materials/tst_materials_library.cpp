@@ -57,6 +57,8 @@ public:
         manage->setTimings(20, 1800000, 3000);
         manage->setClock([] { return QDateTime::currentMSecsSinceEpoch() + g_clockOffset.load(); });
         models = std::make_unique<QSignalSpy>(manage.get(), &CZoMaterialManage::notifyUpdateMaterialModel);
+        // Sent by the worker thread; counted here, on the test's.
+        QObject::connect(manage.get(), &CZoMaterialManage::cacheFilesLoaded, &m_context, [this] { loaded = true; });
     }
     ~LibraryFixture()
     {
@@ -111,9 +113,11 @@ public:
     std::unique_ptr<settingtest::StoreFixture> store;
     std::unique_ptr<CZoMaterialManage> manage;
     std::unique_ptr<QSignalSpy> models;
+    bool loaded = false;
 
 private:
     QByteArray m_saved;
+    QObject m_context;
 };
 
 // What the worker hands the download manager.
@@ -239,8 +243,7 @@ private slots:
         f.manage->setTimings(60000, 1800000, 3000);
         if (!rightAfterStart) {
             f.manage->wakeOrStart();
-            QSignalSpy loaded(f.manage.get(), &CZoMaterialManage::cacheFilesLoaded);
-            QVERIFY(loaded.wait(5000));
+            QTRY_VERIFY(f.loaded);
         }
         // Queued, and the stop follows before the loop's next pass.
         f.manage->updateMaterialCache(QStringLiteral("text_material"), QJsonObject{{"classlist", QJsonArray{1}}});
@@ -317,9 +320,8 @@ private slots:
         writeFile(f.data() + QStringLiteral("sticker/sticker_v2.json"),
                   R"({"classlist":{"cid":2,"catagorylist":[{"catagoryId":21}]}})");
         writeFile(f.data() + QStringLiteral("none/none_v2.json"), R"({"other":1})");
-        QSignalSpy loaded(f.manage.get(), &CZoMaterialManage::cacheFilesLoaded);
         f.manage->wakeOrStart();
-        QVERIFY(loaded.wait(5000));
+        QTRY_VERIFY(f.loaded);
         QTRY_VERIFY(f.manage->hasCachedList(QStringLiteral("sticker")));
         QVERIFY(f.manage->cachedList(QStringLiteral("none")).isEmpty());
         QCOMPARE(f.manage->getClassIdByType(QStringLiteral("sticker")), 2);
