@@ -736,6 +736,11 @@ void CZoMaterialManage::updateMaterialItemProperty(const QString &kind, const QS
 
 // ---- the collections' replies (material library II) ---------------------------------------
 
+// Seam `CZoMaterialManage` collections, for Material library II: a canvas-info reply replaces
+// the cached "new_create" list; the favourites, material-download and puzzle-parameter replies
+// only write a debug line; the warning of a message's server error is only announced
+// (`notifyShowWarning`), no window shows it yet.
+
 void CZoMaterialManage::onReplyCanvasJsonFile(int nCode, const QJsonObject &jsonObj)
 {
     if (nCode == 0)

@@ -513,6 +513,33 @@ private slots:
         QCOMPARE(f.manage->getCachedItemCount(QStringLiteral("sticker"), 22), 5);
     }
 
+    // The text tree: classes, a class's categories (keeping the items of
+    // unchanged ones), a category's items, always asked for online.
+    void textMaterials()
+    {
+        LibraryFixture f;
+        f.manage->onMaterialClassList(QStringLiteral("1"), 0, QJsonArray{QJsonObject{{"cid", 101}, {"ename", "title"}}});
+        f.manage->onMaterialCatagoryList(QStringLiteral("1"), 0,
+                                         QJsonArray{QJsonObject{{"catagoryId", 1011}, {"parentId", 101}}});
+        QCOMPARE(f.updates(), QStringList{QStringLiteral("text_material/list/new/0/1")});
+        f.manage->selectMaterialList(QStringLiteral("1"), 101, 1011, 0, 0, 10);
+        QTRY_COMPARE(f.requestCount(kItemPath), 1);
+        QCOMPARE(f.lastBody(kItemPath).value("materialtype").toString(), QStringLiteral("1"));
+        QTRY_VERIFY(f.updates().contains(QStringLiteral("text_material/item/new/0/8")));
+        // The same categories again keep the items; selecting asks again all the same.
+        f.manage->onMaterialCatagoryList(QStringLiteral("1"), 0,
+                                         QJsonArray{QJsonObject{{"catagoryId", 1011}, {"parentId", 101}}});
+        f.models->clear();
+        f.manage->selectMaterialList(QStringLiteral("1"), 101, 1011, 0, 0, 10);
+        QCOMPARE(f.updates().value(0), QStringLiteral("text_material/item/new/0/8"));
+        QTRY_COMPARE(f.requestCount(kItemPath), 2);
+        // The classes go out without their categories.
+        f.manage->switchManage(QStringLiteral("text_material"));
+        QVERIFY(f.models->last().at(4).value<QJsonArray>().at(0).toObject().value("catagorylist").isUndefined());
+        QCOMPARE(f.models->last().at(1).toString(), QStringLiteral("root"));
+        f.manage->stopManage();
+    }
+
     void storedCountTrimsTheRequest()
     {
         LibraryFixture f;
@@ -627,6 +654,7 @@ private slots:
         QCOMPARE(property.last().at(2).toString(), QStringLiteral("likeCount"));
         QCOMPARE(property.last().at(4).toInt(), 4);
         QCOMPARE(f.lastBody(kLovePath), (QJsonObject{{"id", "s21-3"}, {"status", 1}}));
+        QCOMPARE(f.server.requestsFor(kLovePath).last().queryValue("token"), QStringLiteral("tok en&1"));
         const QJsonArray stored = f.manage->cachedList(QStringLiteral("sticker"))
                                       .value("classlist").toObject().value("catagorylist").toArray()
                                       .at(0).toObject().value("itemlist").toArray();
