@@ -134,7 +134,6 @@ void CZoMaterialManage::wakeOrStart()
 void CZoMaterialManage::run()
 {
     qDebug() << "CZoMaterialManage::run() begin";
-    m_postManager = new QNetworkAccessManager;
     loadCacheFiles();
     emit cacheFilesLoaded();
     while (m_running.loadAcquire()) {
@@ -572,8 +571,9 @@ void CZoMaterialManage::sendPostOnlyMessage()
 
 void CZoMaterialManage::postJsonSync(const QString &url, const QString &json)
 {
+    // Made on the loop's thread, which it belongs to, when first needed.
     if (!m_postManager)
-        return;
+        m_postManager = new QNetworkAccessManager;
     QNetworkRequest request{QUrl(url)};
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     const QByteArray body = QJsonDocument::fromJson(json.toUtf8()).toJson(QJsonDocument::Compact);

@@ -1,19 +1,14 @@
 #include "materials/ZoMaterialTask.h"
 
 CZoMaterialTaskGenerator::CZoMaterialTaskGenerator(int classId, const QString &searchKey, int start, int count)
-    : m_classId(classId)
-    , m_start(start)
+    : m_start(start)
     , m_count(count)
-    , m_search(true)
-    , m_searchKey(searchKey)
     , m_prefix(QString::number(classId) + QLatin1Char('-') + searchKey)
 {
 }
 
 CZoMaterialTaskGenerator::CZoMaterialTaskGenerator(int classId, int catagoryId, int start, int count)
-    : m_classId(classId)
-    , m_catagoryId(catagoryId)
-    , m_start(start)
+    : m_start(start)
     , m_count(count)
     , m_prefix(QString::number(classId) + QLatin1Char('-') + QString::number(catagoryId))
 {

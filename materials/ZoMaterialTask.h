@@ -25,12 +25,8 @@ public:
     const QString &prefix() const { return m_prefix; }
 
 private:
-    int m_classId = 0;
-    int m_catagoryId = 0;
     int m_start = 0;
     int m_count = 0;
-    bool m_search = false;
-    QString m_searchKey;
     QString m_prefix;
 };
 

@@ -119,5 +119,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             && !path.startsWith(g_root->filePath(QStringLiteral("config/"))) && !path.startsWith(g_root->filePath(QStringLiteral("cache/"))))
             abort();
     }
+    // The next input starts from no cache files.
+    const QStringList keys = QDir(manage.dataFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &key : keys)
+        QDir(manage.dataFolder() + key).removeRecursively();
     return 0;
 }
