@@ -152,7 +152,7 @@ void CZoMaterialManage::run()
             if (!check.isNull())
                 emit notifyCheckUpdate(check);
             if (m_running.loadAcquire())
-                writeSaveQueue();
+                writeSaveQueue(false);
             if (m_running.loadAcquire())
                 sendViewPosMessage();
         }
@@ -179,8 +179,9 @@ void CZoMaterialManage::run()
         removeTimeoutTasks();
         sendPostOnlyMessage();
     }
-    // What was queued for the cache files before the stop is written now.
-    writeSaveQueue();
+    // What was queued for the cache files before the stop is written now,
+    // whatever the flag says (it may have been taken just before an append).
+    writeSaveQueue(true);
     delete m_postManager;
     m_postManager = nullptr;
     qDebug() << "CZoMaterialManage::run() end";
@@ -188,11 +189,11 @@ void CZoMaterialManage::run()
     qDebug() << "CZoMaterialManage::run() end2";
 }
 
-void CZoMaterialManage::writeSaveQueue()
+void CZoMaterialManage::writeSaveQueue(bool all)
 {
     {
         QMutexLocker lock(&m_pendingLock);
-        if (!m_savePending)
+        if (!m_savePending && !all)
             return;
         m_savePending = false;
     }

@@ -195,7 +195,8 @@ private:
     void loadCacheFiles();
     void readLocalMaterialList(const QString &key, const QString &naming);
     void readLocalPictureClassList(const QString &key);
-    void writeSaveQueue();
+    // all: also when the pending flag is down (the last drain after a stop).
+    void writeSaveQueue(bool all);
     void sendViewPosMessage();
     void removeTimeoutTasks();
     void sendMessage(const MaterialMessage &message);
