@@ -46,7 +46,7 @@ void CBlockLists::change(const QString &command, const QVariantMap &keys)
     CProgramListStore &store = CProgramListStore::instance();
     Found &entry = found(name);
     if (!entry.list) {
-        QVariantMap scope = m_engine.variableScope(name);
+        QVariantMap scope = m_engine.variables().scope(name);
         scope.insert(QStringLiteral("LIST"), name);
         entry.list = store.list(doc, scope);
         entry.epoch = store.epoch(); // resolving reads nothing that settles
