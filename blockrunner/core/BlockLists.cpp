@@ -38,22 +38,27 @@ CBlockLists::Found &CBlockLists::found(const QString &name)
 
 void CBlockLists::change(const QString &command, const QVariantMap &keys)
 {
+    change(command, keys.value(QStringLiteral("LIST")).toString(),
+           keys.value(QStringLiteral("ITEM")), keys.value(QStringLiteral("INDEX")));
+}
+
+void CBlockLists::change(const QString &command, const QString &name, const QVariant &item,
+                         const QVariant &index)
+{
     IKvPage *page = m_engine.getBelongPage();
     IDocument *doc = page ? page->getDocument() : nullptr;
     if (!doc)
         return;
-    const QString name = keys.value(QStringLiteral("LIST")).toString();
     CProgramListStore &store = CProgramListStore::instance();
     Found &entry = found(name);
     if (!entry.list) {
-        QVariantMap scope = m_engine.variableScope(name);
+        QVariantMap scope = m_engine.variables().scope(name);
         scope.insert(QStringLiteral("LIST"), name);
         entry.list = store.list(doc, scope);
         entry.epoch = store.epoch(); // resolving reads nothing that settles
     }
     if (entry.list)
-        store.edit(entry.list, command, keys.value(QStringLiteral("ITEM")),
-                   keys.value(QStringLiteral("INDEX")));
+        store.edit(entry.list, command, item, index);
 }
 
 QVariant CBlockLists::read(const QString &name, const QString &opcode, const QString &item,

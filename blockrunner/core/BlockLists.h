@@ -29,6 +29,10 @@ public:
     // The list commands that change items ("list_addtolist", ...), with the
     // command's "LIST", "ITEM" and "INDEX".
     void change(const QString &command, const QVariantMap &keys);
+    // The same with the list's name, the item and the index as they are (an
+    // invalid item or index where the command takes none).
+    void change(const QString &command, const QString &name, const QVariant &item,
+                const QVariant &index);
     // The list reporters' reads (CBlockrunner::getList).
     QVariant read(const QString &name, const QString &opcode, const QString &item, int index);
 

@@ -22,7 +22,7 @@ CVPBaseBlock *CBlockTable::find(const QString &guid) const
     Lookup &older = m_lookup[first + 1];
     if (holds(older))
         return older.block;
-    CVPBaseBlock *block = m_blocks.value(guid);
+    CVPBaseBlock *block = m_byGuid.value(guid);
     std::swap(newer, older);
     newer.guid = guid;
     newer.block = block;
@@ -34,6 +34,7 @@ CVPBaseBlock *CBlockTable::insert(const QString &guid, CVPBaseBlock *block)
 {
     CVPBaseBlock *old = m_blocks.value(guid);
     m_blocks.insert(guid, block);
+    m_byGuid.insert(guid, block);
     ++m_nChanges;
     return old;
 }
@@ -42,6 +43,7 @@ QList<CVPBaseBlock *> CBlockTable::takeAll()
 {
     const QList<CVPBaseBlock *> all = m_blocks.values();
     m_blocks.clear();
+    m_byGuid.clear();
     ++m_nChanges;
     return all;
 }

@@ -2,6 +2,7 @@
 
 #include "blockrunner/core/BlockrunnerGlobal.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -12,7 +13,8 @@ class CVPBaseBlock;
 // by the address of the GUID's characters: blocks keep asking for the same
 // shared GUID strings (their next and branch links), so most asks cost a
 // pointer comparison. An entry holds its string, so an address seen again is
-// the same unchanged text. Every change of the table forgets them.
+// the same unchanged text. Every change of the table forgets them. Other asks
+// are answered by a hash of the GUIDs; the ordered map keeps the GUID order.
 class BLOCKRUNNER_EXPORT CBlockTable
 {
 public:
@@ -35,6 +37,7 @@ public:
 
 private:
     QMap<QString, CVPBaseBlock *> m_blocks;
+    QHash<QString, CVPBaseBlock *> m_byGuid;
     struct Lookup
     {
         QString guid;

@@ -10,6 +10,32 @@
 
 #include <QDebug>
 
+QVariantMap CBlockVariables::scope(const QString &name) const
+{
+    return {{QStringLiteral("VALUE"), name},
+            {QStringLiteral("BEPAGE"), m_engine.isPageEngine()},
+            {QStringLiteral("OBJGUID"), owner()},
+            {QStringLiteral("PARENTOBJGUID"), parent()}};
+}
+
+QString CBlockVariables::owner() const
+{
+    if (m_engine.isPageEngine()) {
+        IKvPage *page = m_engine.getBelongPage();
+        return page ? page->getGuid() : QString();
+    }
+    CKVRootObject *object = m_engine.m_pRootObject;
+    return object ? object->getObjectGUID() : QString();
+}
+
+QString CBlockVariables::parent() const
+{
+    CKVRootObject *object = m_engine.m_pRootObject;
+    return m_engine.isPageEngine() || !object
+               ? QString()
+               : object->getOtherParams(QStringLiteral("vpcloneparent")).toString();
+}
+
 CProgramValueStore::Variable *CBlockVariables::findForWriteAgain(Ref &ref, const QString &name)
 {
     IDocument *doc = m_pPage ? m_pPage->getDocument() : nullptr;
@@ -17,7 +43,7 @@ CProgramValueStore::Variable *CBlockVariables::findForWriteAgain(Ref &ref, const
         return nullptr;
     CProgramValueStore &store = CProgramValueStore::instance();
     if (ref.epoch != store.epoch() || !ref.forWrite || ref.page != m_pPage || !sameName(ref, name)) {
-        ref.variable = store.variable(doc, m_engine.variableScope(name));
+        ref.variable = store.variable(doc, scope(name));
         ref.display = nullptr;
         ref.forWrite = true;
         ref.page = m_pPage;

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
 
 class CBlockrunner;
 class CKVRootObject;
@@ -40,6 +41,13 @@ public:
 
     // The engine's page (null while it has none).
     void setPage(IKvPage *page) { m_pPage = page; }
+
+    // The scope of a variable or list command of the engine: "BEPAGE",
+    // "OBJGUID", "PARENTOBJGUID" and the name as "VALUE"; the owner a variable
+    // of the engine belongs to (its page or object), and the object's clone parent.
+    QVariantMap scope(const QString &name) const;
+    QString owner() const;
+    QString parent() const;
 
     // Whether `ref` was found for `name` (the same characters or an equal text).
     static bool sameName(const Ref &ref, const QString &name)

@@ -29,6 +29,27 @@
 #include <cmath>
 #include <utility>
 
+namespace {
+
+// The engines alive in the process (GUI thread).
+QList<CBlockrunner *> &liveEngines()
+{
+    static QList<CBlockrunner *> engines;
+    return engines;
+}
+
+} // namespace
+
+CBlockrunner *CBlockrunner::liveEngineOf(CKVRootObject *owner, IKvPage *page)
+{
+    for (CBlockrunner *engine : qAsConst(liveEngines())) {
+        if (!engine->isPageEngine() && engine->getRootObj() == owner &&
+            engine->getBelongPage() == page)
+            return engine;
+    }
+    return nullptr;
+}
+
 CBlockrunner::CBlockrunner(CKVRootObject *object, QObject *parent)
     : QObject(parent)
     , m_pRootObject(object)
@@ -184,8 +205,10 @@ void CBlockrunner::dropProgram()
     m_calls.clear();
 }
 
-void CBlockrunner::freeGraveyard()
+void CBlockrunner::releaseGraveyard()
 {
+    if (m_runs.anyOpen())
+        return;
     if (m_scheduler.hasDeadTracks())
         m_scheduler.freeDeadTracks();
     if (!m_deadBlocks.isEmpty()) {

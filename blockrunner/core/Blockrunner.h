@@ -57,11 +57,7 @@ public:
     IKvPage *getBelongPage() const { return m_pPage; }
     IDocument *getBelongDocument() const { return m_pDocument; }
     // The owner object, with the moves of this tick put on it.
-    CKVRootObject *getRootObj() const
-    {
-        settleMove();
-        return m_pRootObject;
-    }
+    CKVRootObject *getRootObj() const { settleMove(); return m_pRootObject; }
     // Puts the moves and turns this tick has made so far on the owner object
     // (see CPendingMove); the scene then shows where the last one put it.
     void settleMove() const;
@@ -93,10 +89,7 @@ public:
     bool isClone() const { return m_scheduler.isClone(); }
     void process();
     bool scriptTrigger() const { return m_scheduler.scriptTrigger(); }
-    bool checkTrackIfFinish(const QString &hatGuid) const
-    {
-        return m_scheduler.checkTrackIfFinish(hatGuid);
-    }
+    bool checkTrackIfFinish(const QString &hat) const { return m_scheduler.checkTrackIfFinish(hat); }
     void setRunningBlock(const QString &blockJson, bool &hasValue, QVariant &value);
     void setRunningTrack(const QString &hatGuid, bool &hasValue, QVariant &value);
     void resetRunningBlock();
@@ -240,23 +233,16 @@ private:
     mutable int m_nCommandReceivers = 0;
     mutable bool m_bCountReceivers = true;
     bool countCommandReceivers() const;
-    // The scope of a variable command of this engine: "BEPAGE", "OBJGUID",
-    // "PARENTOBJGUID" and the name as "VALUE".
-    QVariantMap variableScope(const QString &name) const;
-    // Engines alive in the process (GUI thread), to find the engine of an object.
-    static QList<CBlockrunner *> &liveEngines();
+    // The engine of an object among the engines alive in the process (GUI thread).
     static CBlockrunner *liveEngineOf(CKVRootObject *owner, IKvPage *page);
     void setTalkThink(int kind, const QString &text);
     void updateTalkThinkPos();
-    QRectF speakerRect() const;
     // The engine that owns the page's pop-ups: this one or its page's, or null.
     CBlockrunner *pageEngine();
-    IDocument *popupDocument();
     // Takes the bubble off the page and the pop-ups out of the scene (the page is
     // being left or the engine goes).
     void releasePageItems();
     QString generateVideoPosition(qint64 seconds);
-    CKVRootObject *videoObject(const QString &guid);
 
     // The command interpreter's own steps.
     friend class CBlockCommandTable;
@@ -264,13 +250,8 @@ private:
     friend class CBlockCalls;
     friend class CBlockVariables;
     friend class CBlockLists;
-    // The owner a variable or list of this engine belongs to, and its clone parent.
-    QString variableOwner() const;
-    QString variableParent() const;
     // "stop": "all", "this" script (the one of `hat`) or "other scripts".
     void stopScripts(const QString &option, const QString &hat);
-
-    using TrackPtr = CBlockScheduler::TrackPtr;
 
     void init();
     void connectScene(IKvPage *page, bool all);
@@ -286,16 +267,9 @@ private:
     void judgeBGAnimated();
     void containTimerThenShow();
     void containTimerThenShow(const QString &startGuid);
-    QString getCode(const QString &language, CRunningTrack &track);
     void dropProgram();
-    void releaseGraveyard()
-    {
-        if (!m_runs.anyOpen() && (m_scheduler.hasDeadTracks() || !m_deadBlocks.isEmpty()))
-            freeGraveyard();
-    }
-    void freeGraveyard();
-    static bool isHatOpcode(const QString &opcode) { return CBlockScheduler::isHatOpcode(opcode); }
-    static bool isLoopOpcode(const QString &opcode);
+    // Frees the dropped blocks and tracks once no run is on the stack.
+    void releaseGraveyard();
 
     bool m_bPageEngine = false;
     bool m_bDocumentConnected = false;

@@ -48,14 +48,6 @@ int truncatedInt(double value)
 
 } // namespace
 
-QVariantMap CBlockrunner::variableScope(const QString &name) const
-{
-    return {{QStringLiteral("VALUE"), name},
-            {QStringLiteral("BEPAGE"), m_bPageEngine},
-            {QStringLiteral("OBJGUID"), variableOwner()},
-            {QStringLiteral("PARENTOBJGUID"), variableParent()}};
-}
-
 void CBlockCommandTable::addCloneAndPenCommands(Table &table)
 {
     auto add = [&table](const char *name, Handler handler) {
@@ -168,19 +160,6 @@ qint64 CBlockCommandTable::parseVideoPosition(const QString &text)
     return qint64(hours) * 3600 + qint64(minutes) * 60 + qint64(seconds);
 }
 
-QString CBlockrunner::variableOwner() const
-{
-    return m_bPageEngine ? (m_pPage ? m_pPage->getGuid() : QString())
-                         : (m_pRootObject ? m_pRootObject->getObjectGUID() : QString());
-}
-
-QString CBlockrunner::variableParent() const
-{
-    return m_bPageEngine || !m_pRootObject
-               ? QString()
-               : m_pRootObject->getOtherParams(QStringLiteral("vpcloneparent")).toString();
-}
-
 void CBlockCommandTable::addDataCommands(Table &table)
 {
     auto add = [&table](const char *name, Handler handler) {
@@ -287,8 +266,8 @@ void CBlockCommandTable::addDataCommands(Table &table)
             return;
         QVariantMap copy = command;
         copy.insert(QStringLiteral("BEPAGE"), e.m_bPageEngine);
-        copy.insert(QStringLiteral("OBJGUID"), e.variableOwner());
-        copy.insert(QStringLiteral("PARENTOBJGUID"), e.variableParent());
+        copy.insert(QStringLiteral("OBJGUID"), e.m_variables.owner());
+        copy.insert(QStringLiteral("PARENTOBJGUID"), e.m_variables.parent());
         doc->listCommand(copy);
     };
     add("list_hidelist", showList);
@@ -298,7 +277,7 @@ void CBlockCommandTable::addDataCommands(Table &table)
             return;
         CKVRootObject *object =
             e.m_pPage->findDisplayObject(0, command.value(QStringLiteral("VALUE")).toString(),
-                                         e.m_bPageEngine, e.variableOwner(), e.variableParent());
+                                         e.m_bPageEngine, e.m_variables.owner(), e.m_variables.parent());
         if (object)
             object->setShowContent(name == QLatin1String("data_showvariable"), false, false, true);
     };

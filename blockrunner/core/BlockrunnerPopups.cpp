@@ -59,23 +59,24 @@ QRect optionGeometry(const QSizeF &page, int count)
                  k + 89);
 }
 
+// Where the speaker stands in the scene: its rectangle about its drawn centre.
+QRectF speakerRect(CKVRootObject *speaker)
+{
+    const QSizeF size = speaker->getSize();
+    QGraphicsItem *item = speaker->GetGraphicsItemPtr();
+    const QPointF local = QRectF(QPointF(0, 0), size).center();
+    const QPointF centre = item ? item->mapToScene(local) : local;
+    return QRectF(centre - QPointF(size.width() / 2, size.height() / 2), size);
+}
+
+// The document whose values hold the pop-ups' state: the page engine's.
+IDocument *popupDocument(CBlockrunner *pageEngine)
+{
+    IKvPage *page = pageEngine ? pageEngine->getBelongPage() : nullptr;
+    return page ? page->getDocument() : nullptr;
+}
+
 } // namespace
-
-QList<CBlockrunner *> &CBlockrunner::liveEngines()
-{
-    static QList<CBlockrunner *> engines;
-    return engines;
-}
-
-CBlockrunner *CBlockrunner::liveEngineOf(CKVRootObject *owner, IKvPage *page)
-{
-    for (CBlockrunner *engine : qAsConst(liveEngines())) {
-        if (!engine->isPageEngine() && engine->getRootObj() == owner &&
-            engine->getBelongPage() == page)
-            return engine;
-    }
-    return nullptr;
-}
 
 // --- speech bubble ----------------------------------------------------------------------
 
@@ -91,16 +92,6 @@ CKVRootObject *CBlockrunner::talkThinkObject()
         m_popups.talkThinkGuid.clear();
     }
     return m_popups.talkThinkObj;
-}
-
-QRectF CBlockrunner::speakerRect() const
-{
-    settleMove();
-    const QSizeF size = m_pRootObject->getSize();
-    QGraphicsItem *item = m_pRootObject->GetGraphicsItemPtr();
-    const QPointF local = QRectF(QPointF(0, 0), size).center();
-    const QPointF centre = item ? item->mapToScene(local) : local;
-    return QRectF(centre - QPointF(size.width() / 2, size.height() / 2), size);
 }
 
 void CBlockrunner::setTalkThink(int kind, const QString &text)
@@ -124,7 +115,7 @@ void CBlockrunner::setTalkThink(int kind, const QString &text)
         putProperty(bubble, kBubbleKind, qint32(kind));
     }
     putProperty(bubble, kBubbleText, text);
-    putProperty(bubble, kBubbleSpeaker, speakerRect());
+    putProperty(bubble, kBubbleSpeaker, speakerRect(getRootObj()));
     if (QGraphicsItem *item = bubble->GetGraphicsItemPtr())
         item->setZValue(kBubbleZ);
     bubble->setVisible(true, false);
@@ -135,7 +126,7 @@ void CBlockrunner::updateTalkThinkPos()
     CKVRootObject *bubble = talkThinkObject();
     if (!bubble || !m_pRootObject)
         return;
-    putProperty(bubble, kBubbleSpeaker, speakerRect());
+    putProperty(bubble, kBubbleSpeaker, speakerRect(getRootObj()));
     bubble->setVisible(false, false);
     bubble->setVisible(true, false);
     bubble->update();
@@ -182,12 +173,6 @@ CBlockrunner *CBlockrunner::pageEngine()
             return nullptr;
     }
     return nullptr;
-}
-
-IDocument *CBlockrunner::popupDocument()
-{
-    CBlockrunner *engine = pageEngine();
-    return engine && engine->m_pPage ? engine->m_pPage->getDocument() : nullptr;
 }
 
 namespace {
@@ -293,13 +278,13 @@ void CBlockrunner::setOptionResponse(const QString &askerGuid, const QString &qu
 
 void CBlockrunner::getAskResponseText(QString &answer)
 {
-    if (IDocument *doc = popupDocument())
+    if (IDocument *doc = popupDocument(pageEngine()))
         answer = doc->getNamedValue(QStringLiteral("TextResponseContent")).toString();
 }
 
 void CBlockrunner::getOptionResponse(QString &chosen, int &number)
 {
-    if (IDocument *doc = popupDocument()) {
+    if (IDocument *doc = popupDocument(pageEngine())) {
         chosen = doc->getNamedValue(QStringLiteral("OptionResponseContent")).toString();
         number = doc->getNamedValue(QStringLiteral("OptionResponseCount")).toInt();
     }
@@ -307,25 +292,25 @@ void CBlockrunner::getOptionResponse(QString &chosen, int &number)
 
 bool CBlockrunner::ifAskResponseFinish()
 {
-    IDocument *doc = popupDocument();
+    IDocument *doc = popupDocument(pageEngine());
     return !doc || doc->getNamedValue(QStringLiteral("TextResponseFinish")).toBool();
 }
 
 bool CBlockrunner::ifChatDialogFinish()
 {
-    IDocument *doc = popupDocument();
+    IDocument *doc = popupDocument(pageEngine());
     return !doc || doc->getNamedValue(QStringLiteral("ChatDialogFinish")).toBool();
 }
 
 bool CBlockrunner::ifOptionResponseFinish()
 {
-    IDocument *doc = popupDocument();
+    IDocument *doc = popupDocument(pageEngine());
     return !doc || doc->getNamedValue(QStringLiteral("OptionResponseFinish")).toBool();
 }
 
 bool CBlockrunner::ifPopUpWidgetFinish()
 {
-    IDocument *doc = popupDocument();
+    IDocument *doc = popupDocument(pageEngine());
     if (!doc)
         return true;
     return doc->getNamedValue(QStringLiteral("ChatDialogFinish")).toBool() &&

@@ -289,29 +289,34 @@ bool CBlockrunner::isSoundPlaying(const QString &guid)
     return (engine ? engine : this)->m_sound.playing.value(guid, false);
 }
 
-CKVRootObject *CBlockrunner::videoObject(const QString &guid)
+namespace {
+
+// The video object of the engine's page that `guid` names, else null.
+CKVRootObject *videoObject(CBlockrunner *engine, const QString &guid)
 {
-    CKVRootObject *object = GetRootObjByGUID(guid);
+    CKVRootObject *object = engine->GetRootObjByGUID(guid);
     return object && object->GetType() == kTypeVideo ? object : nullptr;
 }
 
+} // namespace
+
 bool CBlockrunner::isVideoPlaying(const QString &guid)
 {
-    CKVRootObject *video = videoObject(guid);
+    CKVRootObject *video = videoObject(this, guid);
     bool playing = false;
     return video && SpecialPropertyGet::plainGet(video, kVideoPlaying, playing) && playing;
 }
 
 int CBlockrunner::getVideoVolume(const QString &guid)
 {
-    CKVRootObject *video = videoObject(guid);
+    CKVRootObject *video = videoObject(this, guid);
     qint32 volume = 0;
     return video && SpecialPropertyGet::plainGet(video, kVideoVolume, volume) ? int(volume) : 0;
 }
 
 QString CBlockrunner::getVideoProgress(const QString &guid)
 {
-    CKVRootObject *video = videoObject(guid);
+    CKVRootObject *video = videoObject(this, guid);
     qint64 seconds = 0;
     if (!video || !SpecialPropertyGet::plainGet(video, kVideoPosition, seconds))
         return QString();

@@ -24,13 +24,6 @@ constexpr int kSpecialBackgroundAnimated = 5008;
 
 } // namespace
 
-bool CBlockrunner::isLoopOpcode(const QString &opcode)
-{
-    return opcode == QLatin1String("control_forever") ||
-           opcode == QLatin1String("control_repeat_until") ||
-           opcode == QLatin1String("control_repeat");
-}
-
 // --- ticks ----------------------------------------------------------------------------
 
 void CBlockrunner::onRunningTimeout()
@@ -181,7 +174,7 @@ void CBlockrunner::judgeBGAnimated()
 
 void CBlockrunner::containTimerThenShow()
 {
-    for (const TrackPtr &track : m_scheduler.trackList())
+    for (const CBlockScheduler::TrackPtr &track : m_scheduler.trackList())
         containTimerThenShow(track->hatGuid);
 }
 
@@ -207,7 +200,7 @@ QJsonObject CBlockrunner::generateScratchCode()
 {
     m_jsonComments = QJsonObject();
     QJsonObject blocks;
-    for (const TrackPtr &track : m_scheduler.trackList()) {
+    for (const CBlockScheduler::TrackPtr &track : m_scheduler.trackList()) {
         CVPBaseBlock *top = getBlock(track->hatGuid);
         if (top && top->exportable())
             m_walk.exportBlock(track->hatGuid, blocks);
@@ -236,39 +229,45 @@ QJsonObject CBlockrunner::generateScratchCode()
     return blocks;
 }
 
-QString CBlockrunner::getCode(const QString &language, CRunningTrack &track)
+namespace {
+
+// One script's text: its top block's line, then (unless the top block's text
+// holds its script, as a hat's and a custom block's function do) each block's.
+QString scriptCode(CBlockrunner &engine, const QString &language, const QString &hatGuid)
 {
-    CVPBaseBlock *top = getBlock(track.hatGuid);
+    CVPBaseBlock *top = engine.getBlock(hatGuid);
     if (!top)
         return QString();
-    CBlockWalkSession session(this);
+    CBlockWalkSession session(&engine);
     QString text;
-    const QString first = m_walk.blockCode(track.hatGuid, language);
+    const QString first = engine.walk().blockCode(hatGuid, language);
     if (!first.isEmpty())
         text += first + QStringLiteral("\r\n");
-    // A hat's text and a custom block's function hold their scripts.
-    if (isHatOpcode(top->opcode()) || top->opcode() == QLatin1String("procedures_definition"))
+    if (CBlockScheduler::isHatOpcode(top->opcode()) ||
+        top->opcode() == QLatin1String("procedures_definition"))
         return text;
-    QSet<QString> seen{track.hatGuid};
-    for (CVPBaseBlock *block = getBlock(top->nextGuid()); block && !seen.contains(block->guid());
-         block = getBlock(block->nextGuid())) {
+    QSet<QString> seen{hatGuid};
+    for (CVPBaseBlock *block = engine.getBlock(top->nextGuid()); block && !seen.contains(block->guid());
+         block = engine.getBlock(block->nextGuid())) {
         seen.insert(block->guid());
-        const QString line = m_walk.blockCode(block->guid(), language);
+        const QString line = engine.walk().blockCode(block->guid(), language);
         if (!line.isEmpty())
             text += line + QStringLiteral("\r\n");
-        if (text.size() > kMaxProgramText)
+        if (text.size() > CBlockrunner::kMaxProgramText)
             break;
     }
     return text;
 }
 
+} // namespace
+
 QString CBlockrunner::getCode(const QString &language, const QString &hatGuid)
 {
     QString text = QStringLiteral("import Ferrow\r\n\r\n");
-    for (const TrackPtr &track : m_scheduler.trackList()) {
+    for (const CBlockScheduler::TrackPtr &track : m_scheduler.trackList()) {
         if (!hatGuid.isEmpty() && track->hatGuid != hatGuid)
             continue;
-        const QString script = getCode(language, *track);
+        const QString script = scriptCode(*this, language, track->hatGuid);
         if (!script.isEmpty())
             text += script + QStringLiteral("\r\n");
         if (!hatGuid.isEmpty())

@@ -343,18 +343,19 @@ private slots:
         QVERIFY(!engine->hasScriptUnderWay());
     }
 
-    // A body without screen refresh whose loop outlasts the runs of a turn
-    // (the turn's time is wide, so only the runs end a turn): where the runs
-    // give out while a command's inputs are worked out, the command waits and
-    // runs again in the next turn, instead of taking its literal (0) for the
-    // refused reporter. The body: change c by 1, set s to s + c, inside a
-    // repeat (or a repeat until c = n); s ends at n(n + 1)/2.
+    // A body without screen refresh whose loop outlasts the runs of a turn:
+    // where the runs give out while a command's inputs are worked out, the
+    // command waits and runs again once the call has counted its runs afresh,
+    // instead of taking its literal (0) for the refused reporter. The turn's
+    // time is wide, so the whole loop runs in the first tick. The body: change
+    // c by 1, set s to s + c, inside a repeat (or a repeat until c = n); s ends
+    // at n(n + 1)/2.
     void noRefreshLoopPastTheTurnsRuns_data()
     {
         QTest::addColumn<int>("passes");
         QTest::addColumn<bool>("until");
-        QTest::newRow("repeat, a few turns") << 30000 << false;
-        QTest::newRow("repeat, many turns") << 100000 << false;
+        QTest::newRow("repeat, past the runs") << 30000 << false;
+        QTest::newRow("repeat, far past the runs") << 100000 << false;
         QTest::newRow("repeat until") << 30000 << true;
     }
     void noRefreshLoopPastTheTurnsRuns()
@@ -405,7 +406,7 @@ private slots:
         CBlockrunner *engine = f->objectEngine(m_shape);
         engine->parseJsonString(text);
         engine->startTrigger();
-        runOut(engine, 1000);
+        engine->process();
         QVERIFY(!engine->hasScriptUnderWay());
         QCOMPARE(probe::runs(), QStringList{"after"});
         const qint64 n = passes;

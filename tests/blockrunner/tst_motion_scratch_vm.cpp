@@ -171,9 +171,13 @@ private slots:
         same.append("motion_turnright", {{"DEGREES", v("15")}})
             .append("motion_turnleft", {{"DEGREES", v("40")}})
             .append("motion_changexby", {{"DX", v("30")}})
-            .append("motion_changexby", {{"DX", v("-12")}});
+            .append("motion_changexby", {{"DX", v("-12")}})
+            .append("motion_changeyby", {{"DY", v("7")}});
         CKVRootObject *cat = programmed("Cat", QPointF(100, 100), same.text());
-        QVERIFY(f->page->objectEngine(cat));
+        CBlockrunner *catEngine = qobject_cast<CBlockrunner *>(f->page->objectEngine(cat));
+        QVERIFY(catEngine);
+        const QPointF catAt = catEngine->getObjectPos();
+        const QSizeF catSize = catEngine->getObjectSize();
 
         QTemporaryDir dir;
         const QString sb3 = dir.filePath("page.sb3");
@@ -227,14 +231,17 @@ private slots:
             }
         }));
 
-        // Turning and changing x: the same change on both sides. Scratch counts
-        // directions from straight up, we from the right.
+        // Turning and changing x and y: the same change on both sides, and
+        // the size kept. Scratch counts directions from straight up, we from
+        // the right.
         const QJsonObject catEnd = played.endOf("Cat");
         QCOMPARE(catEnd.value("x").toDouble() - catStart.value("x").toDouble(), 18.0);
+        QCOMPARE(catEnd.value("y").toDouble() - catStart.value("y").toDouble(), 7.0);
         QCOMPARE(catEnd.value("direction").toDouble(), catStart.value("direction").toDouble() - 25);
-        CBlockrunner *engine = qobject_cast<CBlockrunner *>(f->page->objectEngine(cat));
-        QCOMPARE(engine->getObjectPos().x(), 150.0 + 18);
-        QCOMPARE(engine->getObjectRotation(), 335.0);
+        QCOMPARE(catEnd.value("size").toDouble(), catStart.value("size").toDouble());
+        QCOMPARE(catEngine->getObjectPos(), catAt + QPointF(18, 7));
+        QCOMPARE(catEngine->getObjectRotation(), 335.0);
+        QCOMPARE(catEngine->getObjectSize(), catSize);
         f->doc->runProgram(0, QString(), QString(), QString(), text, flag, unused);
     }
 };

@@ -28,6 +28,7 @@ const CVPListAccess::Row &CVPListAccess::row(Kind kind)
 CVPListAccess::CVPListAccess(Kind kind, CBlockrunner *engine, QObject *parent)
     : CVPLibraryBlock(engine, parent)
     , m_row(row(kind))
+    , m_command(QLatin1String(m_row.opcode))
 {
     if (m_row.index && m_row.item)
         declare({&m_index, &m_item, &m_list});
@@ -57,21 +58,28 @@ void CVPListAccess::run(bool &done, bool &yield, bool &hasValue, QVariant &value
         return;
     if (m_row.item && !evaluate(m_item, done, yield, hasValue, trackGuid))
         return;
-    const QString opcode = QLatin1String(m_row.opcode);
     if (m_row.reports) {
-        BlockStep::answer(m_pEngine ? m_pEngine->getList(m_list.literalText, opcode,
+        BlockStep::answer(m_pEngine ? m_pEngine->getList(m_list.literalText, m_command,
                                                          m_row.item ? m_item.text : QString(),
                                                          m_row.index ? m_index.value.toInt() : -1)
                                     : QVariant())
             .apply(done, yield, hasValue, value);
         return;
     }
-    QVariantMap keys{{QStringLiteral("LIST"), m_list.literalText}};
-    if (m_row.index)
-        keys.insert(QStringLiteral("INDEX"), m_index.value.toInt());
-    if (m_row.item)
-        keys.insert(QStringLiteral("ITEM"), m_item.text);
-    send(opcode, keys);
+    const QVariant index = m_row.index ? QVariant(m_index.value.toInt()) : QVariant();
+    const QVariant item = m_row.item ? QVariant(m_item.text) : QVariant();
+    if (m_pEngine && !m_pEngine->commandsWatched() && !m_row.line) {
+        // Nothing else hears the engine's commands: the change goes straight
+        // to its lists.
+        m_pEngine->lists().change(m_command, m_list.literalText, item, index);
+    } else {
+        QVariantMap keys{{QStringLiteral("LIST"), m_list.literalText}};
+        if (m_row.index)
+            keys.insert(QStringLiteral("INDEX"), index);
+        if (m_row.item)
+            keys.insert(QStringLiteral("ITEM"), item);
+        send(m_command, keys);
+    }
     BlockStep::finished().apply(done, yield, hasValue, value);
 }
 

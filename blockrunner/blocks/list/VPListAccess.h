@@ -52,6 +52,7 @@ private:
     static const Row &row(Kind kind);
 
     const Row &m_row;
+    const QString m_command; // the row's opcode, made once
     CVPInput m_index = CVPInput::textInput(QStringLiteral("INDEX"));
     CVPInput m_item = CVPInput::textInput(QStringLiteral("ITEM"));
     CVPInput m_list = CVPInput::fieldInput(QStringLiteral("LIST"));

@@ -1,20 +1,15 @@
 #pragma once
 
-#include "blockrunner/blocks/motion/VPMotionBlock.h"
+#include "blockrunner/blocks/motion/VPMotionCoordinate.h"
 
 // The block "motion_setx": moves its object to the x X.
-class CVPMotionSetX : public CVPMotionBlock
+class CVPMotionSetX : public CVPMotionCoordinate
 {
     Q_OBJECT
 
 public:
-    CVPMotionSetX(CBlockrunner *engine, QObject *parent);
-
-    void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
-             const QString &trackGuid) override;
-    QString code(const QString &language) override;
-    void toScratch(QJsonObject &blocks) override;
-
-private:
-    CVPInput m_x = CVPInput::numberInput(QStringLiteral("X"), 0, QString());
+    CVPMotionSetX(CBlockrunner *engine, QObject *parent)
+        : CVPMotionCoordinate(SetX, engine, parent)
+    {
+    }
 };

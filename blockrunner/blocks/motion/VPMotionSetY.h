@@ -1,20 +1,15 @@
 #pragma once
 
-#include "blockrunner/blocks/motion/VPMotionBlock.h"
+#include "blockrunner/blocks/motion/VPMotionCoordinate.h"
 
 // The block "motion_sety": moves its object to the y Y.
-class CVPMotionSetY : public CVPMotionBlock
+class CVPMotionSetY : public CVPMotionCoordinate
 {
     Q_OBJECT
 
 public:
-    CVPMotionSetY(CBlockrunner *engine, QObject *parent);
-
-    void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
-             const QString &trackGuid) override;
-    QString code(const QString &language) override;
-    void toScratch(QJsonObject &blocks) override;
-
-private:
-    CVPInput m_y = CVPInput::numberInput(QStringLiteral("Y"), 0, QString());
+    CVPMotionSetY(CBlockrunner *engine, QObject *parent)
+        : CVPMotionCoordinate(SetY, engine, parent)
+    {
+    }
 };

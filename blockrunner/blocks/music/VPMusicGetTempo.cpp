@@ -1,5 +1,6 @@
 #include "blockrunner/blocks/music/VPMusicGetTempo.h"
 
+#include "blockrunner/blocks/BlockStep.h"
 #include "blockrunner/core/Blockrunner.h"
 
 CVPMusicGetTempo::CVPMusicGetTempo(CBlockrunner *engine, QObject *parent)
@@ -12,10 +13,8 @@ void CVPMusicGetTempo::run(bool &done, bool &yield, bool &hasValue, QVariant &va
 {
     if (skipIfInactive(done, yield, hasValue))
         return;
-    done = true;
-    yield = false;
-    hasValue = true;
-    value = QVariant(m_pEngine ? m_pEngine->sound().tempo : 60.0);
+    BlockStep::answer(QVariant(m_pEngine ? m_pEngine->sound().tempo : 60.0))
+        .apply(done, yield, hasValue, value);
 }
 
 QString CVPMusicGetTempo::code(const QString &language)

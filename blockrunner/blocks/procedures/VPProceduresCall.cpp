@@ -144,6 +144,12 @@ void CVPProceduresCall::run(bool &done, bool &yield, bool &hasValue, QVariant &v
         bool subDone = false, subYield = false, subHasValue = false;
         QVariant subValue;
         if (!m_pEngine->runs().runNested(sub, subDone, subYield, subHasValue, subValue, trackGuid)) {
+            if (m_pEngine->runs().budgetSpent() && noRefresh && !clock.spent(CBlockrunner::turnMs())) {
+                // The runs are spent but not the turn's time: a body without
+                // screen refresh runs on with a fresh count of runs.
+                m_pEngine->runs().beginTurn();
+                continue;
+            }
             if (m_pEngine->runs().budgetSpent()) {
                 done = false; // the turn's runs are spent: on in the next tick
                 yield = true;

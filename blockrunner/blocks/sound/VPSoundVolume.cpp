@@ -1,5 +1,6 @@
 #include "blockrunner/blocks/sound/VPSoundVolume.h"
 
+#include "blockrunner/blocks/BlockStep.h"
 #include "blockrunner/core/Blockrunner.h"
 
 CVPSoundVolume::CVPSoundVolume(CBlockrunner *engine, QObject *parent)
@@ -12,10 +13,8 @@ void CVPSoundVolume::run(bool &done, bool &yield, bool &hasValue, QVariant &valu
 {
     if (skipIfInactive(done, yield, hasValue))
         return;
-    done = true;
-    yield = false;
-    hasValue = true;
-    value = QVariant(m_pEngine ? m_pEngine->getSoundVolume() : 0);
+    BlockStep::answer(QVariant(m_pEngine ? m_pEngine->getSoundVolume() : 0))
+        .apply(done, yield, hasValue, value);
 }
 
 QString CVPSoundVolume::code(const QString &language)

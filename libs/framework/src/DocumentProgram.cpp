@@ -351,9 +351,10 @@ QString CDocument::programKey(const QVariantMap &command, const QString &name, b
 QString ProgramVariableAfterSet(const QVariant &num)
 {
     // A whole number is shown with all its digits: 1000001000000, not 1.000001e+12.
-    const double whole = num.toDouble();
-    const bool asWhole = num.userType() == QMetaType::Double && whole == std::floor(whole) &&
-                         std::fabs(whole) < 1e15;
+    // Only a number is read as one: a long text would be parsed for nothing.
+    const bool isNumber = num.userType() == QMetaType::Double;
+    const double whole = isNumber ? num.toDouble() : 0;
+    const bool asWhole = isNumber && whole == std::floor(whole) && std::fabs(whole) < 1e15;
     return boundedValue(asWhole ? numberText(whole) : num.toString());
 }
 
