@@ -45,6 +45,14 @@ public:
     void showSliceChanged(bool) override {}
     void showAutoSliceChanged(bool) override {}
     void setAutoSlice(bool) override {}
+    CZoSliceObj *currentSliceObject() override { return nullptr; }
+    int showMessage(const QString &, const QString &, const QString &, const QString &) override { return 0; }
+    void showQmlMessage(const QString &, const QString &, const QString &) override {}
+    QImage currentPageImage() override { return QImage(); }
+    QByteArray iccProfile(const QString &) override { return QByteArray(); }
+    bool guides(QList<QVariantMap> &) override { return false; }
+    QString commonSkinFolder() override { return QString(); }
+    QWidget *menuParent() override { return nullptr; }
 };
 
 void benchMouse(QGraphicsScene &scene, QEvent::Type type, const QPointF &p)
