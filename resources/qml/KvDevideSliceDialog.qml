@@ -43,7 +43,7 @@ UiDialog {
         }
     }
     function send(map) { if (slicing) slicing.setSliceFuncion(map) }
-    function preview() {
+    function sendPreview() {
         if (!loaded)
             return
         var map = params()
@@ -55,13 +55,13 @@ UiDialog {
         var n = Number(countField.text)
         if (countField.text !== "" && n > 0 && length > 0)
             pixelField.text = String(Math.max(1, Math.floor(length / n)))
-        preview()
+        sendPreview()
     }
     function fromPixel(pixelField, countField, length) {
         var p = Number(pixelField.text)
         if (pixelField.text !== "" && p > 0 && length > 0)
             countField.text = String(Math.min(100, Math.ceil(length / p)))
-        preview()
+        sendPreview()
     }
     function fieldsValid() {
         var fields = [rowsCount, rowsPixel, columnsCount, columnsPixel]
@@ -107,7 +107,7 @@ UiDialog {
             previewBox.checked = saved.preview !== false
         }
         loaded = true
-        preview()
+        sendPreview()
     }
 
     component NumberField: UiTextField {
@@ -126,7 +126,7 @@ UiDialog {
             id: rowsOn
             objectName: "rowsOn"
             text: Tr.s("IDS_LABEL_HORIZONTAL_DIVIDE", "Horizontal division")
-            onToggled: dialog.preview()
+            onToggled: dialog.sendPreview()
         }
         GridLayout {
             columns: 2
@@ -137,7 +137,7 @@ UiDialog {
                 objectName: "rowsByCount"
                 checked: true
                 text: Tr.s("IDS_LABEL_VERTICAL_SLICE_NUMBER_DIVIDE", "Vertical slices number")
-                onToggled: dialog.preview()
+                onToggled: dialog.sendPreview()
             }
             NumberField {
                 id: rowsCount
@@ -151,7 +151,7 @@ UiDialog {
                 id: rowsPixelChoice
                 objectName: "rowsPixelChoice"
                 text: Tr.s("IDS_LABEL_PIXEL_OR_SLICE", "Pixel / Slice")
-                onToggled: dialog.preview()
+                onToggled: dialog.sendPreview()
             }
             NumberField {
                 id: rowsPixel
@@ -166,7 +166,7 @@ UiDialog {
             id: columnsOn
             objectName: "columnsOn"
             text: Tr.s("IDS_LABEL_VERTICAL_DIVIDE", "Vertical division")
-            onToggled: dialog.preview()
+            onToggled: dialog.sendPreview()
         }
         GridLayout {
             columns: 2
@@ -177,7 +177,7 @@ UiDialog {
                 objectName: "columnsByCount"
                 checked: true
                 text: Tr.s("IDS_LABEL_HORIZONTAL_SLICE_NUMBER_DIVIDE", "Horizontal slices number")
-                onToggled: dialog.preview()
+                onToggled: dialog.sendPreview()
             }
             NumberField {
                 id: columnsCount
@@ -191,7 +191,7 @@ UiDialog {
                 id: columnsPixelChoice
                 objectName: "columnsPixelChoice"
                 text: Tr.s("IDS_LABEL_PIXEL_OR_SLICE", "Pixel / Slice")
-                onToggled: dialog.preview()
+                onToggled: dialog.sendPreview()
             }
             NumberField {
                 id: columnsPixel
@@ -207,7 +207,7 @@ UiDialog {
             objectName: "previewBox"
             checked: true
             text: Tr.s("IDS_HUE_SATURATION_PREVIEW", "Preview")
-            onToggled: dialog.preview()
+            onToggled: dialog.sendPreview()
         }
     }
 }

@@ -58,11 +58,10 @@ UiDialog {
             slicing.setSliceFuncion({ "type": "save", "filePath": path, "format": formatBox.currentIndex,
                                       "sRGB": srgbBox.checked, "output_mode": modeBox.currentIndex,
                                       "output_slice": slicesBox.currentIndex })
-        if (host)
-            host.closeDialog(pageName)
+        accept()
     }
     onConfirmRequested: exportNow()
-    onCancelRequested: if (host) host.closeDialog(pageName)
+    onCancelRequested: reject()
 
     Keys.onShortcutOverride: function(event) { if (event.key === Qt.Key_Shift) sliceItem.setShiftKey(true) }
     Keys.onReleased: function(event) { if (event.key === Qt.Key_Shift) sliceItem.setShiftKey(false) }
@@ -74,7 +73,6 @@ UiDialog {
         ColumnLayout {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            Layout.preferredWidth: 10
             spacing: Theme.gapS
 
             Rectangle {
@@ -167,48 +165,69 @@ UiDialog {
 
         ColumnLayout {
             Layout.fillHeight: true
-            Layout.preferredWidth: 3
-            Layout.maximumWidth: Theme.w(320)
+            Layout.preferredWidth: Theme.w(300)
+            Layout.maximumWidth: Theme.w(300)
             spacing: Theme.gapM
 
+            UiLabel {
+                Layout.fillWidth: true
+                wrapMode: Text.WordWrap
+                text: Tr.s("IDS_LABEL_PRESET", "Preset")
+            }
             UiComboBox {
                 id: presetBox
                 objectName: "presetBox"
                 Layout.fillWidth: true
-                label: Tr.s("IDS_LABEL_PRESET", "Preset")
+                Accessible.name: Tr.s("IDS_LABEL_PRESET", "Preset")
                 model: ["GIF", "JPEG " + Tr.s("IDS_QUALITY_HIGH", "Hight"), "JPEG " + Tr.s("IDS_QUALITY_MID", "Medium"),
                         "JPEG " + Tr.s("IDS_QUALITY_LOW", "Low"), "PNG", "PNG 128 " + Tr.s("IDS_LABLE_IMITATION", "Imitation")]
                 currentIndex: 4
                 onActivated: function(index) { formatBox.currentIndex = index === 0 ? 3 : (index <= 3 ? 2 : 0) }
             }
+            UiLabel {
+                Layout.fillWidth: true
+                wrapMode: Text.WordWrap
+                text: Tr.s("IDS_LABEL_SAVE_FORMAT", "Save Format")
+            }
             UiComboBox {
                 id: formatBox
                 objectName: "formatBox"
                 Layout.fillWidth: true
-                label: Tr.s("IDS_LABEL_SAVE_FORMAT", "Save Format")
+                Accessible.name: Tr.s("IDS_LABEL_SAVE_FORMAT", "Save Format")
                 model: ["PNG-8", "PNG-24", "JPEG", "GIF"]
                 currentIndex: 0
                 onActivated: function(index) { presetBox.currentIndex = index <= 1 ? 4 : (index === 2 ? 1 : 0) }
             }
             UiCheckBox {
                 id: srgbBox
+                Layout.fillWidth: true
                 objectName: "srgbBox"
                 text: Tr.s("IDS_LABEL_CONVERTED_TO", "Converted to ") + "sRGB"
+            }
+            UiLabel {
+                Layout.fillWidth: true
+                wrapMode: Text.WordWrap
+                text: Tr.s("IDS_LABEL_OUTPUT_METHOD", "Output Method")
             }
             UiComboBox {
                 id: modeBox
                 objectName: "modeBox"
                 Layout.fillWidth: true
-                label: Tr.s("IDS_LABEL_OUTPUT_METHOD", "Output Method")
+                Accessible.name: Tr.s("IDS_LABEL_OUTPUT_METHOD", "Output Method")
                 model: [Tr.s("IDS_LABEL_HTML_AND_IMAGES", "HTML And Images"), Tr.s("IDS_LABEL_IMAGES_ONLY", "Images Only"),
                         Tr.s("IDS_LABEL_HTML_ONLY", "HTML Only")]
                 currentIndex: 1
+            }
+            UiLabel {
+                Layout.fillWidth: true
+                wrapMode: Text.WordWrap
+                text: Tr.s("IDS_LABEL_OUTPUT_SLICE", "Output slices")
             }
             UiComboBox {
                 id: slicesBox
                 objectName: "slicesBox"
                 Layout.fillWidth: true
-                label: Tr.s("IDS_LABEL_OUTPUT_SLICE", "Output slices")
+                Accessible.name: Tr.s("IDS_LABEL_OUTPUT_SLICE", "Output slices")
                 model: [Tr.s("IDS_LABEL_ALL_SLICES", "All Slices"), Tr.s("IDS_LABEL_ALL_USER_SLICES", "All User Slices"),
                         Tr.s("IDS_LABEL_SELECTED_SLICES", "Selected Slices")]
                 currentIndex: 0
