@@ -38,9 +38,13 @@ struct ExportScene : SliceScene
         : SliceScene(w, h)
     {
         host.pageImage = exportPage(w, h);
-        host.skin = QFileInfo(vmctest::binDir() + QStringLiteral("/skin/common/")).absoluteFilePath() + QLatin1Char('/');
+        // The skin's spacer: a one-pixel transparent GIF.
+        skin.write("delimiter.gif", QByteArray::fromHex("47494638396101000100800000000000ffffff21f90401000000002c"
+                                                        "00000000010001000002024401003b"));
+        host.skin = skin.path() + QLatin1Char('/');
         host.current = obj;
     }
+    vmctest::TempFolder skin;
     // What the dialog hands over on Confirm: the slices, selected as given.
     void pick(const QList<int> &selected = {})
     {
