@@ -4,46 +4,13 @@
 #include "slicing/ZoSliceObj.h"
 #include "util/KVAppSetting.h"
 
-#include <QFont>
-#include <QHash>
-#include <QImageReader>
 #include <QPainter>
-#include <QPixmap>
 
 namespace {
 
 QPen itemPen(const QColor &colour, Qt::PenStyle style, double width)
 {
     return QPen(colour, width, style, Qt::SquareCap, Qt::MiterJoin);
-}
-
-// Icon pictures by file, read once.
-const QImage &itemIcon(const QString &path)
-{
-    static QHash<QString, QImage> cache;
-    auto it = cache.find(path);
-    if (it == cache.end()) {
-        QImageReader reader(path);
-        reader.setScaledSize(QSize(32, 32));
-        it = cache.insert(path, reader.read());
-    }
-    return it.value();
-}
-
-// The badge's number: white bold digits on a transparent 48 x 48 picture.
-QPixmap itemNumber(int index)
-{
-    QPixmap pixmap(48, 48);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    QFont font(QStringLiteral("Arial"));
-    font.setWeight(75);
-    font.setPixelSize(40);
-    painter.setFont(font);
-    painter.setPen(QPen(Qt::white, 4));
-    painter.drawText(QRect(0, 0, 48, 48), Qt::AlignCenter, QString::asprintf("%02d", index + 1));
-    return pixmap;
 }
 
 } // namespace
@@ -191,17 +158,17 @@ void CExportSliceItem::paintBadge(QPainter *painter, const CSliceItem &slice, do
     painter->setPen(outline);
     painter->setBrush(colour);
     painter->drawRect(label);
-    painter->drawPixmap(label, itemNumber(slice.index), QRectF(0, 0, 48, 48));
+    painter->drawImage(label, CZoSliceObj::renderLabelText(CZoSliceObj::labelText(slice.index)));
 
     const QRectF icon(label.right() + gap, label.top(), bw, bh);
     painter->setBrush(Qt::NoBrush);
     painter->drawRect(icon);
-    const QImage &userIcon = itemIcon(m_strUserFlagIcon);
+    const QImage &userIcon = CZoSliceObj::badgePicture(m_strUserFlagIcon);
     if (!userIcon.isNull())
         painter->drawImage(icon, userIcon);
     if (!user) {
         const QRectF second(icon.right() + gap, label.top(), 8 * rw / s, bh);
-        const QImage &autoIcon = itemIcon(m_strAutoFlagIcon);
+        const QImage &autoIcon = CZoSliceObj::badgePicture(m_strAutoFlagIcon);
         if (!autoIcon.isNull())
             painter->drawImage(second, autoIcon);
     }

@@ -201,6 +201,8 @@ public:
     // --- painting helpers -----------------------------------------------------
     void drawSliceLabel(QPainter *painter, const CSliceItem &slice);
     static QImage renderLabelText(const QString &text);
+    // A badge picture by file, read once at a size that stays sharp on screen; null when missing.
+    static const QImage &badgePicture(const QString &path);
     void buildHandlePath(const QRect &rect, QPainterPath &path, double scale) const;
     void clearSnapLines() { m_listSnapLine.clear(); }
     static QString labelText(int index);

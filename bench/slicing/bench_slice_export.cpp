@@ -7,7 +7,7 @@
 
 #include "BenchTiming.h"
 
-#include "slicing/SliceHost.h"
+#include "BenchSliceHost.h"
 #include "slicing/ZoSliceObj.h"
 
 #include <framework/UndoRedo.h>
@@ -27,39 +27,6 @@ constexpr int kPageWidth = 4000;
 constexpr int kPageHeight = 3000;
 constexpr int kColumns = 10;
 constexpr int kRows = 10;
-
-class ExportBenchHost : public ISliceHost
-{
-public:
-    float zoom() override { return 1.0f; }
-    bool isSliceTool() override { return true; }
-    void setCustomCursor(const QString &) override {}
-    QPointF cursorScenePos() override { return QPointF(-1, -1); }
-    QSizeF currentPageSize() override { return QSizeF(kPageWidth, kPageHeight); }
-    float objectWidthRatio() override { return 1.0f; }
-    QString badgeFolder() override { return QString(); }
-    void showSliceDialog(const QString &) override {}
-    void sliceSelectChanged() override {}
-    void sliceInfoChanged() override {}
-    void hasCutSliceChanged() override {}
-    void showSliceChanged(bool) override {}
-    void showAutoSliceChanged(bool) override {}
-    void setAutoSlice(bool) override {}
-    CZoSliceObj *currentSliceObject() override { return nullptr; }
-    // Every question is answered Yes: the runs overwrite the last run's files.
-    int showMessage(const QString &, const QString &, const QString &, const QString &) override { return 0; }
-    void showQmlMessage(const QString &, const QString &text, const QString &) override
-    {
-        std::fprintf(stderr, "%s\n", qPrintable(text));
-    }
-    QImage currentPageImage() override { return page; }
-    QByteArray iccProfile(const QString &) override { return QByteArray(); }
-    bool guides(QList<QVariantMap> &) override { return false; }
-    QString commonSkinFolder() override { return QString(); }
-    QWidget *menuParent() override { return nullptr; }
-
-    QImage page;
-};
 
 QImage drawPage()
 {
@@ -92,7 +59,7 @@ int main(int argc, char **argv)
         return 2;
     }
     QTemporaryDir temp;
-    ExportBenchHost host;
+    BenchSliceHost host(QSizeF(kPageWidth, kPageHeight));
     host.page = drawPage();
     const QString pageFile = temp.filePath("page.png");
     host.page.save(pageFile);
