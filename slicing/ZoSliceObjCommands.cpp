@@ -443,12 +443,7 @@ void CZoSliceObj::runSliceFunction(const QVariantMap &para)
     } else if (type == QLatin1String("preview")) {
         setEqualDividePreview(para);
     } else if (type == QLatin1String("divide")) {
-        if (para.value(QStringLiteral("bDivide")).toBool())
-            pushDivideCommand();
-        else
-            m_listDivideSlice.clear();
-        m_bDividePreview = false;
-        repaint();
+        setEqualDivide(para.value(QStringLiteral("bDivide")).toBool());
         if (!m_listUserSlice.isEmpty())
             emitHasCutSliceChanged();
     } else if (type == QLatin1String("referline")) {
