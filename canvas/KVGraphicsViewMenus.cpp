@@ -75,7 +75,8 @@ QString CKVGraphicsView::contextMenuStyleSheet(bool objectMenu, bool guidesMenu)
 
 void CKVGraphicsView::showContextMenu(const QPoint &globalPos)
 {
-    if (toolType() == CZoToolController::STRAWTOOL)
+    // The slice tool's press opens the slice object's own menu.
+    if (toolType() == CZoToolController::STRAWTOOL || toolType() == CZoToolController::CUT_SLICE)
         return;
     // A running perspective warp keeps the canvas to itself; warp mode cannot be on yet.
     if (m_windowWidget && m_window->isPerspectiveWarp())

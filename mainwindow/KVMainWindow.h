@@ -544,6 +544,11 @@ public:
     Q_INVOKABLE IKvPage *doCutSlice(bool bUpdateUI = true);
     // The automatic-slice switch new slice objects start with.
     Q_INVOKABLE void setAutoSlice(bool show);
+    // The divide dialog's answer to an empty number field.
+    Q_INVOKABLE void showSliceInputInvalidMsgBox();
+    // The slice export's save-file dialog for the format (0, 1 PNG, 2 JPEG,
+    // 3 GIF), in the last save folder; the empty text when cancelled.
+    Q_INVOKABLE QString getExportSliceFileName(int format);
 
     // ---- stretch modes and the perspective warp (KVMainWindowWarp.cpp) ----
     // The controller the members below forward to (made when first used).

@@ -3,6 +3,7 @@
 #include "mainwindow/KVMainWindowPrivate.h"
 
 #include "app/KVAppInstance.h"
+#include "slicing/SlicingController.h"
 #include "canvas/KVGraphicsView.h"
 #include "canvas/KeyCommandController.h"
 #include "canvas/WorkAreaController.h"
@@ -600,9 +601,12 @@ bool CKVMainWindowKeyHost::soundDeleteSelected()
     return true;
 }
 
-// Seam slice export key, for Slicing II and the GIF writer: log, show "Exporting slices is not available yet." and answer false.
+// The slice object of the current page opens the export dialog.
 bool CKVMainWindowKeyHost::exportSlices()
 {
-    return notAvailable(QStringLiteral("export slices"), "IDS_SLICE_EXPORT_NOT_AVAILABLE",
-                        "Exporting slices is not available yet.");
+    CSlicingController *slicing = CKVAppInstance::GetInstance()->getSlicingController();
+    if (!slicing)
+        return false;
+    slicing->setSliceFuncion({{QStringLiteral("type"), QStringLiteral("export")}});
+    return true;
 }

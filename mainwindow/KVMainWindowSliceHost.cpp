@@ -7,10 +7,13 @@
 #include "app/KVAppInstance.h"
 #include "canvas/KVGraphicsView.h"
 #include "canvas/ZoToolController.h"
+#include "formats/KvColorspaceUIControl.h"
 #include "slicing/SliceObjectController.h"
 #include "util/KVAppSetting.h"
 #include "util/LocalPath.h"
 
+#include <framework/IDocument.h>
+#include <qimageex/QImageEx.h>
 #include <framework/IFramework.h>
 
 #include <QCursor>
@@ -89,12 +92,50 @@ float CKVMainWindowSliceHost::objectWidthRatio()
     return CKVAppSetting::GetInstance()->getObjectWidthRatio();
 }
 
-QString CKVMainWindowSliceHost::sliceSkinFolder()
+QString CKVMainWindowSliceHost::commonSkinFolder()
 {
     QString folder = toLocalPath(CKVAppSetting::GetInstance()->getCommonSkinPath());
     if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
-    return folder + QStringLiteral("cursor/");
+    return folder;
+}
+
+QString CKVMainWindowSliceHost::sliceSkinFolder()
+{
+    return commonSkinFolder() + QStringLiteral("cursor/");
+}
+
+int CKVMainWindowSliceHost::showMessage(const QString &title, const QString &text, const QString &buttons,
+                                        const QString &icon)
+{
+    return m_window->showMessage(title, text, buttons, icon);
+}
+
+void CKVMainWindowSliceHost::showQmlMessage(const QString &title, const QString &text, const QString &type)
+{
+    m_window->showQmlMessage(title, text, type, true);
+}
+
+QImage CKVMainWindowSliceHost::currentPageImage()
+{
+    return m_window->getCurImage();
+}
+
+QByteArray CKVMainWindowSliceHost::iccProfile(const QString &name)
+{
+    CKvColorspaceUIControl *colorspace = m_window->d->uiControls.colorspaceControl;
+    return colorspace ? colorspace->getIccData(name, QStringLiteral("RGB")) : QByteArray();
+}
+
+bool CKVMainWindowSliceHost::guides(QList<QVariantMap> &out)
+{
+    IDocument *document = m_window->getCurrentDocument();
+    return document && document->getGuides(out);
+}
+
+QWidget *CKVMainWindowSliceHost::windowWidget()
+{
+    return m_window;
 }
 
 void CKVMainWindowSliceHost::showSliceDialog(const QString &name)

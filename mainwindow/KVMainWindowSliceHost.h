@@ -26,6 +26,13 @@ public:
     float objectWidthRatio() override;
     QString sliceSkinFolder() override;
     void showSliceDialog(const QString &name) override;
+    int showMessage(const QString &title, const QString &text, const QString &buttons, const QString &icon) override;
+    void showQmlMessage(const QString &title, const QString &text, const QString &type) override;
+    QImage currentPageImage() override;
+    QByteArray iccProfile(const QString &name) override;
+    bool guides(QList<QVariantMap> &out) override;
+    QString commonSkinFolder() override;
+    QWidget *windowWidget() override;
 
 private:
     CKVMainWindow *m_window;

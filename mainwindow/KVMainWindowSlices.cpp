@@ -4,6 +4,10 @@
 #include "mainwindow/KVMainWindowSliceHost.h"
 
 #include "slicing/SliceObjectController.h"
+#include "slicing/SlicingController.h"
+#include "util/KVTranslator.h"
+
+#include <QFileDialog>
 
 IKvPage *CKVMainWindow::doCutSlice(bool bUpdateUI)
 {
@@ -18,4 +22,24 @@ void CKVMainWindow::setAutoSlice(bool show)
 bool CKVMainWindow::hasCutSlice() const
 {
     return CKVMainWindowSliceHost::controllerOf(const_cast<CKVMainWindow *>(this))->hasCutSlice();
+}
+
+void CKVMainWindow::showSliceInputInvalidMsgBox()
+{
+    CKVTranslator *tr = CKVTranslator::GetInstance();
+    showMessage(tr->getString(QStringLiteral("IDS_MSGBOX_INFO_TITLE"), QStringLiteral("info")),
+                tr->getString(QStringLiteral("IDS_DEVIDE_SLICE_INPUT_NUMBER_INVALID"), QString()), QStringLiteral("OK"),
+                QStringLiteral("WARNING"));
+}
+
+QString CKVMainWindow::getExportSliceFileName(int format)
+{
+    const QString title = CKVTranslator::GetInstance()->getString(QStringLiteral("IDS_FILE_SAVE_AS"),
+                                                                  QStringLiteral("Save as"));
+    const QString chosen = CSlicingController::exportFileName(
+        QFileDialog::getSaveFileName(this, title, getAppSaveDir(), CSlicingController::exportFileFilter(format)),
+        format);
+    if (!chosen.isEmpty())
+        setAppSaveDir(chosen);
+    return chosen;
 }

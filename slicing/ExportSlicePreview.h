@@ -1,10 +1,10 @@
 #pragma once
 
+#include <QImage>
 #include <QQuickPaintedItem>
 
-// The preview of the slice export dialog. Draws nothing until slices can be exported.
-//
-// Seam `CExportSlicePreview`, for Slicing II and the GIF writer: draws nothing.
+// The page picture of the slice export dialog, at the page's size (the
+// dialog scales the item to zoom).
 class CExportSlicePreview : public QQuickPaintedItem
 {
     Q_OBJECT
@@ -13,4 +13,8 @@ public:
     explicit CExportSlicePreview(QQuickItem *parent = nullptr);
 
     void paint(QPainter *painter) override;
+    const QImage &image() const { return m_image; }
+
+private:
+    QImage m_image;
 };

@@ -22,7 +22,7 @@ CSliceObjectController::~CSliceObjectController()
         CZoSliceObj::setDefaultHost(nullptr);
 }
 
-CZoSliceObj *CSliceObjectController::currentSliceObject() const
+CZoSliceObj *CSliceObjectController::currentSliceObject()
 {
     IKvPage *page = m_host->currentPage();
     return page ? dynamic_cast<CZoSliceObj *>(page->getSliceObject()) : nullptr;
@@ -30,7 +30,7 @@ CZoSliceObj *CSliceObjectController::currentSliceObject() const
 
 bool CSliceObjectController::hasCutSlice() const
 {
-    CZoSliceObj *slice = currentSliceObject();
+    CZoSliceObj *slice = const_cast<CSliceObjectController *>(this)->currentSliceObject();
     return slice && slice->hasCutSlice();
 }
 
@@ -74,6 +74,42 @@ QString CSliceObjectController::badgeFolder()
 void CSliceObjectController::showSliceDialog(const QString &name)
 {
     m_host->showSliceDialog(name);
+}
+
+int CSliceObjectController::showMessage(const QString &title, const QString &text, const QString &buttons,
+                                        const QString &icon)
+{
+    return m_host->showMessage(title, text, buttons, icon);
+}
+
+void CSliceObjectController::showQmlMessage(const QString &title, const QString &text, const QString &type)
+{
+    m_host->showQmlMessage(title, text, type);
+}
+
+QImage CSliceObjectController::currentPageImage()
+{
+    return m_host->currentPageImage();
+}
+
+QByteArray CSliceObjectController::iccProfile(const QString &name)
+{
+    return m_host->iccProfile(name);
+}
+
+bool CSliceObjectController::guides(QList<QVariantMap> &out)
+{
+    return m_host->guides(out);
+}
+
+QString CSliceObjectController::commonSkinFolder()
+{
+    return m_host->commonSkinFolder();
+}
+
+QWidget *CSliceObjectController::menuParent()
+{
+    return m_host->windowWidget();
 }
 
 IKvPage *CSliceObjectController::doCutSlice(bool updateUi)

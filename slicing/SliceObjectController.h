@@ -27,7 +27,7 @@ public:
     IKvPage *doCutSlice(bool updateUi);
     bool autoSliceVisible() const { return m_autoSlice; }
     // The current page's slice object, null without one.
-    CZoSliceObj *currentSliceObject() const;
+    CZoSliceObj *currentSliceObject() override;
     // The current page has a slice object with at least one user slice.
     bool hasCutSlice() const;
 
@@ -40,6 +40,13 @@ public:
     float objectWidthRatio() override;
     QString badgeFolder() override;
     void showSliceDialog(const QString &name) override;
+    int showMessage(const QString &title, const QString &text, const QString &buttons, const QString &icon) override;
+    void showQmlMessage(const QString &title, const QString &text, const QString &type) override;
+    QImage currentPageImage() override;
+    QByteArray iccProfile(const QString &name) override;
+    bool guides(QList<QVariantMap> &out) override;
+    QString commonSkinFolder() override;
+    QWidget *menuParent() override;
     void sliceSelectChanged() override { emit notifySliceSelectChanged(); }
     void sliceInfoChanged() override { emit notifySliceInfoChanged(); }
     void hasCutSliceChanged() override { emit cutSliceChanged(); }

@@ -20,7 +20,9 @@
 class ISliceHost;
 class QDataStream;
 class QPainter;
+class QMenu;
 class QPainterPath;
+class QWidget;
 
 // The page's slice object. It covers the whole page (scene position (0, 0),
 // rectangle (0, 0, page width, page height)) and holds the page's slices: the
@@ -154,8 +156,36 @@ public:
     void promoteToUserSlice(const CSliceItem &slice);
     void pushDivideCommand();
     void deleteUserSliceAt(int position);
+    void pushReferLineCommand();
+    // The page cut along the document's guides (the redo of that command).
+    void applyReferLineSlices();
     // The slice under the last right-click (promotion uses it).
     void setMenuSlice(const CSliceItem &slice) { m_menuSlice = slice; }
+    const CSliceItem &menuSlice() const { return m_menuSlice; }
+    // The context menu at scenePos: the slice there becomes the only selected
+    // one and the chosen entry runs before it returns.
+    void showSliceMenu(const QPointF &scenePos);
+    // The menu's entries for the slice under scenePos, built but not shown
+    // (showSliceMenu shows them; tests read them).
+    QMenu *buildSliceMenu(const QPointF &scenePos, QWidget *parent);
+
+    // --- export -----------------------------------------------------------------
+    // The export dialog's choice: the slices as they were when it opened,
+    // selected as the user picked them.
+    void setExportSlices(const SliceList &list) { m_listExportSlice = list; }
+    const SliceList &exportSlicesList() const { return m_listExportSlice; }
+    // Writes the slice images and the HTML page as the dialog's map says
+    // ("filePath", "format", "sRGB", "output_mode", "output_slice"); a failure
+    // is told to the user in one message. True when everything asked was written.
+    bool exportSlices(const QVariantMap &options);
+    // One slice as a one-frame GIF; false when it could not be written.
+    bool saveSliceGif(const QImage &image, const QString &path);
+    // The HTML page that lays the images out in a table; false when it could not be written.
+    bool writeSliceHtml(const QString &filePath, const SliceList &exportList, const SliceList &exportedSlices);
+    // Appends the distinct left (true) or top edges of the all-slices list, ascending.
+    void collectSliceEdges(bool leftEdges, QList<int> &edges) const;
+    // The two-digit-at-least number of a slice in file names ("01", "10", "100").
+    static QString exportNumber(int index);
 
     // --- drag rectangle and snapping ------------------------------------------
     QRectF currentDragRect(QRectF &out, bool preview);
@@ -171,6 +201,8 @@ public:
     // --- painting helpers -----------------------------------------------------
     void drawSliceLabel(QPainter *painter, const CSliceItem &slice);
     static QImage renderLabelText(const QString &text);
+    // A badge picture by file, read once at a size that stays sharp on screen; null when missing.
+    static const QImage &badgePicture(const QString &path);
     void buildHandlePath(const QRect &rect, QPainterPath &path, double scale) const;
     void clearSnapLines() { m_listSnapLine.clear(); }
     static QString labelText(int index);

@@ -440,33 +440,25 @@ void CZoSliceObj::runSliceFunction(const QVariantMap &para)
         deleteSelectedSlice();
     } else if (type == QLatin1String("clear")) {
         clearAllSlices();
-    } else if (type == QLatin1String("preview") || type == QLatin1String("divide")
-               || type == QLatin1String("referline") || type == QLatin1String("export")
-               || type == QLatin1String("save")) {
-        writeLog(QStringLiteral("slice function \"%1\" is not available yet: nothing changes").arg(type));
+    } else if (type == QLatin1String("preview")) {
+        setEqualDividePreview(para);
+    } else if (type == QLatin1String("divide")) {
+        setEqualDivide(para.value(QStringLiteral("bDivide")).toBool());
+        if (!m_listUserSlice.isEmpty())
+            emitHasCutSliceChanged();
+    } else if (type == QLatin1String("referline")) {
+        showDivideBaseReferLineMsgBox();
+    } else if (type == QLatin1String("export")) {
+        showExportSlicingDialog();
+    } else if (type == QLatin1String("save")) {
+        exportSlices(para);
     }
-}
-
-void CZoSliceObj::setEqualDividePreview(QVariantMap para)
-{
-    Q_UNUSED(para)
-    writeLog(QStringLiteral("equal slice division is not available yet: nothing changes"));
-}
-
-void CZoSliceObj::setEqualDivide(bool bDivide)
-{
-    Q_UNUSED(bDivide)
-    writeLog(QStringLiteral("equal slice division is not available yet: nothing changes"));
-}
-
-void CZoSliceObj::showDivideBaseReferLineMsgBox()
-{
-    writeLog(QStringLiteral("slicing along the guides is not available yet: nothing changes"));
 }
 
 void CZoSliceObj::showExportSlicingDialog()
 {
-    writeLog(QStringLiteral("slice export is not available yet: nothing changes"));
+    if (ISliceHost *h = host())
+        h->showSliceDialog(QStringLiteral("KvExportSlicingDialog.qml"));
 }
 
 void CZoSliceObj::setAllSliceVisible(bool visible)

@@ -105,7 +105,7 @@ void CZoSliceObj::mousePressEvent(QGraphicsSceneMouseEvent *event)
     if (event->button() != Qt::LeftButton) {
         // The right button's menu belongs to the slice context menu.
         if (event->button() == Qt::RightButton)
-            m_menuSlice = sliceAt(editRounded(p));
+            showSliceMenu(editRounded(p));
         return;
     }
     m_nPressZone = zoneAt(p);

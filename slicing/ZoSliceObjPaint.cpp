@@ -51,6 +51,11 @@ const QImage &paintLabel(const QString &text)
 
 } // namespace
 
+const QImage &CZoSliceObj::badgePicture(const QString &path)
+{
+    return paintBadge(path);
+}
+
 QString CZoSliceObj::labelText(int index)
 {
     return QString::asprintf("%02d", index + 1);

@@ -4,7 +4,7 @@
 // repaints into a picture of the page. Prints the median and the p95 of the
 // cycles of 5 runs; run it as `taskset -c 0,1 bench_slicing`. Built, not a test.
 
-#include "slicing/SliceHost.h"
+#include "BenchSliceHost.h"
 #include "slicing/ZoSliceObj.h"
 
 #include <framework/UndoRedo.h>
@@ -28,25 +28,6 @@ constexpr int kSlices = 200;
 constexpr int kMoves = 60;
 constexpr int kRuns = 5;
 
-class BenchSliceHost : public ISliceHost
-{
-public:
-    float zoom() override { return 1.0f; }
-    bool isSliceTool() override { return true; }
-    void setCustomCursor(const QString &) override {}
-    QPointF cursorScenePos() override { return QPointF(-1, -1); }
-    QSizeF currentPageSize() override { return QSizeF(kPageWidth, kPageHeight); }
-    float objectWidthRatio() override { return 1.0f; }
-    QString badgeFolder() override { return QString(); }
-    void showSliceDialog(const QString &) override {}
-    void sliceSelectChanged() override {}
-    void sliceInfoChanged() override {}
-    void hasCutSliceChanged() override {}
-    void showSliceChanged(bool) override {}
-    void showAutoSliceChanged(bool) override {}
-    void setAutoSlice(bool) override {}
-};
-
 void benchMouse(QGraphicsScene &scene, QEvent::Type type, const QPointF &p)
 {
     QGraphicsSceneMouseEvent event(type);
@@ -65,7 +46,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QTextStream out(stdout);
-    BenchSliceHost host;
+    BenchSliceHost host(QSizeF(kPageWidth, kPageHeight));
     QGraphicsScene scene(0, 0, kPageWidth, kPageHeight);
     auto *obj = new CZoSliceObj(0, false);
     obj->setHost(&host);

@@ -534,6 +534,10 @@
         <translation>Doodler</translation>
     </message>
     <message>
+        <source>IDS_BTN_CUT_SLICE_TOOL</source>
+        <translation> slices</translation>
+    </message>
+    <message>
         <source>IDS_BUTTON_IMAGEEDIT_WARNING</source>
         <translation>Please select a picture first.</translation>
     </message>
@@ -580,6 +584,10 @@
     <message>
         <source>IDS_COMMAND_ROTATE</source>
         <translation>Rotate</translation>
+    </message>
+    <message>
+        <source>IDS_DEVIDE_SLICE_INPUT_NUMBER_INVALID</source>
+        <translation>Please enter a whole number in every field.</translation>
     </message>
     <message>
         <source>IDS_EXPORT_GIF_FAILED</source>
@@ -670,6 +678,10 @@
         <translation>Apply mask</translation>
     </message>
     <message>
+        <source>IDS_LABEL_AUTO_SLICE</source>
+        <translation> automatic slices</translation>
+    </message>
+    <message>
         <source>IDS_LABEL_CREATE_SELECTION</source>
         <translation>Load selection</translation>
     </message>
@@ -686,6 +698,14 @@
         <translation>Divide slice</translation>
     </message>
     <message>
+        <source>IDS_LABEL_EDIT_SLICE_OPTION</source>
+        <translation>Edit Slice Options</translation>
+    </message>
+    <message>
+        <source>IDS_LABEL_EXPORT_SLICE</source>
+        <translation>Export Slice</translation>
+    </message>
+    <message>
         <source>IDS_LABEL_MERGE_SPOT_COLOR_CHANNEL</source>
         <translation>Merge spot color channel</translation>
     </message>
@@ -700,6 +720,14 @@
     <message>
         <source>IDS_LABEL_SELECTION_TO_CHANNEL</source>
         <translation>Save selection as channel</translation>
+    </message>
+    <message>
+        <source>IDS_LABEL_SLICE_BASE_REFERENCE_LINE</source>
+        <translation>Slicing based on reference lines</translation>
+    </message>
+    <message>
+        <source>IDS_LABEL_SLICE_BASE_REFER_LINE_WARMING</source>
+        <translation>Slicing along the guides replaces all user slices. Continue?</translation>
     </message>
     <message>
         <source>IDS_LAYERLIST_NEW_GROUP</source>
@@ -860,6 +888,10 @@
     <message>
         <source>IDS_VP_EDIT_VARIABLE</source>
         <translation>Edit variable</translation>
+    </message>
+    <message>
+        <source>IDS_VP_HIDE</source>
+        <translation>Hide</translation>
     </message>
     <message>
         <source>IDS_VP_LIST_EXPORT_EMPTY_WARMSG</source>
@@ -3003,5 +3035,9 @@
         <translation>Partial derivative</translation>
     </message>
     <!-- formula palettes: end -->
+    <message>
+        <source>IDS_VP_SHOW</source>
+        <translation>Show</translation>
+    </message>
 </context>
 </TS>

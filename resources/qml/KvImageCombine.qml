@@ -356,7 +356,8 @@ Item {
                         { tool: 7, text: "A", label: Tr.s("IDS_TOOL_ARTTEXT", "Art text") },
                         { tool: 8, text: "\u270D", label: Tr.s("IDS_TOOL_PEN", "Pen") },
                         { tool: 9, text: "\u2606", label: Tr.s("IDS_TOOL_SIGN", "Sign") },
-                        { tool: 16, text: "\u2712", label: Tr.s("IDS_TOOL_BEZIER_PEN", "Bezier pen") }
+                        { tool: 16, text: "\u2712", label: Tr.s("IDS_TOOL_BEZIER_PEN", "Bezier pen") },
+                        { tool: 23, text: "\u25A6", label: Tr.s("IDS_TOOL_CUT_SLICE", "Slice (Shift+C)") }
                     ]
                     onToolRequested: page.chooseTool(tool, key)
                 }

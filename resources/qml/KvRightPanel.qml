@@ -228,6 +228,13 @@ UiPanel {
             visible: panel.selected > 0 && panel.selectionKind === "video"
         }
 
+        // The slice tool's panel while the slice tool is current.
+        KvCutSliceProcessPanel {
+            objectName: "cutSlicePanel"
+            width: parent.width
+            visible: panel.tools !== null && panel.tools.toolType === 23
+        }
+
         // The adjust pens while the adjust-pen tool is current.
         KvObjectPhotoAdjustBrush {
             id: adjustBrushPanel

@@ -91,7 +91,7 @@ private slots:
         QQuickWidget *main = window->mainView();
         QTRY_VERIFY_WITH_TIMEOUT(findItem(main, "toolPalette") && findItem(main, "zoomBox"), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(findItem(main, "zoomBox")->isVisible(), 20000);
-        QCOMPARE(findItem(main, "toolPalette")->property("tools").toList().size(), 19);
+        QCOMPARE(findItem(main, "toolPalette")->property("tools").toList().size(), 20);
         QVERIFY(!findItem(main, "undoButton")->isEnabled());
         QVERIFY(!findItem(main, "redoButton")->isEnabled());
 

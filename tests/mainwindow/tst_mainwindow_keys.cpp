@@ -220,8 +220,19 @@ private slots:
         QTest::newRow("next picture") << 3 << int(Qt::Key_Right) << 0 << browser;
         QTest::newRow("three pictures back") << 3 << int(Qt::Key_Up) << 0 << browser;
         QTest::newRow("browser zoom") << 3 << int(Qt::Key_Equal) << 0 << browser;
-        QTest::newRow("slice export") << 1 << int(Qt::Key_S) << int(Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)
-                                      << QStringLiteral("Exporting slices is not available yet.");
+    }
+
+    // Ctrl+Shift+Alt+S: the current page's slice object opens the export dialog.
+    void sliceExportKeyOpensTheDialog()
+    {
+        const QString dialog = QStringLiteral("KvExportSlicingDialog.qml");
+        m_window->setPageIndex(1);
+        m_window->keyPressEvent(Qt::Key_S, int(Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier), false);
+        QVERIFY(!m_window->dialogView(dialog));
+        QVERIFY(m_window->doCutSlice(true));
+        m_window->keyPressEvent(Qt::Key_S, int(Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier), false);
+        QVERIFY(m_window->dialogView(dialog));
+        m_window->closeDialog(dialog);
     }
 
     void missingCommandsTellTheUser()

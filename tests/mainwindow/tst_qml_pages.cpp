@@ -245,6 +245,9 @@ private slots:
         QTest::newRow("curves") << "KvObjectPhotoCurve.qml" << "optype=bright" << true << true;
         QTest::newRow("binarization") << "KvBinarizationSetting.qml" << "" << true << true;
         QTest::newRow("new adjustment layer") << "KvObjAdjustLayer.qml" << "" << false << true;
+        QTest::newRow("divide slices") << "KvDevideSliceDialog.qml" << "" << true << true;
+        QTest::newRow("edit slice") << "KvEditSlice.qml" << "" << true << true;
+        QTest::newRow("export slices") << "KvExportSlicingDialog.qml" << "" << true << true;
         for (const char *kind : {"Panel", "NoProperty", "ColorScales", "Brightness", "ColorBalance", "Curve", "ColorFill",
                                  "Gradient", "Hue", "Opposite", "Pattern", "ToneSeparation", "Threshold",
                                  "NaturalSaturation", "Exposure", "OptionalColor", "BlackAndWhite"}) {

@@ -13,6 +13,7 @@
 #include <QGraphicsSceneHoverEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QKeyEvent>
+#include <QMap>
 #include <QStringList>
 
 class FakeSliceHost : public ISliceHost
@@ -32,6 +33,25 @@ public:
     void showSliceChanged(bool show) override { showSlice.append(show); }
     void showAutoSliceChanged(bool show) override { showAuto.append(show); }
     void setAutoSlice(bool show) override { autoSlice = show; }
+    CZoSliceObj *currentSliceObject() override { return current; }
+    int showMessage(const QString &title, const QString &text, const QString &buttons, const QString &icon) override
+    {
+        messages.append(QStringList{title, text, buttons, icon});
+        return answers.isEmpty() ? 0 : answers.takeFirst();
+    }
+    void showQmlMessage(const QString &title, const QString &text, const QString &type) override
+    {
+        qmlMessages.append(QStringList{title, text, type});
+    }
+    QImage currentPageImage() override { return pageImage; }
+    QByteArray iccProfile(const QString &name) override { return profiles.value(name); }
+    bool guides(QList<QVariantMap> &out) override
+    {
+        out = guideList;
+        return hasDocument;
+    }
+    QString commonSkinFolder() override { return skin; }
+    QWidget *menuParent() override { return nullptr; }
 
     float z = 1.0f;
     bool tool = true;
@@ -46,6 +66,16 @@ public:
     QList<bool> showSlice;
     QList<bool> showAuto;
     bool autoSlice = true;
+    CZoSliceObj *current = nullptr;
+    QList<QStringList> messages;
+    // The answers the message box gives, in order (then 0, Yes).
+    QList<int> answers;
+    QList<QStringList> qmlMessages;
+    QImage pageImage;
+    QMap<QString, QByteArray> profiles;
+    QList<QVariantMap> guideList;
+    bool hasDocument = true;
+    QString skin;
 };
 
 inline CSliceItem userItem(const QRect &r, bool select = false)

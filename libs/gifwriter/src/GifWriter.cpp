@@ -168,8 +168,11 @@ bool addFrame(GifFileType *gif, const CGifAnimation &animation, const CGifFrame 
     return true;
 }
 
-bool writeGif(const QString &path, const CGifAnimation &animation, int progressBase, const GifProgress &progress)
+} // namespace
+
+bool writeGifAnimation(const QString &path, const CGifAnimation &animation, qint32 progressBase, GifProgress progress)
 {
+    progressBase = std::clamp(progressBase, 0, 100);
     if (!writable(animation))
         return false;
     QSaveFile file(path);
@@ -218,13 +221,11 @@ bool writeGif(const QString &path, const CGifAnimation &animation, int progressB
     return true;
 }
 
-} // namespace
-
 bool saveGifAnimation(const QString &path, const CGifAnimation &animation, QSize canvasSize, GifProgress progress)
 {
     // No canvas (an empty or invalid size): the frames stand where they are.
     if (canvasSize.width() <= 0 || canvasSize.height() <= 0)
-        return writeGif(path, animation, 0, progress);
+        return writeGifAnimation(path, animation, 0, progress);
     if (canvasSize.width() > kLargestSide || canvasSize.height() > kLargestSide)
         return false;
 
@@ -257,5 +258,5 @@ bool saveGifAnimation(const QString &path, const CGifAnimation &animation, QSize
         if (!report(progress, 30 * i / n))
             return false;
     }
-    return writeGif(path, copy, 30, progress);
+    return writeGifAnimation(path, copy, 30, progress);
 }

@@ -44,15 +44,20 @@ CGifAnimation animationOf(const QList<CGifFrame> &frames, int loopCount)
     return animation;
 }
 
-QString gifsicleInfo(const QString &path)
+QString toolOutput(const QString &name, const QStringList &args)
 {
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("gifsicle"));
+    const QString tool = QStandardPaths::findExecutable(name);
     if (tool.isEmpty())
         return QString();
     QProcess process;
-    process.start(tool, {QStringLiteral("--info"), path});
+    process.start(tool, args);
     process.waitForFinished(30000);
     return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+}
+
+QString gifsicleInfo(const QString &path)
+{
+    return toolOutput(QStringLiteral("gifsicle"), {QStringLiteral("--info"), path});
 }
 
 } // namespace
@@ -206,6 +211,126 @@ private slots:
         if (info.isEmpty())
             QSKIP("gifsicle is not installed");
         QCOMPARE(info.count(QLatin1String("transparent")), 1);
+    }
+
+    // The writer on its own: the loop count's low 16 bits, delays in
+    // hundredths, the background byte, a frame placed on the screen, as
+    // giflib's own giftext and ImageMagick read them.
+    void writerAsGiftextReadsIt()
+    {
+        vmctest::TempFolder folder;
+        const QString path = folder.file(QStringLiteral("placed.gif"));
+        CGifFrame first = frameOf(solid(20, 10, Qt::red), 1234);
+        CGifFrame second = frameOf(solid(10, 10, Qt::blue), 9);
+        second.left = 5;
+        second.top = 2;
+        second.disposal = 1;
+        CGifAnimation animation = animationOf({first, second}, 70000);
+        animation.height = 12;
+        QList<qint64> reports;
+        QVERIFY(writeGifAnimation(path, animation, 0, [&reports](qint64 done, qint64) {
+            reports << done;
+            return true;
+        }));
+        QCOMPARE(reports, (QList<qint64>{50, 100}));
+        const QByteArray bytes = vmctest::readBytes(path);
+        QVERIFY(bytes.startsWith("GIF89a"));
+        QCOMPARE(quint8(bytes.at(10)), quint8(0x77)); // no global table, 8 bits
+        QCOMPARE(quint8(bytes.at(11)), quint8(255));
+
+        const QString text = toolOutput(QStringLiteral("giftext"), {path});
+        if (text.isEmpty())
+            QSKIP("giftext (giflib-tools) is not installed");
+        QVERIFY2(text.contains(QLatin1String("Screen Size - Width = 20, Height = 12")), qPrintable(text));
+        QVERIFY2(text.contains(QLatin1String("Image Size - Left = 5, Top = 2, Width = 10, Height = 10")), qPrintable(text));
+        QVERIFY2(text.contains(QLatin1String("BackGround = 255")), qPrintable(text));
+        QVERIFY2(text.contains(QLatin1String("DelayTime: 123")) && text.contains(QLatin1String("DelayTime: 0")),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QLatin1String("Disposal Mode: 1")), qPrintable(text));
+        QCOMPARE(text.count(QLatin1String("application block")), 1);
+        // 70000 & 0xffff.
+        const QString info = gifsicleInfo(path);
+        QVERIFY2(info.contains(QLatin1String("loop count 4464")), qPrintable(info));
+        QVERIFY2(info.contains(QLatin1String("delay 1.23s")), qPrintable(info));
+        QVERIFY2(info.count(QLatin1String("delay")) == 1, qPrintable(info));
+        const QString pixel = toolOutput(QStringLiteral("convert"), {path + QStringLiteral("[0]"), QStringLiteral("-format"),
+                                                                     QStringLiteral("%[pixel:p{3,3}]"), QStringLiteral("info:")});
+        if (!pixel.isEmpty())
+            QVERIFY2(pixel.contains(QLatin1String("red")) || pixel.contains(QLatin1String("255,0,0")), qPrintable(pixel));
+    }
+
+    // Which palette index is shown transparent, per rule.
+    void transparencyRules_data()
+    {
+        QTest::addColumn<int>("resolution");
+        QTest::addColumn<bool>("clearPixels");
+        QTest::addColumn<QColor>("key");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("transparent");
+        QTest::newRow("nothing transparent") << 8 << false << QColor() << -1 << false;
+        QTest::newRow("clear pixels, a free index") << 8 << true << QColor() << -1 << true;
+        QTest::newRow("clear pixels, every index used") << 1 << true << QColor() << -1 << false;
+        QTest::newRow("key matches nothing") << 8 << true << QColor(1, 2, 3) << -1 << false;
+        QTest::newRow("key matches nothing, own index") << 8 << false << QColor(1, 2, 3) << 5 << true;
+        QTest::newRow("key matches") << 8 << false << QColor(Qt::white) << -1 << true;
+    }
+    void transparencyRules()
+    {
+        QFETCH(int, resolution);
+        QFETCH(bool, clearPixels);
+        QFETCH(QColor, key);
+        QFETCH(int, index);
+        QFETCH(bool, transparent);
+        vmctest::TempFolder folder;
+        const QString path = folder.file(QStringLiteral("rule.gif"));
+        QImage picture = solid(8, 8, Qt::black);
+        for (int x = 0; x < 8; ++x)
+            picture.setPixel(x, 1, qRgb(255, 255, 255));
+        if (clearPixels) {
+            for (int x = 0; x < 8; ++x)
+                picture.setPixel(x, 7, qRgba(0, 0, 0, 0));
+        }
+        CGifFrame frame = frameOf(picture, 0);
+        frame.transparentColor = key;
+        frame.transparentIndex = index;
+        CGifAnimation animation = animationOf({frame}, 0);
+        animation.colorResolution = resolution;
+        QVERIFY(writeGifAnimation(path, animation, 0, nullptr));
+        const QString info = gifsicleInfo(path);
+        if (info.isEmpty())
+            QSKIP("gifsicle is not installed");
+        QCOMPARE(info.contains(QLatin1String("transparent")), transparent);
+        if (index >= 0)
+            QVERIFY2(info.contains(QStringLiteral("transparent %1").arg(index)), qPrintable(info));
+        if (key.isValid() && transparent && index < 0) {
+            const QImage read = QImageReader(path).read();
+            QCOMPARE(qAlpha(read.pixel(3, 1)), 0);
+            QCOMPARE(qAlpha(read.pixel(3, 3)), 255);
+        }
+    }
+
+    // A picture smaller than its frame is padded, a larger one cut: nothing
+    // is read outside the picture or written outside the frame.
+    void pictureAndFrameSizesDiffer_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::newRow("smaller") << QSize(4, 3);
+        QTest::newRow("larger") << QSize(30, 30);
+        QTest::newRow("none") << QSize();
+    }
+    void pictureAndFrameSizesDiffer()
+    {
+        QFETCH(QSize, picture);
+        vmctest::TempFolder folder;
+        const QString path = folder.file(QStringLiteral("sizes.gif"));
+        CGifFrame frame = frameOf(picture.isValid() ? solid(picture.width(), picture.height(), Qt::red) : QImage(), 0);
+        frame.width = 10;
+        frame.height = 10;
+        CGifAnimation animation = animationOf({frame}, 0);
+        QVERIFY(writeGifAnimation(path, animation, 30, nullptr));
+        const QImage read = QImageReader(path).read();
+        QCOMPARE(read.size(), QSize(10, 10));
+        QCOMPARE(qAlpha(read.pixel(9, 9)), picture.width() > 10 ? 255 : 0);
     }
 };
 

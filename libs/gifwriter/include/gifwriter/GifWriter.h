@@ -72,3 +72,13 @@ using GifProgress = std::function<bool(qint64 done, qint64 total)>;
 // animation cannot be written (a colour resolution outside 1..8).
 GIFWRITER_EXPORT bool saveGifAnimation(const QString &path, const CGifAnimation &animation, QSize canvasSize,
                                        GifProgress progress);
+
+// Encodes and writes the frames where they stand: each frame's picture is
+// its width x height (a smaller picture is padded with transparency, a larger
+// one is cut) and its rectangle must lie on the screen. Progress runs from
+// progressBase (0..100) to 100, once per frame. True when the file was
+// written completely; false, with the target untouched, when it was
+// cancelled, could not be written, or a frame leaves the screen or the colour
+// resolution is outside 1..8.
+GIFWRITER_EXPORT bool writeGifAnimation(const QString &path, const CGifAnimation &animation, qint32 progressBase,
+                                        GifProgress progress);
