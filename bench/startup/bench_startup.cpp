@@ -7,8 +7,9 @@
 //
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bin/bench_startup [--rounds N]
 //       [--peer "command args"] [--min-size WxH]
-// The peer is the distribution's whiteboard program by default ("openboard");
-// a peer that is not installed is reported as skipped.
+// The peer is the distribution's whiteboard program by default ("OpenBoard", the
+// name Debian installs it under); a peer that is not installed is reported as
+// skipped.
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -198,7 +199,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     int rounds = 5;
-    QString peerLine = QStringLiteral("openboard");
+    QString peerLine = QStringLiteral("OpenBoard");
     int minW = 600, minH = 400;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
