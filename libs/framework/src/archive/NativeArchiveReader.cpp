@@ -10,7 +10,6 @@
 #include "framework/BoundedStream.h"
 #include "framework/ZipUtil.h"
 
-
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 #include <quazip/unzip.h>
