@@ -10,8 +10,8 @@
 
 #include <QDataStream>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
 #include <QMutex>
