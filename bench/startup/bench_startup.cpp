@@ -1,14 +1,18 @@
 // Start-up to the first shown main window: this program and a peer program,
 // each started in turn on the same X display (alternating which goes first),
 // each with a fresh private home. A start ends when a top-level window of the
-// started process is viewable at main-window size; the process is then ended.
-// Prints each side's median wall time, the processor time the started process
-// used until then, and the median of the per-round ratios. Not a test.
+// started process is viewable at main-window size and painted (a grid of its
+// pixels holds more than one colour: a mapped window that shows only its
+// background is not shown yet); the process is then ended. Prints each side's
+// median wall time, the time to the window's mapping, the processor time the
+// started process used until the end, and the medians of the per-round ratios.
+// Not a test.
 //
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bin/bench_startup [--rounds N]
 //       [--peer "command args"] [--min-size WxH]
-// The peer is the distribution's whiteboard program by default ("openboard");
-// a peer that is not installed is reported as skipped.
+// The peer is the distribution's whiteboard program by default ("OpenBoard", the
+// name Debian installs it under); a peer that is not installed is reported as
+// skipped.
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -23,6 +27,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -40,7 +45,8 @@ namespace {
 struct Start
 {
     bool ok = false;
-    double wall = 0; // seconds from exec to a viewable window
+    double mapped = 0; // seconds from exec to a viewable window
+    double wall = 0;   // to that window painted (more than its background)
     double cpu = 0;  // user + system seconds of the process until it was ended
 };
 
@@ -65,9 +71,27 @@ long windowPid(Display *display, Window window, Atom pidAtom)
     return pid;
 }
 
+// Whether the window shows more than one colour on a grid of sample points: a
+// window that is mapped but not yet painted holds its background alone.
+bool isDrawn(Display *display, Window window, int width, int height)
+{
+    XImage *image = XGetImage(display, window, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+    if (!image)
+        return false;
+    constexpr int kGrid = 24;
+    const unsigned long first = XGetPixel(image, width / (2 * kGrid), height / (2 * kGrid));
+    bool varied = false;
+    for (int gy = 0; gy < kGrid && !varied; ++gy) {
+        for (int gx = 0; gx < kGrid && !varied; ++gx)
+            varied = XGetPixel(image, (2 * gx + 1) * width / (2 * kGrid), (2 * gy + 1) * height / (2 * kGrid)) != first;
+    }
+    XDestroyImage(image);
+    return varied;
+}
+
 // Whether a viewable top-level window of `pid` (or a frame holding one) is at
-// least minW × minH.
-bool hasMainWindow(Display *display, pid_t pid, int minW, int minH, Atom pidAtom)
+// least minW × minH and, with `drawn`, painted.
+bool hasMainWindow(Display *display, pid_t pid, int minW, int minH, bool drawn, Atom pidAtom)
 {
     Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
     unsigned int count = 0;
@@ -79,7 +103,8 @@ bool hasMainWindow(Display *display, pid_t pid, int minW, int minH, Atom pidAtom
         if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable
             || attributes.width < minW || attributes.height < minH)
             continue;
-        found = windowPid(display, children[i], pidAtom) == long(pid);
+        found = windowPid(display, children[i], pidAtom) == long(pid)
+                && (!drawn || isDrawn(display, children[i], attributes.width, attributes.height));
     }
     if (children)
         XFree(children);
@@ -142,7 +167,9 @@ Start startOnce(const QStringList &command, const QString &home, int minW, int m
     int status = 0;
     bool exited = false;
     while (timer.elapsed() < 120000) {
-        if (hasMainWindow(display, pid, minW, minH, pidAtom)) {
+        if (result.mapped == 0 && hasMainWindow(display, pid, minW, minH, false, pidAtom))
+            result.mapped = timer.nsecsElapsed() / 1e9;
+        if (result.mapped > 0 && hasMainWindow(display, pid, minW, minH, true, pidAtom)) {
             shown = true;
             result.cpu = processorSeconds(pid);
             break;
@@ -198,7 +225,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     int rounds = 5;
-    QString peerLine = QStringLiteral("openboard");
+    QString peerLine = QStringLiteral("OpenBoard");
     int minW = 600, minH = 400;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
@@ -228,7 +255,7 @@ int main(int argc, char *argv[])
     const bool havePeer = !peer.isEmpty() && !QStandardPaths::findExecutable(peer.first()).isEmpty();
 
     QTemporaryDir base;
-    std::vector<double> ourWall, ourCpu, peerWall, peerCpu, ratios;
+    std::vector<double> ourWall, ourCpu, ourMapped, peerWall, peerCpu, peerMapped, ratios, mappedRatios;
     std::printf("start-up to the first shown main window (>= %dx%d), %d rounds\n", minW, minH, rounds);
     if (!havePeer)
         std::printf("peer \"%s\" not installed: its side is skipped\n", qPrintable(peerLine));
@@ -252,21 +279,26 @@ int main(int argc, char *argv[])
         }
         ourWall.push_back(a.wall);
         ourCpu.push_back(a.cpu);
-        std::printf("round %d: ours %.3f s (processor %.3f s)", round + 1, a.wall, a.cpu);
+        ourMapped.push_back(a.mapped);
+        std::printf("round %d: ours %.3f s (mapped %.3f s, processor %.3f s)", round + 1, a.wall, a.mapped, a.cpu);
         if (havePeer && b.ok) {
             peerWall.push_back(b.wall);
             peerCpu.push_back(b.cpu);
+            peerMapped.push_back(b.mapped);
             ratios.push_back(a.wall / b.wall);
-            std::printf("  peer %.3f s (processor %.3f s)  ratio %.2f", b.wall, b.cpu, a.wall / b.wall);
+            mappedRatios.push_back(a.mapped / b.mapped);
+            std::printf("  peer %.3f s (mapped %.3f s, processor %.3f s)  ratio %.2f", b.wall, b.mapped, b.cpu,
+                        a.wall / b.wall);
         } else if (havePeer) {
             std::printf("  peer showed no main window");
         }
         std::printf("\n");
     }
-    std::printf("median: ours %.3f s (processor %.3f s)", median(ourWall), median(ourCpu));
+    std::printf("median: ours %.3f s (mapped %.3f s, processor %.3f s)", median(ourWall), median(ourMapped),
+                median(ourCpu));
     if (!ratios.empty())
-        std::printf("  peer %.3f s (processor %.3f s)  ratio %.2f (goal <= 0.5)", median(peerWall), median(peerCpu),
-                    median(ratios));
+        std::printf("  peer %.3f s (mapped %.3f s, processor %.3f s)  ratio %.2f (goal <= 0.5; mapped only %.2f)",
+                    median(peerWall), median(peerMapped), median(peerCpu), median(ratios), median(mappedRatios));
     std::printf("\n");
     XCloseDisplay(display);
     return ourWall.empty() ? 1 : 0;

@@ -6,6 +6,10 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define KVP_AVX_QUADS 1
+#endif
 
 namespace kvp {
 
@@ -106,8 +110,10 @@ void DabRaster::rowRange(int x0, double dy, int from, int to, quint32 *values) c
     if (m_tip.rect) {
         m_tip.antialias ? rowLoop<true, true>(x0, dy, from, to, values) : rowLoop<true, false>(x0, dy, from, to, values);
     } else if (m_tip.antialias) {
-        if (!m_tip.plainLoops)
+        if (!m_tip.plainLoops) {
+            from = roundQuads(x0, dy, from, to, values);
             from = roundPairs(x0, dy, from, to, values);
+        }
         rowLoop<false, true>(x0, dy, from, to, values);
     } else {
         rowLoop<false, false>(x0, dy, from, to, values);
@@ -166,6 +172,77 @@ int DabRaster::roundPairs(int x0, double dy, int from, int to, quint32 *values) 
     Q_UNUSED(values)
     return from;
 #endif
+}
+
+#ifdef KVP_AVX_QUADS
+namespace {
+
+// The operations of roundPairs on four lanes; built for AVX alone, called only
+// where the processor has it.
+__attribute__((target("avx"))) int roundQuadsAvx(int x0, int from, int to, quint32 *values, double scale,
+                                                  double inner, double outer, double cx, double cosA, double sinA,
+                                                  double dy, double invRound, bool linear)
+{
+    const double inner2 = inner > 0.0 ? inner * inner : 0.0;
+    const __m256d vScale = _mm256_set1_pd(scale);
+    const __m256d vInner = _mm256_set1_pd(inner);
+    const __m256d vInner2 = _mm256_set1_pd(inner2);
+    const __m256d vOuter2 = _mm256_set1_pd(outer * outer);
+    const __m256d vInvWidth = _mm256_set1_pd(1.0 / (outer - inner));
+    const __m256d vCx = _mm256_set1_pd(cx);
+    const __m256d vCos = _mm256_set1_pd(cosA);
+    const __m256d vSin = _mm256_set1_pd(sinA);
+    const __m256d vDySin = _mm256_set1_pd(dy * sinA);
+    const __m256d vDyCos = _mm256_set1_pd(dy * cosA);
+    const __m256d vInvRound = _mm256_set1_pd(invRound);
+    const __m256d half = _mm256_set1_pd(0.5);
+    const __m256d one = _mm256_set1_pd(1.0);
+    const __m256d two = _mm256_set1_pd(2.0);
+    const __m256d three = _mm256_set1_pd(3.0);
+    const __m256d zero = _mm256_setzero_pd();
+    const __m256d sign = _mm256_set1_pd(-0.0);
+    const __m256d innerUsed = inner > 0.0 ? _mm256_castsi256_pd(_mm256_set1_epi32(-1)) : zero;
+    int i = from;
+    for (; i + 3 < to; i += 4) {
+        const __m256d dx = _mm256_sub_pd(
+            _mm256_add_pd(_mm256_cvtepi32_pd(_mm_setr_epi32(x0 + i, x0 + i + 1, x0 + i + 2, x0 + i + 3)), half), vCx);
+        const __m256d u = _mm256_add_pd(_mm256_mul_pd(dx, vCos), vDySin);
+        const __m256d v =
+            _mm256_mul_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_xor_pd(dx, sign), vSin), vDyCos), vInvRound);
+        const __m256d r2 = _mm256_add_pd(_mm256_mul_pd(u, u), _mm256_mul_pd(v, v));
+        const __m256d t = _mm256_max_pd(_mm256_mul_pd(_mm256_sub_pd(_mm256_sqrt_pd(r2), vInner), vInvWidth), zero);
+        __m256d ramp;
+        if (linear)
+            ramp = _mm256_min_pd(_mm256_sub_pd(one, t), one);
+        else
+            ramp = _mm256_sub_pd(one, _mm256_mul_pd(_mm256_mul_pd(t, t), _mm256_sub_pd(three, _mm256_mul_pd(two, t))));
+        const __m256d full = _mm256_and_pd(_mm256_cmp_pd(r2, vInner2, _CMP_LE_OQ), innerUsed);
+        const __m256d outside = _mm256_cmp_pd(r2, vOuter2, _CMP_GE_OQ);
+        __m256d value = _mm256_andnot_pd(outside, ramp);
+        value = _mm256_or_pd(_mm256_and_pd(full, one), _mm256_andnot_pd(full, value));
+        const __m128i out = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(value, vScale), half));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(values + i), out);
+    }
+    return i;
+}
+
+} // namespace
+#endif
+
+int DabRaster::roundQuads(int x0, double dy, int from, int to, quint32 *values) const
+{
+#ifdef KVP_AVX_QUADS
+    static const bool avx = __builtin_cpu_supports("avx");
+    if (avx)
+        return roundQuadsAvx(x0, from, to, values, m_alpha * 65535.0, m_inner, m_outer, m_centre.x(), m_cos, m_sin,
+                             dy, m_invRound, m_linear);
+#else
+    Q_UNUSED(x0)
+    Q_UNUSED(dy)
+    Q_UNUSED(to)
+    Q_UNUSED(values)
+#endif
+    return from;
 }
 
 template<bool Rect, bool Antialias>

@@ -49,6 +49,8 @@ private:
     // The round antialiased loop two pixels at a time, with the same operations and so the
     // same values; answers where the scalar loop takes over.
     int roundPairs(int x0, double dy, int from, int to, quint32 *values) const;
+    // The same four pixels at a time, where the processor has AVX.
+    int roundQuads(int x0, double dy, int from, int to, quint32 *values) const;
 
     TipShape m_tip;
     QPointF m_centre;

@@ -213,7 +213,8 @@ inline QByteArray hugePng(quint32 w, quint32 h)
 
 // Writes zips with python3's zipfile from name → bytes pairs (in order), so
 // tests can build archives our writer never would. One python run for all.
-inline bool makeZips(const QList<QPair<QString, Entries>> &archives)
+// Entries are deflated, or stored as our writer stores pictures.
+inline bool makeZips(const QList<QPair<QString, Entries>> &archives, bool stored = false)
 {
     QJsonArray list;
     for (const auto &archive : archives) {
@@ -227,14 +228,18 @@ inline bool makeZips(const QList<QPair<QString, Entries>> &archives)
         return false;
     const QString script = QStringLiteral(
         "import base64, json, sys, zipfile\n"
+        "method = zipfile.ZIP_STORED if sys.argv[2] == 'stored' else zipfile.ZIP_DEFLATED\n"
         "for path, entries in json.load(open(sys.argv[1])):\n"
-        "    with zipfile.ZipFile(path, 'w', zipfile.ZIP_DEFLATED) as z:\n"
+        "    with zipfile.ZipFile(path, 'w', method) as z:\n"
         "        for name, data in entries:\n"
         "            z.writestr(name, base64.b64decode(data))\n");
-    return runPython(script, {manifest.fileName()});
+    return runPython(script, {manifest.fileName(), stored ? QStringLiteral("stored") : QStringLiteral("deflated")});
 }
 
-inline bool makeZip(const QString &path, const Entries &entries) { return makeZips({{path, entries}}); }
+inline bool makeZip(const QString &path, const Entries &entries, bool stored = false)
+{
+    return makeZips({{path, entries}}, stored);
+}
 
 inline QByteArray formatJson(const QString &format = QStringLiteral("kestrova-native"), int version = 1)
 {

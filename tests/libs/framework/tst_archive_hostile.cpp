@@ -32,6 +32,8 @@
 #include <QTimeZone>
 #include <QtEndian>
 
+#include <cstdio>
+
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -542,6 +544,83 @@ private slots:
         const QString copy = folder.file(QStringLiteral("copy.qwd"));
         QCOMPARE(CNativeArchiveWriter::write(copy, content), ArchiveError::None);
         QCOMPARE(zipNames(copy).filter(QStringLiteral("res/")), QStringList{resourceName(key)});
+    }
+
+    // Stored resources are read in place, from the file's bytes in memory or,
+    // for a file too large for that, from the file held open: nothing is
+    // unpacked, and a file saved over the opened one leaves its pictures as
+    // they were read.
+    void storedResourcesAreReadInPlace_data()
+    {
+        QTest::addColumn<bool>("large");
+        QTest::newRow("in memory") << false;
+        QTest::newRow("from the open file") << true;
+    }
+
+    void storedResourcesAreReadInPlace()
+    {
+        QFETCH(bool, large);
+        vmctest::TempFolder folder;
+        const QByteArray png = pngOf(9, 4);
+        const QString key = keyOf(png);
+        const QString path = folder.file(QStringLiteral("doc.qwd"));
+        const Entries entries{{QStringLiteral("format.json"), formatJson()},
+                              {QStringLiteral("kestrova.main"), streamNaming({key})},
+                              {resourceName(key), png}};
+        QVERIFY(makeZip(path, entries, true));
+        if (large)
+            QVERIFY(runPython(QStringLiteral("import sys, zipfile\n"
+                                             "with zipfile.ZipFile(sys.argv[1], 'a', zipfile.ZIP_STORED) as z:\n"
+                                             "    z.writestr('future/pad', bytes(65 << 20))\n"),
+                              {path}));
+        const QStringList before = loadFiles();
+        CNativeArchiveContent content;
+        int detail = -1;
+        QCOMPARE(CNativeArchiveReader::read(path, content, detail), ArchiveError::None);
+        QVERIFY(loadFiles().filter(QStringLiteral("/res/")).isEmpty());
+        QCOMPARE(content.resources->keys(), QStringList{key});
+        QCOMPARE(content.resources->pngSize(key), qint64(png.size()));
+
+        const QString other = folder.file(QStringLiteral("other.qwd"));
+        const QByteArray otherPng = pngOf(3, 3);
+        QVERIFY(makeZip(other, {{QStringLiteral("format.json"), formatJson()},
+                                {QStringLiteral("kestrova.main"), streamNaming({keyOf(otherPng)})},
+                                {resourceName(keyOf(otherPng)), otherPng}}, true));
+        QVERIFY(std::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()) == 0);
+        QCOMPARE(content.resources->png(key), png);
+        QImage image;
+        QCOMPARE(content.resources->image(key, image), ArchiveError::None);
+        QCOMPARE(image.size(), QSize(9, 4));
+        content = CNativeArchiveContent();
+        QCOMPARE(loadFiles(), before);
+    }
+
+    // A stored resource whose bytes do not match their CRC ends the load.
+    void damagedStoredResourceIsRefused()
+    {
+        vmctest::TempFolder folder;
+        const QByteArray png = pngOf(6, 5);
+        const QString key = keyOf(png);
+        const QString path = folder.file(QStringLiteral("doc.qwd"));
+        QVERIFY(makeZip(path, {{QStringLiteral("format.json"), formatJson()},
+                               {QStringLiteral("kestrova.main"), streamNaming({key})},
+                               {resourceName(key), png}}, true));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        const int at = bytes.indexOf(png);
+        QVERIFY(at > 0);
+        bytes[at + png.size() - 5] = char(bytes.at(at + png.size() - 5) ^ 0x55);
+        QVERIFY(file.seek(0) && file.write(bytes) == bytes.size());
+        file.close();
+        const QStringList before = loadFiles();
+        LogRecorder log;
+        CNativeArchiveContent content;
+        int detail = -1;
+        QCOMPARE(CNativeArchiveReader::read(path, content, detail), ArchiveError::NotZip);
+        QVERIFY(log.lines().join(QLatin1Char('\n')).contains(QStringLiteral("is damaged")));
+        QVERIFY(!content.resources);
+        QCOMPARE(loadFiles(), before);
     }
 
     // The same through IDocument: an unused empty resource loads, and every

@@ -2,6 +2,7 @@
 // filter is first looked up or run; a process that runs none maps none of it.
 // A class of its own: each test class runs in a fresh process.
 
+#include "MappedLibraries.h"
 #include "TestMain.h"
 
 #include "kvobjects/GmicFilter.h"
@@ -9,31 +10,7 @@
 #include <QFile>
 #include <QtTest>
 
-#include <cstring>
-#include <link.h>
-
-namespace {
-
-// Whether a loaded object's file name contains `part`.
-bool isMapped(const char *part)
-{
-    struct Search
-    {
-        const char *part;
-        bool found;
-    } search{part, false};
-    dl_iterate_phdr(
-        [](dl_phdr_info *info, size_t, void *data) {
-            auto *s = static_cast<Search *>(data);
-            if (info->dlpi_name && std::strstr(info->dlpi_name, s->part))
-                s->found = true;
-            return 0;
-        },
-        &search);
-    return search.found;
-}
-
-} // namespace
+using vmctest::isMapped;
 
 class TestKvGmicLoad : public QObject
 {

@@ -11,6 +11,7 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
 #include <QMutex>
@@ -43,6 +44,19 @@ struct Header
     bool isPng = false;
 };
 
+Header headerOf(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    RasterFormat::bind(reader);
+    Header found;
+    found.isPng = reader.format() == "png";
+    found.size = reader.size();
+    return found;
+}
+
 } // namespace
 
 struct CArchiveResourceStore::Private
@@ -57,6 +71,8 @@ struct CArchiveResourceStore::Private
     QString folder;
     QSet<QString> folderKeys;
     QSharedPointer<QTemporaryDir> holder;
+    QSharedPointer<CStoredEntries> archive;
+    QHash<QString, CStoredEntries::Entry> archiveKeys;
     QHash<QString, Header> headers;
 
     QString filePath(const QString &key) const
@@ -85,6 +101,43 @@ void CArchiveResourceStore::setBackingFolder(const QString &folder, const QSet<Q
             d->folderKeys.insert(key);
     }
     d->holder = holder;
+}
+
+QStringList CArchiveResourceStore::setBackingArchive(const QSharedPointer<CStoredEntries> &archive,
+                                                    const QHash<QString, CStoredEntries::Entry> &entries)
+{
+    QList<QPair<QString, CStoredEntries::Entry>> work;
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+        if (isResourceKey(it.key()))
+            work.append({it.key(), it.value()});
+    }
+    std::vector<Header> found(size_t(work.size()));
+    std::vector<char> damaged(size_t(work.size()), 0);
+    runInParallel(work.size(), [&](int i) {
+        QByteArray bytes;
+        if (!archive->read(work.at(i).second, bytes)) {
+            damaged[size_t(i)] = 1;
+            return;
+        }
+        found[size_t(i)] = headerOf(bytes);
+    });
+    QStringList refused;
+    for (int i = 0; i < work.size(); ++i) {
+        if (damaged[size_t(i)])
+            refused.append(work.at(i).first);
+    }
+    if (!refused.isEmpty()) {
+        refused.sort();
+        return refused;
+    }
+    QMutexLocker lock(&d->mutex);
+    d->archive = archive;
+    d->archiveKeys.clear();
+    for (int i = 0; i < work.size(); ++i) {
+        d->archiveKeys.insert(work.at(i).first, work.at(i).second);
+        d->headers.insert(work.at(i).first, found[size_t(i)]);
+    }
+    return refused;
 }
 
 QString CArchiveResourceStore::addImage(const QImage &image)
@@ -122,7 +175,7 @@ bool CArchiveResourceStore::contains(const QString &key) const
     if (!isResourceKey(key))
         return false;
     QMutexLocker lock(&d->mutex);
-    return d->memory.contains(key) || d->pending.contains(key)
+    return d->memory.contains(key) || d->pending.contains(key) || d->archiveKeys.contains(key)
         || (d->folderKeys.contains(key) && QFile::exists(d->filePath(key)));
 }
 
@@ -146,6 +199,16 @@ QByteArray CArchiveResourceStore::png(const QString &key) const
             d->memory.insert(key, bytes);
         return bytes;
     }
+    const auto stored = d->archiveKeys.constFind(key);
+    if (stored != d->archiveKeys.constEnd()) {
+        const QSharedPointer<CStoredEntries> archive = d->archive;
+        const CStoredEntries::Entry entry = stored.value();
+        lock.unlock();
+        QByteArray bytes;
+        if (!archive->read(entry, bytes))
+            qCWarning(lcArchive) << "resource" << key << "no longer reads back from its archive";
+        return bytes;
+    }
     if (!d->folderKeys.contains(key))
         return QByteArray();
     QFile file(d->filePath(key));
@@ -153,6 +216,29 @@ QByteArray CArchiveResourceStore::png(const QString &key) const
     if (!file.open(QIODevice::ReadOnly))
         return QByteArray();
     return file.readAll();
+}
+
+qint64 CArchiveResourceStore::pngSize(const QString &key) const
+{
+    if (!isResourceKey(key))
+        return -1;
+    {
+        QMutexLocker lock(&d->mutex);
+        const auto bytes = d->memory.constFind(key);
+        if (bytes != d->memory.constEnd())
+            return bytes.value().size();
+        const auto stored = d->archiveKeys.constFind(key);
+        if (stored != d->archiveKeys.constEnd())
+            return qint64(stored.value().size);
+        if (!d->pending.contains(key)) {
+            if (!d->folderKeys.contains(key))
+                return -1;
+            const QFileInfo file(d->filePath(key));
+            return file.isFile() ? file.size() : -1;
+        }
+    }
+    const QByteArray bytes = png(key);
+    return bytes.isEmpty() ? -1 : bytes.size();
 }
 
 void CArchiveResourceStore::encodePending()
@@ -221,17 +307,16 @@ bool CArchiveResourceStore::header(const QString &key, QSize &size, bool &isPng)
     }
     Header found;
     QByteArray bytes;
+    bool inArchive = false;
     {
         QMutexLocker lock(&d->mutex);
         bytes = d->memory.value(key);
+        inArchive = d->archiveKeys.contains(key);
     }
+    if (bytes.isEmpty() && inArchive)
+        bytes = png(key);
     if (!bytes.isEmpty()) {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer);
-        RasterFormat::bind(reader);
-        found.isPng = reader.format() == "png";
-        found.size = reader.size();
+        found = headerOf(bytes);
     } else {
         QString path;
         {
@@ -280,6 +365,8 @@ QStringList CArchiveResourceStore::keys() const
     for (auto it = d->pending.keyBegin(); it != d->pending.keyEnd(); ++it)
         all.insert(*it);
     all.unite(d->folderKeys);
+    for (auto it = d->archiveKeys.keyBegin(); it != d->archiveKeys.keyEnd(); ++it)
+        all.insert(*it);
     QStringList sorted(all.cbegin(), all.cend());
     sorted.sort();
     return sorted;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ArchiveError.h"
+#include "StoredEntries.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -17,8 +18,9 @@ class QTemporaryDir;
 
 // A document's image store: pictures kept as PNG bytes under their content key
 // (IJsonUtil::getImageKey), saved as "res/<key>.png". After a load the store
-// reads lazily, from the load's unpacked folder, the resources the document
-// names; a file there that it was not given is never listed or read. Only keys
+// reads lazily the resources the document names: in place from the archive
+// where it stored them, otherwise from the load's unpacked folder; a file or
+// an entry it was not given is never listed or read. Only keys
 // of 40 lower-case hexadecimal digits are ever looked up; any other is a
 // missing resource. Thread-safe.
 class FRAMEWORK_EXPORT CArchiveResourceStore
@@ -33,6 +35,11 @@ public:
     // `keys`; `holder` keeps it alive as long as the store.
     void setBackingFolder(const QString &folder, const QSet<QString> &keys,
                           const QSharedPointer<QTemporaryDir> &holder = {});
+    // The resources `entries` (by key) are read in place from `archive`. Each is
+    // read once now, in parallel, its CRC checked and its header remembered;
+    // answers the keys whose bytes do not read back (none are taken then).
+    QStringList setBackingArchive(const QSharedPointer<CStoredEntries> &archive,
+                                  const QHash<QString, CStoredEntries::Entry> &entries);
 
     // Unique in the process.
     QString id() const;
@@ -47,6 +54,8 @@ public:
     bool contains(const QString &key) const;
     // Empty when the key is missing or invalid.
     QByteArray png(const QString &key) const;
+    // The size of png(key) without reading it where that is known; -1 when missing.
+    qint64 pngSize(const QString &key) const;
     // Decodes the picture (the header size checked first); thread-safe.
     ArchiveError image(const QString &key, QImage &out) const;
     // The picture when it is held as pixels (added, not yet encoded): no decoding.

@@ -5,11 +5,10 @@
 #include "ArchiveImage.h"
 #include "MainStreamCodec.h"
 #include "ResourceKey.h"
+#include "StoredEntries.h"
 
 #include "framework/BoundedStream.h"
 #include "framework/ZipUtil.h"
-
-#include <qimageex/RasterFormat.h>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -19,10 +18,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QTemporaryDir>
 
 #include <algorithm>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -43,7 +44,11 @@ struct EntryFacts
     QString name;
     quint64 offset = 0;     // of its local header
     quint64 extent = 0;     // local header, name and compressed data
+    quint64 dataStart = 0;  // of the compressed data
+    quint64 compressedSize = 0;
     quint64 size = 0;       // uncompressed, as declared
+    quint32 crc = 0;
+    int method = 0;         // 0: stored
     bool link = false;
 };
 
@@ -112,7 +117,11 @@ public:
             unzCloseCurrentFile(handle);
             facts.offset = dataStart - qMin<quint64>(dataStart, kLocalHeaderSize + info.size_filename);
             facts.extent = dataStart - facts.offset + info.compressed_size;
+            facts.dataStart = dataStart;
+            facts.compressedSize = info.compressed_size;
             facts.size = info.uncompressed_size;
+            facts.crc = quint32(info.crc);
+            facts.method = method;
             facts.link = ((quint32(info.external_fa) >> 16) & kFileTypeMask) == kSymbolicLink;
             if (zipSafeRelativePath(facts.name).isEmpty() || facts.link)
                 return fail(ArchiveError::UnsafeEntry, QStringLiteral("entry %1 is unsafe").arg(facts.name.left(200)));
@@ -135,16 +144,23 @@ public:
         return ArchiveError::None;
     }
 
-    // Streams the resource entry `name` into the load's folder as `key`, its
-    // declared and real sizes checked against the limits before anything past
-    // them is written.
-    ArchiveError unpackResource(QuaZip &zip, const EntryFacts &facts, const QString &key)
+    // A resource's declared size against the limits of one and of all together.
+    ArchiveError claim(const EntryFacts &facts)
     {
         if (facts.size > quint64(CNativeArchiveReader::kMaxResourceBytes))
             return fail(ArchiveError::EntryTooLarge, QStringLiteral("%1 claims %2 bytes").arg(facts.name).arg(facts.size));
-        if (m_unpacked + qint64(facts.size) > CNativeArchiveReader::kMaxUnpackedBytes)
+        if (m_claimed + qint64(facts.size) > CNativeArchiveReader::kMaxUnpackedBytes)
             return fail(ArchiveError::EntryTooLarge, QStringLiteral("the resources together exceed %1 bytes")
                                                          .arg(CNativeArchiveReader::kMaxUnpackedBytes));
+        m_claimed += qint64(facts.size);
+        return ArchiveError::None;
+    }
+
+    // Streams the resource entry `name` into the load's folder as `key`, its
+    // real size checked against the declared (claimed) one before anything
+    // past it is written.
+    ArchiveError unpackResource(QuaZip &zip, const EntryFacts &facts, const QString &key)
+    {
         if (!zip.setCurrentFile(facts.name, QuaZip::csSensitive))
             return fail(ArchiveError::NotZip, QStringLiteral("%1 cannot be found again").arg(facts.name));
         QuaZipFile source(&zip);
@@ -175,19 +191,18 @@ public:
             return fail(ArchiveError::NotZip, QStringLiteral("%1 is damaged").arg(facts.name));
         if (!out.flush())
             return fail(ArchiveError::UnsafeEntry, QStringLiteral("%1 cannot be unpacked").arg(facts.name));
-        m_unpacked += written;
         return ArchiveError::None;
     }
 
     // Pictures of the named resources, by their headers, must fit the budget
     // of one document together before any of them is decoded.
-    ArchiveError checkPictureTotal(const QString &folder, const QSet<QString> &keys) const
+    ArchiveError checkPictureTotal(const CArchiveResourceStore &store, const QSet<QString> &keys) const
     {
         qint64 total = 0;
         for (const QString &key : keys) {
-            QImageReader reader(folder + QLatin1Char('/') + key + kResourceSuffix);
-            RasterFormat::bind(reader);
-            const QSize size = reader.size();
+            QSize size;
+            bool isPng = false;
+            store.header(key, size, isPng);
             const qint64 bytes = size.isValid() ? qint64(size.width()) * size.height() * 4 : 0;
             // A picture over its own limit fails alone, where it is used.
             if (bytes <= BoundedStream::kMaxPictureBytes)
@@ -269,7 +284,9 @@ public:
         }
         const QSet<QString> named = namedResourceKeys(bytes, present);
         logDropped(present - named);
-        error = checkPictureTotal(folder + QStringLiteral("/res"), named);
+        const auto store = QSharedPointer<CArchiveResourceStore>::create();
+        store->setBackingFolder(folder, named);
+        error = checkPictureTotal(*store, named);
         if (error != ArchiveError::None)
             return error;
 
@@ -286,14 +303,15 @@ public:
                     == ArchiveError::None;
             },
             content);
-        content.resources = QSharedPointer<CArchiveResourceStore>::create();
-        content.resources->setBackingFolder(folder, named);
+        content.resources = store;
         return report(80) ? ArchiveError::None : ArchiveError::Cancelled;
     }
 
     // The rest of a zip whose description was read: stream, named resources,
-    // profile, thumbnail and the entries of a newer writer.
-    ArchiveError readZip(QuaZip &zip, CNativeArchiveContent &content)
+    // profile, thumbnail and the entries of a newer writer. Resources the zip
+    // stores are read in place from `archive` (the zip's bytes) when it is
+    // given; only deflated ones are unpacked into the load's folder.
+    ArchiveError readZip(QuaZip &zip, const QSharedPointer<CStoredEntries> &archive, CNativeArchiveContent &content)
     {
         QList<EntryFacts> entries;
         ArchiveError error = listEntries(zip, entries);
@@ -334,6 +352,8 @@ public:
                                                          .arg(declared).arg(CNativeArchiveReader::kMaxUnpackedBytes));
         if (!makeFolder())
             return fail(ArchiveError::UnsafeEntry, QStringLiteral("no folder for this load"));
+        QHash<QString, CStoredEntries::Entry> inPlace;
+        QSet<QString> unpackedKeys;
         for (int i = 0; i < keys.size(); ++i) {
             const EntryFacts &facts = *resources.value(keys.at(i));
             if (facts.size == 0) {
@@ -341,13 +361,29 @@ public:
                 named.remove(keys.at(i));
                 continue;
             }
+            error = claim(facts);
+            if (error != ArchiveError::None)
+                return error;
+            const CStoredEntries::Entry entry{facts.dataStart, facts.size, facts.crc};
+            if (archive && facts.method == 0 && facts.compressedSize == facts.size && archive->holds(entry)) {
+                inPlace.insert(keys.at(i), entry);
+                continue;
+            }
             error = unpackResource(zip, facts, keys.at(i));
             if (error != ArchiveError::None)
                 return error;
+            unpackedKeys.insert(keys.at(i));
             if (!report(30 + 20 * (i + 1) / keys.size()))
                 return ArchiveError::Cancelled;
         }
-        error = checkPictureTotal(resourceFolder(), named);
+        const auto store = QSharedPointer<CArchiveResourceStore>::create();
+        store->setBackingFolder(unpacked(), unpackedKeys, m_folder);
+        const QStringList damaged = store->setBackingArchive(archive, inPlace);
+        if (!damaged.isEmpty())
+            return fail(ArchiveError::NotZip, QStringLiteral("%1 is damaged").arg(ArchiveEntry::resource(damaged.first())));
+        if (!report(50))
+            return ArchiveError::Cancelled;
+        error = checkPictureTotal(*store, named);
         if (error != ArchiveError::None)
             return error;
 
@@ -371,8 +407,7 @@ public:
         error = keepForeignEntries(zip, names, content.passThrough);
         if (error != ArchiveError::None)
             return error;
-        content.resources = QSharedPointer<CArchiveResourceStore>::create();
-        content.resources->setBackingFolder(unpacked(), named, m_folder);
+        content.resources = store;
         return report(80) ? ArchiveError::None : ArchiveError::Cancelled;
     }
 
@@ -411,7 +446,7 @@ private:
     QString m_path;
     ArchiveProgress m_progress;
     QSharedPointer<QTemporaryDir> m_folder;
-    qint64 m_unpacked = 0;
+    qint64 m_claimed = 0;
 };
 
 ArchiveError readUnpacked(Reader &reader, const QString &path, CNativeArchiveContent &content)
@@ -500,17 +535,25 @@ ArchiveError CNativeArchiveReader::read(const QString &path, CNativeArchiveConte
     // The zip library reads its directory a few bytes at a time with a seek
     // before each, and a file answers every seek with a system call and a new
     // read-ahead buffer: a file that is not large is read once, into memory.
+    // Stored resources are then read in place: from those bytes, or from the
+    // file kept open (the same file the directory was read from).
     QFile disk(path);
     QBuffer memory;
     QIODevice *device = &disk;
+    if (!disk.open(QIODevice::ReadOnly))
+        return reader.fail(ArchiveError::NotZip, QStringLiteral("cannot be read: %1").arg(disk.errorString()));
+    QSharedPointer<CStoredEntries> archive;
     if (file.size() <= kMaxInMemoryBytes) {
-        if (!disk.open(QIODevice::ReadOnly))
-            return reader.fail(ArchiveError::NotZip, QStringLiteral("cannot be read: %1").arg(disk.errorString()));
         // As large as the file said it was: what it holds now is all that is read.
         const QByteArray whole = disk.read(file.size());
         disk.close();
         memory.setData(whole);
         device = &memory;
+        archive = CStoredEntries::fromMemory(whole);
+    } else {
+        const int handle = ::fcntl(disk.handle(), F_DUPFD_CLOEXEC, 0);
+        if (handle >= 0)
+            archive = CStoredEntries::fromHandle(handle, quint64(disk.size()));
     }
     QuaZip zip(device);
     // Names as the zip listing decodes them, never by the locale.
@@ -544,7 +587,7 @@ ArchiveError CNativeArchiveReader::read(const QString &path, CNativeArchiveConte
         return reader.fail(ArchiveError::NoMainStream, QStringLiteral("no kestrova.main"));
     if (!reader.report(10))
         return ArchiveError::Cancelled;
-    error = reader.readZip(zip, read);
+    error = reader.readZip(zip, archive, read);
     if (error != ArchiveError::None)
         return error;
     content = read;

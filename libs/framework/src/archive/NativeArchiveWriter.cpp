@@ -215,7 +215,7 @@ qint64 estimatedSize(const CNativeArchiveContent &content, const QStringList &ke
     qint64 total = main.size();
     if (content.resources) {
         for (const QString &key : keys)
-            total += content.resources->png(key).size();
+            total += qMax<qint64>(0, content.resources->pngSize(key));
     }
     return total;
 }
