@@ -166,6 +166,8 @@ public:
     int exifDpi = 0;
     QList<int> resolutions;
     QList<QPoint> offsets;
+    void finishAddedOnlineResult() override { ++onlineResultsFinished; }
+    int onlineResultsFinished = 0;
     void setCreatingImage(bool) override {}
     void showCanvasAdjustedMessage() override { ++canvasAdjusted; }
     void setZoomIndex(int index) override { zoomIndex = index; }
