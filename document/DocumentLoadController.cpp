@@ -34,6 +34,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMutex>
+#include <QPainter>
 #include <QRunnable>
 #include <QThread>
 #include <QThreadPool>
@@ -67,6 +68,26 @@ std::function<void()> decodeHook()
 
 // What the decoding task hands back; read by the GUI thread only after the
 // task has signalled that it ended.
+// A channel of a loaded picture as the page holds its channels: of the
+// page's size, the picture's values where the object stands, 0 elsewhere.
+QImage channelOverPage(const QImage &channel, const QRectF &pageRect, CKVRootObject *obj)
+{
+    const QSize pageSize = pageRect.size().toSize();
+    const QRectF place(obj->getPos() - pageRect.topLeft(), obj->getSize());
+    if (channel.size() == pageSize && place.toRect() == QRect(QPoint(), pageSize))
+        return channel;
+    QImage canvas(pageSize, QImage::Format_RGB32);
+    if (canvas.isNull())
+        return QImage();
+    canvas.fill(Qt::black);
+    {
+        QPainter painter(&canvas);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(place, channel.convertToFormat(QImage::Format_RGB32));
+    }
+    return canvas.convertToFormat(QImage::Format_Grayscale8);
+}
+
 struct DecodeResult
 {
     QImage image;
@@ -742,8 +763,9 @@ bool CDocumentLoadController::placeLoadedImage(const QImage &image, bool insert,
     const bool added = m_load.addImageObject(obj, insert, QStringLiteral("image"), resolution, path, QString(), offset);
     m_load.setCreatingImage(false);
     for (int i = 0; i < channels.size(); ++i) {
-        if (CKVRootObject *channel = page->addChannel(channels.at(i), QStringLiteral("alpha%1").arg(i + 1), 0,
-                                                       QColor(255, 0, 0, 255), 50))
+        const QImage grey = added ? channelOverPage(channels.at(i), page->getRect(), obj) : channels.at(i);
+        if (CKVRootObject *channel =
+                page->addChannel(grey, QStringLiteral("alpha%1").arg(i + 1), 0, QColor(255, 0, 0, 255), 50))
             page->channelUpdate(channel, false);
     }
     if (added) {

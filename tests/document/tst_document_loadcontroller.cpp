@@ -462,9 +462,18 @@ private slots:
     }
 
     // A TIFF with two extra channels after its transparency gives the page two
-    // channels (alpha1, alpha2) holding them; such a picture keeps its margins.
+    // channels (alpha1, alpha2) of the page's size holding them where the
+    // picture stands; such a picture keeps its margins.
+    void extraChannelsBecomePageChannels_data()
+    {
+        QTest::addColumn<bool>("insert");
+        QTest::newRow("opened") << false;
+        QTest::newRow("inserted into a larger page") << true;
+    }
+
     void extraChannelsBecomePageChannels()
     {
+        QFETCH(bool, insert);
         struct ChannelRows : IFrameworkNotify
         {
             bool notify(int code, int, void *data, int) override
@@ -477,20 +486,30 @@ private slots:
         } sink;
         const QString path = m_folder->file(QStringLiteral("channels.tif"));
         QVERIFY(writeExtraChannelTiff(path, 24, 10, true, 3));
+        if (insert) {
+            m_host->createDocument();
+            QVERIFY(m_host->currentPage());
+            m_host->currentPage()->setRect(QRectF(0, 0, 60, 40));
+        }
         IFrameworkNotify *before = m_framework->getNotifySink();
         m_framework->setNotifySink(&sink);
-        const bool placed = m_controller->loadImageWithProgress(path, false, QStringLiteral("image"), nullptr);
+        const bool placed = m_controller->loadImageWithProgress(path, insert, QStringLiteral("image"), nullptr);
         m_framework->setNotifySink(before);
         QVERIFY(placed);
         IKvPage *page = m_host->currentPage();
         QVERIFY(page);
         QCOMPARE(sink.rows.size(), 2);
+        const QSize pageSize = page->getRect().size().toSize();
+        QCOMPARE(pageSize, insert ? QSize(60, 40) : QSize(24, 10));
+        QCOMPARE(m_load->offsets, QList<QPoint>{QPoint()});
         for (int c = 0; c < 2; ++c) {
             CKVRootObject *channel = sink.rows.at(c);
             QCOMPARE(page->getChannelObject(channel->getObjectKey()), channel);
             const QImage grey = channel->getImage();
-            QCOMPARE(grey.size(), QSize(24, 10));
+            QCOMPARE(grey.size(), pageSize);
             QCOMPARE(int(grey.constScanLine(4)[7]), extraChannelValue(c, 7));
+            if (insert)
+                QCOMPARE(int(grey.constScanLine(30)[50]), 0);
         }
         QCOMPARE(m_load->onlineResultsFinished, 1);
     }
