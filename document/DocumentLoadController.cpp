@@ -66,8 +66,6 @@ std::function<void()> decodeHook()
     return s_decodeHook;
 }
 
-// What the decoding task hands back; read by the GUI thread only after the
-// task has signalled that it ended.
 // A channel of a loaded picture as the page holds its channels: of the
 // page's size, the picture's values where the object stands, 0 elsewhere.
 QImage channelOverPage(const QImage &channel, const QRectF &pageRect, CKVRootObject *obj)
@@ -88,6 +86,8 @@ QImage channelOverPage(const QImage &channel, const QRectF &pageRect, CKVRootObj
     return canvas.convertToFormat(QImage::Format_Grayscale8);
 }
 
+// What the decoding task hands back; read by the GUI thread only after the
+// task has signalled that it ended.
 struct DecodeResult
 {
     QImage image;

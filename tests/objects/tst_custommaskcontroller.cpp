@@ -109,16 +109,8 @@ class TestCustomMaskController : public ObjectPageSuite
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        startFramework();
-        m_framework->setObjectCallback(&m_factory);
-    }
-    void cleanupTestCase()
-    {
-        m_framework->setObjectCallback(nullptr);
-        stopFramework();
-    }
+    void initTestCase() { startFramework(&m_factory); }
+    void cleanupTestCase() { stopFramework(); }
 
     void init()
     {
