@@ -83,21 +83,25 @@ QVariantMap CPictureReplaceController::getSelectedImageObjectPath(bool bMask, bo
     picture.setDotsPerMeterX(dotsPerMetre);
     picture.setDotsPerMeterY(dotsPerMetre);
     const QString name = GetJsonUtil()->getImageKey(picture);
+    // A picture that could not be written is not named: no stale file of that name is sent.
     const QString path = folder + name + QStringLiteral("_o.jpg");
-    if (!picture.save(path, "JPG"))
+    if (picture.save(path, "JPG")) {
+        result.insert(QStringLiteral("image"), path);
+        result.insert(QStringLiteral("iWidth"), picture.width());
+        result.insert(QStringLiteral("iHeight"), picture.height());
+    } else {
         writeLog(QStringLiteral("save file error!"));
-    result.insert(QStringLiteral("image"), path);
-    result.insert(QStringLiteral("iWidth"), picture.width());
-    result.insert(QStringLiteral("iHeight"), picture.height());
+    }
     QImage mask;
     QRect rect;
     if (bMask && page->maskImage(obj, invert, mask, rect)) {
         const QSize size = obj->getSize().toSize();
         mask = mask.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         const QString maskPath = folder + name + QStringLiteral("_m.jpg");
-        if (!mask.save(maskPath, "JPG"))
+        if (mask.save(maskPath, "JPG"))
+            result.insert(QStringLiteral("mask"), maskPath);
+        else
             writeLog(QStringLiteral("save file error!"));
-        result.insert(QStringLiteral("mask"), maskPath);
     }
     return result;
 }

@@ -283,8 +283,7 @@ private slots:
         QVERIFY(path.startsWith(m_window->tmp) && path.endsWith(QLatin1String("_o.jpg")));
         QCOMPARE(result.value(QStringLiteral("iWidth")).toInt(), 40);
         QCOMPARE(result.value(QStringLiteral("iHeight")).toInt(), 30);
-        if (QStandardPaths::findExecutable(QStringLiteral("identify")).isEmpty())
-            QSKIP("ImageMagick's identify is not installed");
+        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("identify")).isEmpty(), "ImageMagick's identify");
         QProcess identify;
         identify.start(QStringLiteral("identify"), {QStringLiteral("-units"), QStringLiteral("PixelsPerInch"),
                                                     QStringLiteral("-format"), QStringLiteral("%m %w %h %x"), path});
@@ -295,6 +294,9 @@ private slots:
             const QImage mask(result.value(QStringLiteral("mask")).toString());
             QCOMPARE(mask.size(), QSize(40, 30));
         }
+        // A JPEG that could not be written is not named.
+        m_window->tmp = m_temp->path() + QStringLiteral("/gone/");
+        QVERIFY(!m_controller->getSelectedImageObjectPath(false, true).contains(QStringLiteral("image")));
     }
 
     // The lists' "original-image.jpg" keeps the object's own picture (code
