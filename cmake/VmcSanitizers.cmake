@@ -65,6 +65,7 @@ set(VMC_FUZZ_TARGETS
   fuzz_animated_gif
   fuzz_framework_archive fuzz_framework_records
   fuzz_objects_archive fuzz_objects_records
+  fuzz_mask_list
   fuzz_settings_file fuzz_list_index
   fuzz_material_replies
   fuzz_svg_pathdata fuzz_svg_load fuzz_svg_payload

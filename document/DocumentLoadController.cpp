@@ -28,11 +28,13 @@
 #include <zozada/MaskBounds.h>
 
 #include <utility>
+#include <QColor>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMutex>
+#include <QPainter>
 #include <QRunnable>
 #include <QThread>
 #include <QThreadPool>
@@ -64,12 +66,33 @@ std::function<void()> decodeHook()
     return s_decodeHook;
 }
 
+// A channel of a loaded picture as the page holds its channels: of the
+// page's size, the picture's values where the object stands, 0 elsewhere.
+QImage channelOverPage(const QImage &channel, const QRectF &pageRect, CKVRootObject *obj)
+{
+    const QSize pageSize = pageRect.size().toSize();
+    const QRectF place(obj->getPos() - pageRect.topLeft(), obj->getSize());
+    if (channel.size() == pageSize && place.toRect() == QRect(QPoint(), pageSize))
+        return channel;
+    QImage canvas(pageSize, QImage::Format_RGB32);
+    if (canvas.isNull())
+        return QImage();
+    canvas.fill(Qt::black);
+    {
+        QPainter painter(&canvas);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(place, channel.convertToFormat(QImage::Format_RGB32));
+    }
+    return canvas.convertToFormat(QImage::Format_Grayscale8);
+}
+
 // What the decoding task hands back; read by the GUI thread only after the
 // task has signalled that it ended.
 struct DecodeResult
 {
     QImage image;
     QByteArray exif;
+    QList<QImage> channels;
 };
 
 // The metadata segments come before the pixels; this much of the file holds them.
@@ -670,7 +693,9 @@ bool CDocumentLoadController::loadImageWithProgress(const QString &fileName, boo
             if (decoded.depth() > 32)
                 decoded = decoded.convertToFormat(decoded.hasAlphaChannel() ? QImage::Format_ARGB32
                                                                            : QImage::Format_RGB32);
-            if (m_openHost.isLoadingGoesOn()) {
+            if (m_openHost.isLoadingGoesOn() && !decoded.isNull()) {
+                result->channels = QImageEx::readExtraChannels(fileName, decoded.size(), decoded.hasAlphaChannel(),
+                                                               kMaxPixelBytes);
                 result->image = std::move(decoded);
                 result->exif = metadataOfFile(fileName);
             }
@@ -684,7 +709,7 @@ bool CDocumentLoadController::loadImageWithProgress(const QString &fileName, boo
         m_openHost.closeDialog(QLatin1String(kLoaderProgressPage));
     bool placed = false;
     if (m_openHost.isLoadingGoesOn() && !result->image.isNull())
-        placed = placeLoadedImage(result->image, insert, fileName, result->exif);
+        placed = placeLoadedImage(result->image, insert, fileName, result->exif, result->channels);
     s.loadReady = true;
     return placed;
 }
@@ -695,7 +720,7 @@ bool CDocumentLoadController::placeLoadedImage(const QImage &image, bool insert,
 }
 
 bool CDocumentLoadController::placeLoadedImage(const QImage &image, bool insert, const QString &path,
-                                               const QByteArray &exif)
+                                               const QByteArray &exif, const QList<QImage> &channels)
 {
     IFramework *framework = m_window.framework();
     if (!framework || image.isNull())
@@ -711,10 +736,11 @@ bool CDocumentLoadController::placeLoadedImage(const QImage &image, bool insert,
     if (!insert && std::exchange(s.profileChecked, false))
         document->setIccProfile(std::exchange(s.checkedProfile, QByteArray()));
     // An inserted picture loses its transparent margins; the offset keeps its
-    // visible content where it would have been.
+    // visible content where it would have been. Extra channels cover the whole
+    // picture, so a picture with them keeps its margins.
     QImage picture = image;
     QPoint offset;
-    if (insert && picture.hasAlphaChannel()) {
+    if (insert && channels.isEmpty() && picture.hasAlphaChannel()) {
         const QRect visible = getMaskImageBouder(picture, false);
         if (!visible.isEmpty() && visible.size() != picture.size()) {
             picture = picture.copy(visible);
@@ -736,13 +762,43 @@ bool CDocumentLoadController::placeLoadedImage(const QImage &image, bool insert,
     m_load.setCreatingImage(true);
     const bool added = m_load.addImageObject(obj, insert, QStringLiteral("image"), resolution, path, QString(), offset);
     m_load.setCreatingImage(false);
-    if (!added)
+    for (int i = 0; i < channels.size(); ++i) {
+        const QImage grey = added ? channelOverPage(channels.at(i), page->getRect(), obj) : channels.at(i);
+        if (CKVRootObject *channel =
+                page->addChannel(grey, QStringLiteral("alpha%1").arg(i + 1), 0, QColor(255, 0, 0, 255), 50))
+            page->channelUpdate(channel, false);
+    }
+    if (added) {
+        finishOnlineFeature();
+        m_load.finishAddedOnlineResult();
+        document->setProperty(QStringLiteral("zoom_CanvasPageWidth"), obj->getSize().width());
+        document->setProperty(QStringLiteral("zoom_CanvasPageHeight"), obj->getSize().height());
+    } else {
         obj->Release();
+    }
     if (!insert)
         document->setLoading(0);
     if (CLayerListController *layers = m_window.layerList())
         layers->setCurrentPage(page);
     return added;
+}
+
+void CDocumentLoadController::finishOnlineFeature()
+{
+    QString &appType = m_open.state().lastAppType;
+    if (appType == QLatin1String("BuckleSeal")) {
+        // The binarisation page clears the app type itself.
+        m_view.changeViewZoom(9, true);
+        emit notifyShowBinarization();
+    } else if (appType == QLatin1String("BuckleFigure") || appType == QLatin1String("SplitTheSky")) {
+        emit notifyShowOnlineCutout(std::exchange(appType, QString()));
+    } else if (appType == QLatin1String("SuperResolution")) {
+        appType.clear();
+        emit notifyShowOnlineSuperPoints();
+    } else if (appType == QLatin1String("SmartBeauty")) {
+        appType.clear();
+        emit notifyShowSmartBeauty();
+    }
 }
 
 // ---- the costume editor's document ---------------------------------------------------

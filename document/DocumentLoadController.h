@@ -93,8 +93,10 @@ public:
     // and places it as a new document or into the current page.
     bool loadImageWithProgress(const QString &fileName, bool insert, const QString &objectType, QImage *image);
     bool placeLoadedImage(const QImage &image, bool insert, const QString &path);
-    // The same, keeping the file's EXIF block (TIFF structure and XMP) with the new object.
-    bool placeLoadedImage(const QImage &image, bool insert, const QString &path, const QByteArray &exif);
+    // The same, keeping the file's EXIF block (TIFF structure and XMP) with the
+    // new object and its extra channels as the page's channels alpha1, alpha2, ...
+    bool placeLoadedImage(const QImage &image, bool insert, const QString &path, const QByteArray &exif,
+                          const QList<QImage> &channels = QList<QImage>());
     // The costume editor's picture as a document of its own.
     void initAnimatedPortraitDocument(const QImage &image);
 
@@ -112,9 +114,16 @@ signals:
     // The window's notifyImageProcessFinished, whoever emitted it (the picture
     // decode waits for it).
     void imageProcessFinished();
+    // A picture an online feature asked for was loaded: its page takes over.
+    void notifyShowBinarization();
+    void notifyShowOnlineCutout(const QString &appType);
+    void notifyShowOnlineSuperPoints();
+    void notifyShowSmartBeauty();
 
 private:
     QString openFailedText(const QString &path) const;
+    // The online feature that asked for the loaded picture takes over.
+    void finishOnlineFeature();
     void waitForWindowStartup();
 
     CDocumentController &m_documents;

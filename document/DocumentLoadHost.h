@@ -85,6 +85,9 @@ public:
                                 const QString &baseName, const QPoint &offset) = 0;
     // Keeps the loaded picture's EXIF block (QImageEx::getExifData) with its new object.
     virtual void setObjectExifData(const QImageEx &image, CKVRootObject *object) = 0;
+    // An online result that came as a loaded picture is finished on its new
+    // object (crop, mask picture, angle of the online-process record).
+    virtual void finishAddedOnlineResult() = 0;
     // The canvas is making a picture object (the window ignores its notices meanwhile).
     virtual void setCreatingImage(bool creating) = 0;
     // The page was made smaller or larger than the picture ("the canvas was adjusted").

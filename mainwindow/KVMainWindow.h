@@ -1721,11 +1721,18 @@ public:
     Q_INVOKABLE void doDeleteCustomMaskFile(QString fileName, int itemIndex);
     Q_INVOKABLE void setlistMaskTypeIndex(int typeIndex);
     Q_INVOKABLE int getlistMaskTypeIndex();
+    Q_INVOKABLE void createCustomMaskByShapeOrBezierpen();
+    Q_INVOKABLE bool getObjectMaskData();
+    // The selection's alpha as the mask an online request sends ("MaskFile").
+    void saveMaskFile(QImageEx image);
     // The custom category of the mask list (CMaterialController::customMasks).
     Q_INVOKABLE QVariantList getCustomMaskList();
     // ---- replacing pictures, mask and frame pictures (objects/PictureReplaceController.h) ----
     Q_INVOKABLE void replaceObjectImage(QString strFileName);
     Q_INVOKABLE void onReplaceImageQML();
+    // The selected picture exported as "<key>_o.jpg" ("image", "iWidth",
+    // "iHeight") and, with bMask, its mask as "<key>_m.jpg" ("mask").
+    Q_INVOKABLE QVariantMap getSelectedImageObjectPath(bool bMask = false, bool invert = true);
     void replaceImageContent(CKVRootObject *obj, const QString &filePath, int code, const QString &action);
     void saveOriginalImageData(const QString &key, CKVRootObject *obj);
     Q_INVOKABLE void applyMaskToObject(QString strFileName, bool bApplyMask);
@@ -2134,6 +2141,11 @@ signals:
     void notifyShowMessage(const QString &message);
     void notifyInsertEpsImage(QImageEx *image, QString strPath, QString strName, QString strOption, int nIndex);
     void notifyInsertEpsObject(const QString &strPath, bool bSuccess, const QString &strName, QImageEx *image);
+    // A loaded picture an online feature asked for: the feature's page takes over.
+    void notifyShowBinarization();
+    void notifyShowOnlineCutout(const QString &appType);
+    void notifyShowOnlineSuperPoints();
+    void notifyShowSmartBeauty();
 
 public slots:
     // Slot of the 300 ms motion timer: the rulers follow the moving selected object.

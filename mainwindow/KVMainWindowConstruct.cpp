@@ -578,6 +578,10 @@ void createDocumentControllers(CKVMainWindow *window, CKVMainWindowPrivate &d)
         QObject::connect(d.loadController, &L::notifyInsertEpsImage, window, &W::notifyInsertEpsImage, direct);
         QObject::connect(d.loadController, &L::notifyInsertEpsObject, window, &W::notifyInsertEpsObject, direct);
         QObject::connect(window, &W::notifyImageProcessFinished, d.loadController, &L::imageProcessFinished, direct);
+        QObject::connect(d.loadController, &L::notifyShowBinarization, window, &W::notifyShowBinarization);
+        QObject::connect(d.loadController, &L::notifyShowOnlineCutout, window, &W::notifyShowOnlineCutout);
+        QObject::connect(d.loadController, &L::notifyShowOnlineSuperPoints, window, &W::notifyShowOnlineSuperPoints);
+        QObject::connect(d.loadController, &L::notifyShowSmartBeauty, window, &W::notifyShowSmartBeauty);
         QObject::connect(
             d.loadController, &L::notifyShowWarning, window,
             [window](const QString &title, const QString &text) {

@@ -197,6 +197,7 @@ public:
     bool addImageObject(CKVRootObject *obj, bool insert, const QString &kind, int dpi, const QString &path,
                         const QString &baseName) override;
     void setObjectExifData(const QImageEx &image, CKVRootObject *object) override;
+    void finishAddedOnlineResult() override;
     void setCreatingImage(bool creating) override;
     void showCanvasAdjustedMessage() override;
     void setZoomIndex(int index) override;

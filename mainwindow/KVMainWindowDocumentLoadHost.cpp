@@ -4,6 +4,7 @@
 #include "mainwindow/KVMainWindowDocumentHost.h"
 
 #include "mainwindow/EpsLoadingThread.h"
+#include "mainwindow/KVMainWindowInsertHost.h"
 #include "mainwindow/KVMainWindowPrivate.h"
 #include "mainwindow/PdfLoadingThread.h"
 
@@ -13,6 +14,7 @@
 #include "formats/AdvanceRawReader.h"
 #include "formats/EpsReader.h"
 #include "formats/OpenPdfController.h"
+#include "objects/InsertController.h"
 #include "ui/ObjectListModel.h"
 #include "canvas/CanvasViewController.h"
 
@@ -187,6 +189,11 @@ bool CKVMainWindowDocumentHost::addImageObject(CKVRootObject *obj, bool insert, 
 void CKVMainWindowDocumentHost::setObjectExifData(const QImageEx &image, CKVRootObject *object)
 {
     m_window->setObjectExifData(image, object);
+}
+
+void CKVMainWindowDocumentHost::finishAddedOnlineResult()
+{
+    m_window->d->insert->finishAddedOnlineResult(*m_window->d->insertHost);
 }
 
 void CKVMainWindowDocumentHost::setCreatingImage(bool creating)

@@ -84,6 +84,22 @@ CKVRootObject *CKVMainWindowInsertHost::selectedObject()
     return m_window->getSelectedObject();
 }
 
+void CKVMainWindowInsertHost::cutCanvasForObject()
+{
+    m_window->doCutCanvasForObject();
+}
+
+void CKVMainWindowInsertHost::applyMaskToObject(const QString &path)
+{
+    m_window->applyMaskToObject(path, true);
+}
+
+void CKVMainWindowInsertHost::objectTurned(CKVRootObject *obj)
+{
+    m_window->notifyObjectPosition(obj);
+    emit m_window->supportFillCanvasChanged();
+}
+
 CKVRootObject *CKVMainWindowInsertHost::rootObject()
 {
     return m_window->getRootObject();

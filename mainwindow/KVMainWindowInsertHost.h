@@ -2,6 +2,7 @@
 
 #include "media/MediaInsertHost.h"
 #include "objects/InsertHost.h"
+#include "objects/OnlineResultHost.h"
 
 #include <QObject>
 
@@ -9,7 +10,7 @@ class CKVMainWindow;
 
 // The window's side of the insert and media insert controllers; a child of
 // the window, made before them, so a controller never calls a window that is gone.
-class CKVMainWindowInsertHost : public QObject, public IInsertHost, public IMediaInsertHost
+class CKVMainWindowInsertHost : public QObject, public IInsertHost, public IMediaInsertHost, public IOnlineResultHost
 {
     Q_OBJECT
 
@@ -24,10 +25,17 @@ public:
     void showQmlMessage(const QString &title, const QString &text, const QString &type, bool silentAnswer) override;
     void afterToolChanged(int operation) override;
 
+    // IInsertHost and IOnlineResultHost
+    CKVRootObject *selectedObject() override;
+
+    // IOnlineResultHost
+    void cutCanvasForObject() override;
+    void applyMaskToObject(const QString &path) override;
+    void objectTurned(CKVRootObject *obj) override;
+
     // IInsertHost
     IFramework *adoptFramework() override;
     CKVRootObject *findObjectByKey(const QString &key) override;
-    CKVRootObject *selectedObject() override;
     CKVRootObject *rootObject() override;
     bool isSvgSelected() override;
     CKVRootObject *firstSelectedLayer() override;

@@ -7,6 +7,7 @@
 #include "mainwindow/KVMainWindowPrivate.h"
 #include "materials/MaterialController.h"
 #include "formats/EpsReader.h"
+#include "objects/InsertController.h"
 #include "objects/MaskController.h"
 #include "util/KVAppSetting.h"
 #include "util/KVLog.h"
@@ -104,6 +105,16 @@ void CKVMainWindowPictureHost::customMaskAdded()
     emit m_window->setCustomMaskUpdates();
 }
 
+void CKVMainWindowPictureHost::createSelectionFromShape()
+{
+    m_window->createSelectionByShapeOrBezierpen(true);
+}
+
+void CKVMainWindowPictureHost::setParamForImageSelect(const QVariantMap &params)
+{
+    m_window->setParamForImageSelect(params);
+}
+
 // ---- replacing pictures ------------------------------------------------------------
 
 IFramework *CKVMainWindowPictureHost::framework()
@@ -175,6 +186,16 @@ void CKVMainWindowPictureHost::notifyObjectPosition(CKVRootObject *obj)
 int CKVMainWindowPictureHost::showMsgBox(const QString &title, const QString &text, int style, int icon)
 {
     return m_window->showMsgBox(title, text, style, icon);
+}
+
+QVariant CKVMainWindowPictureHost::onlineProcessValue(const QString &key)
+{
+    return m_window->d->insert->onlineProcessValue(key);
+}
+
+void CKVMainWindowPictureHost::setOnlineProcessValue(const QString &key, const QVariant &value)
+{
+    m_window->d->insert->setOnlineProcessValue(key, value);
 }
 
 QImage CKVMainWindowPictureHost::maskSetupImage()

@@ -28,6 +28,8 @@ public:
     void replaceAnimatedCostume(CKVRootObject *obj, const QString &path) override;
     QString onlineProcessKind() override;
     void setOnlineProcessKind(const QString &kind) override;
+    QVariant onlineProcessValue(const QString &key) override;
+    void setOnlineProcessValue(const QString &key, const QVariant &value) override;
     void notifyObjectPosition(CKVRootObject *obj) override;
     int showMsgBox(const QString &title, const QString &text, int style, int icon) override;
     QImage maskSetupImage() override;
@@ -43,6 +45,8 @@ public:
     bool isUserLoggedOn() override;
     void runLoginDialog() override;
     void customMaskAdded() override;
+    void createSelectionFromShape() override;
+    void setParamForImageSelect(const QVariantMap &params) override;
 
 private:
     CKVMainWindow *m_window;

@@ -10,6 +10,7 @@
 #include "objects/PictureReplaceController.h"
 
 #include <QImage>
+#include <qimageex/QImageEx.h>
 #include "util/UtilFunction.h"
 
 QString CKVMainWindow::getCustomMaskObjectPath()
@@ -55,6 +56,21 @@ int CKVMainWindow::getlistMaskTypeIndex()
     return d->customMasks->listMaskTypeIndex();
 }
 
+void CKVMainWindow::createCustomMaskByShapeOrBezierpen()
+{
+    d->customMasks->createCustomMaskByShapeOrBezierpen();
+}
+
+bool CKVMainWindow::getObjectMaskData()
+{
+    return d->customMasks->getObjectMaskData();
+}
+
+void CKVMainWindow::saveMaskFile(QImageEx image)
+{
+    d->customMasks->saveMaskFile(image);
+}
+
 void CKVMainWindow::showCustomMaskDialog()
 {
     d->customMasks->showCustomMaskDialog();
@@ -65,6 +81,11 @@ void CKVMainWindow::showCustomMaskDialog()
 void CKVMainWindow::replaceObjectImage(QString strFileName)
 {
     d->pictureReplace->replaceObjectImage(strFileName);
+}
+
+QVariantMap CKVMainWindow::getSelectedImageObjectPath(bool bMask, bool invert)
+{
+    return d->pictureReplace->getSelectedImageObjectPath(bMask, invert);
 }
 
 void CKVMainWindow::onReplaceImage()

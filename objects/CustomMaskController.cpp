@@ -7,7 +7,10 @@
 
 #include <framework/IKvPage.h>
 #include <framework/KVRootObject.h>
+#include <framework/ObjectTypes.h>
 
+#include <QColor>
+#include <QDataStream>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -157,6 +160,69 @@ bool CCustomMaskController::selectCustomMask()
     const QImage source = fitToSourceSide(image);
     m_host->setCustomMaskSource(source);
     return saveCustomMask(folder, source);
+}
+
+void CCustomMaskController::createCustomMaskByShapeOrBezierpen()
+{
+    CKVRootObject *shape = m_host->selectedObject();
+    m_host->createSelectionFromShape();
+    m_host->setParamForImageSelect({{QStringLiteral("action"), QStringLiteral("create_mask")},
+                                    {QStringLiteral("type"), QStringLiteral("select")},
+                                    {QStringLiteral("msgbox"), QStringLiteral("info")}});
+    m_host->setParamForImageSelect(
+        {{QStringLiteral("action"), QStringLiteral("cancel")}, {QStringLiteral("type"), QStringLiteral("select")}});
+    if (shape && shape->GetType() == OT_SVG
+        && (shape->GetSubType() == OT_BEZIER_PEN || shape->GetSubType() == OT_SVG_SHAPE)) {
+        // The shape is selected again and told to show its editing handles.
+        if (IKvPage *page = m_host->currentPage())
+            page->selectObject(shape);
+        QByteArray nothing;
+        QDataStream stream(&nothing, QIODevice::ReadOnly);
+        shape->SetAttribute(1, stream, true);
+    }
+}
+
+bool CCustomMaskController::getObjectMaskData()
+{
+    CKVRootObject *obj = m_host->selectedObject();
+    const QString folder = obj ? m_host->customMaskFolder() : QString();
+    if (folder.isEmpty())
+        return false;
+    const QSize size = obj->getSize().toSize();
+    QImage preview;
+    if (size.isEmpty() || !obj->getPreviewImage(preview, size.width(), size.height(), true, 0) || preview.isNull())
+        return false;
+    if (!fitToSourceSide(preview).save(folder + QStringLiteral("test.png"), "PNG")) {
+        writeLog(QStringLiteral("save file error!"));
+        return false;
+    }
+    return true;
+}
+
+bool CCustomMaskController::saveMaskFile(const QImage &image)
+{
+    const QString folder = m_host->customMaskFolder();
+    IKvPage *page = folder.isEmpty() ? nullptr : m_host->currentPage();
+    const QString stamp = page ? freeStamp(folder) : QString();
+    if (stamp.isEmpty())
+        return false;
+    QList<CKVRootObject *> objects;
+    QList<QGraphicsItem *> items;
+    page->getSelection(objects, items);
+    QImage rendering = page->renderSelection(QColor(255, 255, 255, 0), false, objects, items);
+    if (image.width() > kMaxSourceSide || image.height() > kMaxSourceSide)
+        rendering = fitToSourceSide(rendering);
+    const QImage mask = UtilFunction::imageChannelToMask(rendering, 5);
+    if (mask.isNull())
+        return false;
+    const QString path = folder + stamp + QStringLiteral("_l.png");
+    if (!mask.save(path, "PNG")) {
+        writeLog(QStringLiteral("save file error!"));
+        return false;
+    }
+    m_host->setOnlineProcessValue(QStringLiteral("MaskFile"), path);
+    m_host->setOnlineProcessValue(QStringLiteral("bMask"), true);
+    return true;
 }
 
 void CCustomMaskController::emptyMaskObject()

@@ -24,6 +24,17 @@ public:
     // Saves the image selection's mask ("create_mask") as a custom mask; asks
     // for the login first. True when it was written.
     bool selectCustomMask();
+    // The selected shape or Bezier path saved as a custom mask through the
+    // image selection ("create_mask"), which is dropped again; the shape stays selected.
+    void createCustomMaskByShapeOrBezierpen();
+    // The selected object's preview (fitted into 1000 x 1000) saved as
+    // "test.png" in the custom mask folder; false without an object or preview.
+    bool getObjectMaskData();
+    // The mask an online request with transparent pixels sends: the alpha of
+    // the page's selection, fitted into 1000 x 1000 when image is larger,
+    // saved as "<stamp>_l.png" and named in the online-process record
+    // ("MaskFile", "bMask"). No list entry. False when nothing was saved.
+    bool saveMaskFile(const QImage &image);
     void emptyMaskObject();
     void showCustomMaskDialog();
     void rebuildMaskObject();

@@ -2,6 +2,7 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <QVariantMap>
 
 class CKVRootObject;
 class IKvPage;
@@ -34,6 +35,12 @@ public:
     virtual void runLoginDialog() = 0;
     // A custom mask was added (the mask list selects its custom category).
     virtual void customMaskAdded() = 0;
+    // The selected shape or Bezier path becomes the image selection (for a mask).
+    virtual void createSelectionFromShape() = 0;
+    // The image-selection tool's parameters ("action", "type", "msgbox").
+    virtual void setParamForImageSelect(const QVariantMap &params) = 0;
+    // The online image process's record ("MaskFile", "bMask").
+    virtual void setOnlineProcessValue(const QString &key, const QVariant &value) = 0;
 
 protected:
     virtual ~ICustomMaskHost() = default;

@@ -5,6 +5,7 @@
 #include "objects/InsertController.h"
 
 #include "objects/InsertHost.h"
+#include "objects/OnlineResultHost.h"
 #include "util/KVAppSetting.h"
 #include "util/KVLog.h"
 #include "util/KVTranslator.h"
@@ -380,6 +381,35 @@ void CInsertController::updateDefaultLayerName(unsigned int number)
 bool CInsertController::getAddFileFlag() const
 {
     return m_onlineProcess.value(QStringLiteral("bAddFile")).toBool();
+}
+
+QVariant CInsertController::onlineProcessValue(const QString &key)
+{
+    return m_onlineProcess[key];
+}
+
+void CInsertController::finishAddedOnlineResult(IOnlineResultHost &host)
+{
+    if (!onlineProcessValue(QStringLiteral("bAddFile")).toBool())
+        return;
+    if (onlineProcessValue(QStringLiteral("Counts")).toInt() == 1
+        && onlineProcessValue(QStringLiteral("times")).toInt() != 1)
+        host.cutCanvasForObject();
+    if (onlineProcessValue(QStringLiteral("bMask")).toBool()) {
+        host.applyMaskToObject(onlineProcessValue(QStringLiteral("MaskFile")).toString());
+        setOnlineProcessValue(QStringLiteral("MaskFile"), QString());
+        setOnlineProcessValue(QStringLiteral("bMask"), false);
+    }
+    const int angle = onlineProcessValue(QStringLiteral("Angle")).toInt();
+    // Whole turns (360, -360, ...) leave the object as it is.
+    if (angle != 0 && (angle + 360) % 360 != 0) {
+        if (CKVRootObject *obj = host.selectedObject()) {
+            obj->rotateObj(angle, true);
+            host.objectTurned(obj);
+        }
+    }
+    setOnlineProcessValue(QStringLiteral("Angle"), 0);
+    setAddFileFlag(false);
 }
 
 void CInsertController::setOnlineProcessValue(const QString &key, const QVariant &value)

@@ -9,6 +9,7 @@
 
 class CKVRootObject;
 class IInsertHost;
+class IOnlineResultHost;
 class QColor;
 
 // Putting pictures and text on pages: where inserted objects go, the picture
@@ -61,8 +62,15 @@ public:
     void updateDefaultLayerName(unsigned int number);
     bool getAddFileFlag() const;
     void setAddFileFlag(bool addFile);
-    // The online image process's record (only "bAddFile" is read here).
+    // The online image process's record ("bAddFile", "Counts", "times",
+    // "bMask", "MaskFile", "Angle", ...); a missing key reads as null and is added.
+    QVariant onlineProcessValue(const QString &key);
     void setOnlineProcessValue(const QString &key, const QVariant &value);
+    // After a loaded picture became an object: an added online result
+    // ("bAddFile") crops the canvas to it for a single first result, gets the
+    // mask "MaskFile" when "bMask" and turns the selected object by "Angle";
+    // the keys it used are reset.
+    void finishAddedOnlineResult(IOnlineResultHost &host);
     // Visible objects, each group's visible members before the group.
     static void collectVisibleObjects(QList<CKVRootObject *> &out, const QList<CKVRootObject *> &objects);
 
@@ -115,7 +123,7 @@ private:
     // Grows by one with every cascading placement while the controller lives.
     int m_placementCounter = 0;
     bool m_targetedInsert = false;
-    // The online image process; only "bAddFile" is read here.
+    // The online image process's record.
     QVariantMap m_onlineProcess;
     // The key of the SVG object the image loader made last ("" = none).
     QString m_lastSvgObjectKey;

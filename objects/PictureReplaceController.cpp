@@ -5,9 +5,11 @@
 #include "util/KVLog.h"
 #include "util/UtilFunction.h"
 
+#include <framework/IDocument.h>
 #include <framework/IFramework.h>
 #include <framework/IKvPage.h>
 #include <framework/KVRootObject.h>
+#include <framework/JsonUtil.h>
 #include <framework/ObjectTypes.h>
 #include <framework/ZipUtil.h>
 
@@ -15,6 +17,7 @@
 #include <zopsdutil/ZoPsdParser.h>
 
 #include <QBuffer>
+#include <QColor>
 #include <QDataStream>
 #include <QFileInfo>
 #include <QImage>
@@ -59,6 +62,50 @@ void CPictureReplaceController::applyRecord(CKVRootObject *obj, const QByteArray
     obj->SetSpecialProperty(kImageEffectProperty, stream, final);
 }
 
+QVariantMap CPictureReplaceController::getSelectedImageObjectPath(bool bMask, bool invert)
+{
+    QVariantMap result;
+    CKVRootObject *obj = m_host->selectedObject();
+    IKvPage *page = obj && obj->GetType() == OT_IMAGE ? m_host->currentPage() : nullptr;
+    if (!page)
+        return result;
+    IFramework *framework = m_host->framework();
+    IDocument *document = framework ? framework->getCurrentDocument() : nullptr;
+    const int dpi = document ? document->getResolution() : 300;
+    QList<CKVRootObject *> objects;
+    QList<QGraphicsItem *> items;
+    page->getSelection(objects, items);
+    QImage picture = page->renderSelection(QColor(255, 255, 255), true, objects, items);
+    const QString folder = m_host->temporaryFolder();
+    if (picture.isNull() || folder.isEmpty())
+        return result;
+    const int dotsPerMetre = int(dpi * 100 / 2.54);
+    picture.setDotsPerMeterX(dotsPerMetre);
+    picture.setDotsPerMeterY(dotsPerMetre);
+    const QString name = GetJsonUtil()->getImageKey(picture);
+    // A picture that could not be written is not named: no stale file of that name is sent.
+    const QString path = folder + name + QStringLiteral("_o.jpg");
+    if (picture.save(path, "JPG")) {
+        result.insert(QStringLiteral("image"), path);
+        result.insert(QStringLiteral("iWidth"), picture.width());
+        result.insert(QStringLiteral("iHeight"), picture.height());
+    } else {
+        writeLog(QStringLiteral("save file error!"));
+    }
+    QImage mask;
+    QRect rect;
+    if (bMask && page->maskImage(obj, invert, mask, rect)) {
+        const QSize size = obj->getSize().toSize();
+        mask = mask.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QString maskPath = folder + name + QStringLiteral("_m.jpg");
+        if (mask.save(maskPath, "JPG"))
+            result.insert(QStringLiteral("mask"), maskPath);
+        else
+            writeLog(QStringLiteral("save file error!"));
+    }
+    return result;
+}
+
 QString CPictureReplaceController::replaceFileFilter()
 {
     const QString raw = QStringLiteral(
@@ -77,6 +124,15 @@ void CPictureReplaceController::replaceObjectImage(const QString &fileName)
     const QString ids = m_host->selectedObjectIds();
     if (ids.isEmpty())
         return;
+    if (m_host->onlineProcessValue(QStringLiteral("bMask")).toBool()) {
+        // An online result sent with a mask comes back as a PNG beside the file.
+        const QFileInfo info(fileName);
+        onDownloadResult(info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".png"), ids,
+                         QStringLiteral("replaceImg"));
+        m_host->setOnlineProcessValue(QStringLiteral("MaskFile"), QString());
+        m_host->setOnlineProcessValue(QStringLiteral("bMask"), false);
+        return;
+    }
     onDownloadResult(fileName, ids, QStringLiteral("replaceImg"));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantMap>
 
 class CKVRootObject;
 class IPictureReplaceHost;
@@ -45,6 +46,11 @@ public:
     // PSD converted into PNGs, a native project's preview extracted into a
     // folder of its own; empty when there is none.
     QString replacementSource(const QString &filePath);
+    // The selected picture object rendered on white and saved in the temporary
+    // folder as "<content key>_o.jpg" at the document's resolution: "image",
+    // "iWidth", "iHeight"; with bMask also its mask (inverted when invert) at
+    // the object's size as "<content key>_m.jpg": "mask". Empty without one.
+    QVariantMap getSelectedImageObjectPath(bool bMask, bool invert);
     // The open dialog's filter of replace-picture.
     QString replaceFileFilter();
 

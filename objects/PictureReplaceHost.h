@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 
 class CKVRootObject;
 class IFramework;
@@ -33,6 +34,9 @@ public:
     // The pending online image-processing kind (the masks' "online_cut_out").
     virtual QString onlineProcessKind() = 0;
     virtual void setOnlineProcessKind(const QString &kind) = 0;
+    // The online image process's record ("bMask", "MaskFile", ...).
+    virtual QVariant onlineProcessValue(const QString &key) = 0;
+    virtual void setOnlineProcessValue(const QString &key, const QVariant &value) = 0;
     // The panels follow an object's changed picture.
     virtual void notifyObjectPosition(CKVRootObject *obj) = 0;
     // A page over the whole window, and the window's message box.

@@ -48,31 +48,42 @@ UiDialog {
     onCancelRequested: finishWith("cancel")
     onPageDataArrived: {
         resetAll()
-        shape.source = "image://CodeImg/masksetup?random=" + Math.floor(Math.random() * 1000)
+        // The shape belongs to the selected picture; without one there is none to ask for.
+        shape.source = host && host.selectObjCount > 0
+                ? "image://CodeImg/masksetup?random=" + Math.floor(Math.random() * 1000) : ""
     }
 
-    ColumnLayout {
+    // Everything scrolls where the window leaves the card less than its
+    // height: Cancel and Confirm stay in sight below.
+    Flickable {
+        id: scroller
+        objectName: "maskSetupScroller"
         anchors.fill: parent
-        spacing: Theme.gapS
+        implicitWidth: form.implicitWidth
+        implicitHeight: Math.min(form.implicitHeight, Math.max(Theme.target, dialog.bodyRoom))
+        contentWidth: width
+        contentHeight: form.implicitHeight
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
 
-        Rectangle {
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            Layout.minimumHeight: Theme.h(40)
-            Layout.preferredHeight: Theme.h(120)
-            color: Theme.colors.darkBg
-            Image {
-                id: shape
-                objectName: "maskSetupShape"
-                anchors.fill: parent
-                anchors.margins: Theme.gapS
-                fillMode: Image.PreserveAspectFit
-                cache: false
-            }
-        }
         ColumnLayout {
-            Layout.fillWidth: true
+            id: form
+            width: scroller.width
             spacing: Theme.gapS
+
+            Rectangle {
+                Layout.fillWidth: true
+                Layout.preferredHeight: Theme.h(120)
+                color: Theme.colors.darkBg
+                Image {
+                    id: shape
+                    objectName: "maskSetupShape"
+                    anchors.fill: parent
+                    anchors.margins: Theme.gapS
+                    fillMode: Image.PreserveAspectFit
+                    cache: false
+                }
+            }
             UiValueSlider {
                 id: maskWidth
                 objectName: "maskWidth"
@@ -128,6 +139,8 @@ UiDialog {
                 onMoved: dialog.requestPreview()
             }
             RowLayout {
+                Layout.fillWidth: true
+                spacing: Theme.gapM
                 UiCheckBox {
                     id: mirror
                     objectName: "maskMirror"

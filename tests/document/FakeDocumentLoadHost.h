@@ -146,12 +146,15 @@ public:
     {
         runThread([&] { controller->openEpsFile(width, height, resolution, model, antiAliasing); });
     }
-    bool addImageObject(CKVRootObject *obj, bool, const QString &, int resolution, const QString &,
+    bool addImageObject(CKVRootObject *obj, bool insert, const QString &, int resolution, const QString &,
                         const QString &, const QPoint &offset) override
     {
         resolutions.append(resolution);
         offsets.append(offset);
         IKvPage *page = currentPage ? currentPage() : nullptr;
+        // As the window does: a document opened from a picture takes its size.
+        if (page && obj && !insert)
+            page->setRect(QRectF(QPointF(0, 0), obj->getSize()));
         return page && page->addObject(obj, QPointF(0, 0), true, true);
     }
     void setObjectExifData(const QImageEx &image, CKVRootObject *object) override
@@ -166,6 +169,8 @@ public:
     int exifDpi = 0;
     QList<int> resolutions;
     QList<QPoint> offsets;
+    void finishAddedOnlineResult() override { ++onlineResultsFinished; }
+    int onlineResultsFinished = 0;
     void setCreatingImage(bool) override {}
     void showCanvasAdjustedMessage() override { ++canvasAdjusted; }
     void setZoomIndex(int index) override { zoomIndex = index; }

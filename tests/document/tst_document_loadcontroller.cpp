@@ -3,6 +3,7 @@
 #include "FakeDocumentHost.h"
 #include "FakeDocumentLoadHost.h"
 #include "FakeDocumentOpenHost.h"
+#include "../libs/qimageex/ExtraChannelTiff.h"
 
 #include "document/DocumentController.h"
 #include "document/DocumentLoadController.h"
@@ -11,7 +12,10 @@
 
 #include <framework/IDocument.h>
 #include <framework/IFramework.h>
+#include <framework/IFrameworkNotify.h>
 #include <framework/IKvPage.h>
+#include <framework/KVRootObject.h>
+#include <framework/ObjectTypes.h>
 
 #include <QImage>
 #include <QSignalSpy>
@@ -455,6 +459,100 @@ private slots:
         const QImage pixels = objects.first()->getImageByName(QStringLiteral("original_no_property"));
         QCOMPARE(pixels.depth(), 32);
         QCOMPARE(QColor(pixels.pixel(size.width() / 2, size.height() / 2)), QColor(Qt::red));
+    }
+
+    // A TIFF with two extra channels after its transparency gives the page two
+    // channels (alpha1, alpha2) of the page's size holding them where the
+    // picture stands; such a picture keeps its margins.
+    void extraChannelsBecomePageChannels_data()
+    {
+        QTest::addColumn<bool>("insert");
+        QTest::newRow("opened") << false;
+        QTest::newRow("inserted into a larger page") << true;
+    }
+
+    void extraChannelsBecomePageChannels()
+    {
+        QFETCH(bool, insert);
+        struct ChannelRows : IFrameworkNotify
+        {
+            bool notify(int code, int, void *data, int) override
+            {
+                if (code == NC_LAYER_ROW)
+                    rows << static_cast<CKVRootObject *>(data);
+                return true;
+            }
+            QList<CKVRootObject *> rows;
+        } sink;
+        const QString path = m_folder->file(QStringLiteral("channels.tif"));
+        QVERIFY(writeExtraChannelTiff(path, 24, 10, true, 3));
+        if (insert) {
+            m_host->createDocument();
+            QVERIFY(m_host->currentPage());
+            m_host->currentPage()->setRect(QRectF(0, 0, 60, 40));
+        }
+        IFrameworkNotify *before = m_framework->getNotifySink();
+        m_framework->setNotifySink(&sink);
+        const bool placed = m_controller->loadImageWithProgress(path, insert, QStringLiteral("image"), nullptr);
+        m_framework->setNotifySink(before);
+        QVERIFY(placed);
+        IKvPage *page = m_host->currentPage();
+        QVERIFY(page);
+        QCOMPARE(sink.rows.size(), 2);
+        const QSize pageSize = page->getRect().size().toSize();
+        QCOMPARE(pageSize, insert ? QSize(60, 40) : QSize(24, 10));
+        QCOMPARE(m_load->offsets, QList<QPoint>{QPoint()});
+        for (int c = 0; c < 2; ++c) {
+            CKVRootObject *channel = sink.rows.at(c);
+            QCOMPARE(page->getChannelObject(channel->getObjectKey()), channel);
+            const QImage grey = channel->getImage();
+            QCOMPARE(grey.size(), pageSize);
+            QCOMPARE(int(grey.constScanLine(4)[7]), extraChannelValue(c, 7));
+            if (insert)
+                QCOMPARE(int(grey.constScanLine(30)[50]), 0);
+        }
+        QCOMPARE(m_load->onlineResultsFinished, 1);
+    }
+
+    // The online feature that asked for the picture takes over once it is
+    // placed; the binarisation keeps its app type, an unknown one is left.
+    void onlineFeatureTakesOver_data()
+    {
+        QTest::addColumn<QString>("appType");
+        QTest::addColumn<QString>("signal");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("seal") << "BuckleSeal" << "binarization" << "BuckleSeal";
+        QTest::newRow("figure") << "BuckleFigure" << "cutout BuckleFigure" << "";
+        QTest::newRow("sky") << "SplitTheSky" << "cutout SplitTheSky" << "";
+        QTest::newRow("super resolution") << "SuperResolution" << "superpoints" << "";
+        QTest::newRow("beauty") << "SmartBeauty" << "beauty" << "";
+        QTest::newRow("other") << "Poster" << "" << "Poster";
+    }
+
+    void onlineFeatureTakesOver()
+    {
+        QFETCH(QString, appType);
+        QFETCH(QString, signal);
+        QFETCH(QString, kept);
+        QStringList signals_;
+        CDocumentLoadController *c = m_controller.get();
+        connect(c, &CDocumentLoadController::notifyShowBinarization, this, [&] { signals_ << "binarization"; });
+        connect(c, &CDocumentLoadController::notifyShowOnlineCutout, this,
+                [&](const QString &type) { signals_ << "cutout " + type; });
+        connect(c, &CDocumentLoadController::notifyShowOnlineSuperPoints, this, [&] { signals_ << "superpoints"; });
+        connect(c, &CDocumentLoadController::notifyShowSmartBeauty, this, [&] { signals_ << "beauty"; });
+        QImage picture(30, 20, QImage::Format_RGB32);
+        picture.fill(Qt::green);
+        const QString path = m_folder->file(QStringLiteral("result.png"));
+        QVERIFY(picture.save(path));
+        m_opener->state().lastAppType = appType;
+        QVERIFY(m_controller->loadImageWithProgress(path, false, QStringLiteral("image"), nullptr));
+        QCOMPARE(signals_, signal.isEmpty() ? QStringList() : QStringList{signal});
+        QCOMPARE(m_opener->state().lastAppType, kept);
+        IDocument *document = m_framework->getCurrentDocument();
+        QVERIFY(document);
+        QCOMPARE(document->getProperty(QStringLiteral("zoom_CanvasPageWidth")).toDouble(), 30.0);
+        QCOMPARE(document->getProperty(QStringLiteral("zoom_CanvasPageHeight")).toDouble(), 20.0);
     }
 
     // A JPEG's EXIF block (TIFF structure and XMP) travels with its new object;

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QImageReader>
+#include <QPainter>
 #include <QtTest>
 
 namespace {
@@ -174,6 +175,62 @@ private slots:
         // readImage scales to the size asked for.
         QVERIFY(reader.open(dos ? m_dos : m_drawing, 72, 1, 1));
         QCOMPARE(reader.readImage(40, 20).size(), QSize(40, 20));
+    }
+
+    // A drawing written by Ghostscript's own EPS device reads as Ghostscript
+    // draws it into a PNG itself: on white, pixel for pixel within a small
+    // tolerance (edges may be smoothed a little differently).
+    void matchesGhostscriptsOwnRendering()
+    {
+        const QString ps = m_folder.write(QStringLiteral("shapes.ps"),
+                                          "%!PS\n1 0 0 setrgbcolor 20 20 100 60 rectfill\n"
+                                          "0 0.6 0 setrgbcolor 150 60 40 0 360 arc fill\n"
+                                          "0 0 1 setrgbcolor 3 setlinewidth 20 110 moveto 200 140 lineto stroke\n"
+                                          "showpage\n");
+        const QString eps = m_folder.file(QStringLiteral("shapes.eps"));
+        const ToolRun write = runTool(QStringLiteral("gs"), {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"),
+                                                             QStringLiteral("-dBATCH"), QStringLiteral("-dSAFER"),
+                                                             QStringLiteral("-sDEVICE=eps2write"),
+                                                             QStringLiteral("-sOutputFile=") + eps, ps});
+        QVERIFY2(write.ok(), write.err.constData());
+        const QString png = m_folder.file(QStringLiteral("shapes.png"));
+        const ToolRun draw = runTool(QStringLiteral("gs"),
+                                     {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"),
+                                      QStringLiteral("-dSAFER"), QStringLiteral("-dEPSCrop"), QStringLiteral("-r144"),
+                                      QStringLiteral("-dTextAlphaBits=4"), QStringLiteral("-dGraphicsAlphaBits=4"),
+                                      QStringLiteral("-sDEVICE=png16m"), QStringLiteral("-sOutputFile=") + png, eps});
+        QVERIFY2(draw.ok(), draw.err.constData());
+        const QImage expected = QImage(png).convertToFormat(QImage::Format_RGB32);
+        QVERIFY(!expected.isNull());
+
+        CEpsReader reader;
+        QVERIFY(reader.open(eps, 144, 1, 1));
+        QImageEx ours;
+        QVERIFY(reader.read(&ours));
+        QCOMPARE(ours.size(), expected.size());
+        QImage onWhite(ours.size(), QImage::Format_RGB32);
+        onWhite.fill(Qt::white);
+        {
+            QPainter painter(&onWhite);
+            painter.drawImage(0, 0, ours);
+        }
+        qint64 total = 0;
+        int far = 0;
+        for (int y = 0; y < onWhite.height(); ++y) {
+            const QRgb *a = reinterpret_cast<const QRgb *>(onWhite.constScanLine(y));
+            const QRgb *b = reinterpret_cast<const QRgb *>(expected.constScanLine(y));
+            for (int x = 0; x < onWhite.width(); ++x) {
+                const int d = qMax(qAbs(qRed(a[x]) - qRed(b[x])),
+                                   qMax(qAbs(qGreen(a[x]) - qGreen(b[x])), qAbs(qBlue(a[x]) - qBlue(b[x]))));
+                total += d;
+                far += d > 48 ? 1 : 0;
+            }
+        }
+        const qint64 pixels = qint64(onWhite.width()) * onWhite.height();
+        QVERIFY2(total < pixels * 2, qPrintable(QStringLiteral("mean difference %1").arg(double(total) / pixels)));
+        QVERIFY2(far * 100 < pixels, qPrintable(QStringLiteral("%1 of %2 pixels far apart").arg(far).arg(pixels)));
+        // The shapes are where Ghostscript put them: the rectangle's middle is red.
+        QCOMPARE(QColor(onWhite.pixel(10, onWhite.height() - 60)), QColor(expected.pixel(10, expected.height() - 60)));
     }
 
     // CMYK comes as a Photoshop document read with the PSD library.

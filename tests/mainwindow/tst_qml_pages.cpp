@@ -259,6 +259,7 @@ private slots:
                                           << "optype=color&opkey=pencolor&opColor=#ff00ff00" << false << true;
         QTest::newRow("layer mask") << "KvObjLayerMask.qml" << "" << false << true;
         QTest::newRow("custom mask") << "KvShowCustomMaskDialog.qml" << "picResource=edit" << true << true;
+        QTest::newRow("mask setup") << "KvMaskSetupDlg.qml" << "imgWidth=800&imgHeight=400" << true << true;
         QTest::newRow("new variable") << "visualprogram/blocks/variable/CreateVariableDlg.qml"
                                       << "isModify=0&isPage=0" << true << true;
         QTest::newRow("new list") << "visualprogram/blocks/variable/CreateListDlg.qml" << "isModify=0&isPage=1"

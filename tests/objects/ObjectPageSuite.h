@@ -5,6 +5,7 @@
 
 #include <framework/IDocument.h>
 #include <framework/IFramework.h>
+#include <framework/IKvCallback.h>
 #include <framework/IKvPage.h>
 
 #include <QObject>
@@ -13,13 +14,17 @@
 class ObjectPageSuite : public QObject
 {
 protected:
-    void startFramework()
+    // objects: the object factory the framework makes page objects with (none: the framework's own).
+    void startFramework(IKvCallback *objects = nullptr)
     {
         m_framework = CreateFramework(0);
         m_framework->start(false, false);
+        if (objects)
+            m_framework->setObjectCallback(objects);
     }
     void stopFramework()
     {
+        m_framework->setObjectCallback(nullptr);
         ReleaseFramework();
         m_framework = nullptr;
     }

@@ -1,5 +1,6 @@
 #include "TestMain.h"
 #include "ObjectPageSuite.h"
+#include "PictureFactory.h"
 #include "TestFixtures.h"
 
 #include "objects/CustomMaskController.h"
@@ -14,6 +15,7 @@
 #include <QJsonDocument>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -65,7 +67,19 @@ public:
         loggedOn = loginSucceeds;
     }
     void customMaskAdded() override { ++added; }
+    void createSelectionFromShape() override { imageSelect << QStringLiteral("from shape"); }
+    void setParamForImageSelect(const QVariantMap &params) override
+    {
+        const QString action = params.value(QStringLiteral("action")).toString();
+        imageSelect << action;
+        if (action == QLatin1String("create_mask") && onCreateMask)
+            onCreateMask();
+    }
+    void setOnlineProcessValue(const QString &key, const QVariant &value) override { record.insert(key, value); }
 
+    std::function<void()> onCreateMask;
+    QStringList imageSelect;
+    QVariantMap record;
     IKvPage *page = nullptr;
     CKVRootObject *selected = nullptr;
     QString folder;
@@ -95,7 +109,7 @@ class TestCustomMaskController : public ObjectPageSuite
     Q_OBJECT
 
 private slots:
-    void initTestCase() { startFramework(); }
+    void initTestCase() { startFramework(&m_factory); }
     void cleanupTestCase() { stopFramework(); }
 
     void init()
@@ -260,6 +274,78 @@ private slots:
         QVERIFY(QDir(m_window->folder).entryList(QDir::Files).isEmpty());
     }
 
+    // Logged on, the image selection's region is saved as the mask itself:
+    // 255 inside, 0 outside, cut to the region's bounds, with its list entry.
+    void selectionBecomesAMask()
+    {
+        m_window->loggedOn = true;
+        QVERIFY(!m_controller->selectCustomMask()); // no selection yet
+        selectRectangle(QRectF(10, 5, 30, 20));
+        QVERIFY(m_controller->selectCustomMask());
+        const QStringList masks = QDir(m_window->folder).entryList({QStringLiteral("*_l.png")}, QDir::Files);
+        QCOMPARE(masks.size(), 1);
+        const QImage mask(m_window->folder + masks.first());
+        QCOMPARE(mask.size(), QSize(30, 20));
+        QCOMPARE(qGray(mask.pixel(15, 10)), 255);
+        QCOMPARE(QJsonDocument::fromJson(m_window->listText.toUtf8()).object().value("list").toArray().size(), 1);
+        QCOMPARE(m_window->added, 1);
+    }
+
+    // A shape becomes the selection, which is saved as a mask and dropped;
+    // the steps run in this order.
+    void shapeBecomesAMask()
+    {
+        m_window->loggedOn = true;
+        m_window->onCreateMask = [this] {
+            selectRectangle(QRectF(0, 0, 12, 12));
+            QVERIFY(m_controller->selectCustomMask());
+        };
+        m_controller->createCustomMaskByShapeOrBezierpen();
+        QCOMPARE(m_window->imageSelect,
+                 (QStringList{QStringLiteral("from shape"), QStringLiteral("create_mask"), QStringLiteral("cancel")}));
+        QCOMPARE(QDir(m_window->folder).entryList({QStringLiteral("*_l.png")}, QDir::Files).size(), 1);
+    }
+
+    // The mask an online request sends: the alpha of the selected content,
+    // named in the online-process record; no list entry.
+    void maskForAnOnlineRequest()
+    {
+        QImage picture(40, 20, QImage::Format_ARGB32);
+        picture.fill(Qt::transparent);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x)
+                picture.setPixelColor(x, y, Qt::blue);
+        QVERIFY(!m_controller->saveMaskFile(picture)); // nothing selected: no mask
+        QVERIFY(m_window->record.isEmpty());
+        CKVRootObject *layer = m_framework->createImageObject(OT_IMAGE, picture, -1, true);
+        QVERIFY(layer);
+        QVERIFY(m_window->page->addObject(layer, QPointF(0, 0), false));
+        m_window->page->selectObject(layer);
+        QVERIFY(m_controller->saveMaskFile(picture));
+        const QString path = m_window->record.value(QStringLiteral("MaskFile")).toString();
+        QVERIFY(path.startsWith(m_window->folder) && path.endsWith(QLatin1String("_l.png")));
+        QCOMPARE(m_window->record.value(QStringLiteral("bMask")), QVariant(true));
+        const QImage mask(path);
+        QCOMPARE(mask.size(), QSize(40, 20));
+        QCOMPARE(qGray(mask.pixel(5, 5)), 255);
+        QCOMPARE(qGray(mask.pixel(35, 5)), 0);
+        QCOMPARE(m_window->saves, 0);
+    }
+
+    // The selected object's preview is kept as "test.png"; without an object nothing.
+    void objectPreviewKept()
+    {
+        QVERIFY(!m_controller->getObjectMaskData());
+        CKVRootObject *layer = m_framework->createImageObject(OT_IMAGE, filled(1200, 300, Qt::green), -1, true);
+        QVERIFY(layer);
+        QVERIFY(m_window->page->addObject(layer, QPointF(0, 0), false));
+        m_window->selected = layer;
+        QVERIFY(m_controller->getObjectMaskData());
+        const QImage kept(m_window->folder + QStringLiteral("test.png"));
+        QCOMPARE(kept.size(), QSize(1000, 250));
+        QCOMPARE(QColor(kept.pixel(500, 125)), QColor(Qt::green));
+    }
+
     void dialogStartsEmpty()
     {
         m_window->source = filled(3, 3, Qt::red);
@@ -269,6 +355,24 @@ private slots:
     }
 
 private:
+    // The page's image selection made a rectangle, as the selection tools do.
+    void selectRectangle(const QRectF &rect)
+    {
+        IKvPage *page = m_window->page;
+        page->onSelectionToolWithoutSelection();
+        CKVRootObject *selection = page->getSelectionObject();
+        QVERIFY(selection);
+        const QVariantList points{rect.topLeft(), rect.topRight(), rect.bottomRight(), rect.bottomLeft()};
+        QByteArray bytes;
+        {
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            out << QVariantMap{{QStringLiteral("type"), QStringLiteral("create_selection")},
+                               {QStringLiteral("points"), points}};
+        }
+        selection->SetSpecialProperty(203, bytes, false);
+    }
+
+    PictureFactory m_factory;
     std::unique_ptr<vmctest::TempFolder> m_temp;
     std::unique_ptr<FakeCustomMaskWindow> m_window;
     std::unique_ptr<CCustomMaskController> m_controller;

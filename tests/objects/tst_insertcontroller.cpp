@@ -2,6 +2,7 @@
 
 #include "objects/InsertController.h"
 #include "objects/InsertHost.h"
+#include "objects/OnlineResultHost.h"
 #include "util/KVAppSetting.h"
 
 #include <framework/BaseObject.h>
@@ -27,6 +28,18 @@ public:
         setObjectType(OT_IMAGE);
         m_objRect = QRectF(0, 0, w, h);
     }
+};
+
+// The window's side of an online result's finishing: every request is recorded.
+class FakeOnlineResultHost : public IOnlineResultHost
+{
+public:
+    void cutCanvasForObject() override { calls << QStringLiteral("crop"); }
+    void applyMaskToObject(const QString &path) override { calls << QStringLiteral("mask ") + path; }
+    CKVRootObject *selectedObject() override { return selected; }
+    void objectTurned(CKVRootObject *) override { calls << QStringLiteral("turned"); }
+    QStringList calls;
+    CKVRootObject *selected = nullptr;
 };
 
 // The window side: the framework's current page and view; every request is recorded.
@@ -473,6 +486,56 @@ private slots:
         QCOMPARE(m_host.calls, calls);
         QCOMPARE(m_host.dragFinished, 1);
         m_host.dragFinished = 0;
+    }
+
+    // An added online result ("bAddFile") is finished on its object: the
+    // canvas cropped for a single first result, the mask applied, the angle
+    // turned unless it is whole turns; the keys it used are reset.
+    void addedOnlineResultIsFinished_data()
+    {
+        QTest::addColumn<QVariantMap>("record");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<double>("rotation");
+        const QString mask = QStringLiteral("/tmp/m_l.png");
+        QTest::newRow("not an added result") << QVariantMap{{QStringLiteral("Angle"), 90}} << QStringList() << 0.0;
+        QTest::newRow("90 degrees") << QVariantMap{{QStringLiteral("bAddFile"), true}, {QStringLiteral("Angle"), 90}}
+                                    << QStringList{QStringLiteral("turned")} << 90.0;
+        QTest::newRow("360 degrees") << QVariantMap{{QStringLiteral("bAddFile"), true}, {QStringLiteral("Angle"), 360}}
+                                     << QStringList() << 0.0;
+        QTest::newRow("-360 degrees")
+            << QVariantMap{{QStringLiteral("bAddFile"), true}, {QStringLiteral("Angle"), -360}} << QStringList() << 0.0;
+        QTest::newRow("first of one result, with a mask")
+            << QVariantMap{{QStringLiteral("bAddFile"), true}, {QStringLiteral("Counts"), 1},
+                           {QStringLiteral("times"), 0}, {QStringLiteral("bMask"), true},
+                           {QStringLiteral("MaskFile"), mask}}
+            << QStringList{QStringLiteral("crop"), QStringLiteral("mask ") + mask} << 0.0;
+        QTest::newRow("second time: no crop")
+            << QVariantMap{{QStringLiteral("bAddFile"), true}, {QStringLiteral("Counts"), 1},
+                           {QStringLiteral("times"), 1}}
+            << QStringList() << 0.0;
+    }
+
+    void addedOnlineResultIsFinished()
+    {
+        QFETCH(QVariantMap, record);
+        QFETCH(QStringList, calls);
+        QFETCH(double, rotation);
+        SizedObject obj(40, 20);
+        FakeOnlineResultHost host;
+        host.selected = &obj;
+        for (auto it = record.cbegin(); it != record.cend(); ++it)
+            m_insert->setOnlineProcessValue(it.key(), it.value());
+        m_insert->finishAddedOnlineResult(host);
+        QCOMPARE(host.calls, calls);
+        QCOMPARE(obj.getRotate(), rotation);
+        if (record.value(QStringLiteral("bAddFile")).toBool()) {
+            QCOMPARE(m_insert->onlineProcessValue(QStringLiteral("Angle")), QVariant(0));
+            QCOMPARE(m_insert->onlineProcessValue(QStringLiteral("bMask")).toBool(), false);
+            QCOMPARE(m_insert->onlineProcessValue(QStringLiteral("MaskFile")).toString(), QString());
+            QVERIFY(!m_insert->getAddFileFlag());
+        } else {
+            QCOMPARE(m_insert->onlineProcessValue(QStringLiteral("Angle")), QVariant(90));
+        }
     }
 
 private:

@@ -1,46 +1,27 @@
 #include "TestMain.h"
 #include "ObjectPageSuite.h"
+#include "PictureFactory.h"
 #include "TestFixtures.h"
 
 #include "objects/PictureReplaceController.h"
 #include "objects/PictureReplaceHost.h"
 
 #include <framework/BaseObject.h>
-#include <framework/IKvCallback.h>
 #include <framework/KVRootObject.h>
 #include <framework/ObjectTypes.h>
 #include <framework/UndoRedo.h>
-#include <kvobjects/kvobjects.h>
 
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include <memory>
 
 namespace {
-
-// Pictures come from the object library.
-class PictureFactory : public IKvCallback
-{
-public:
-    CKVRootObject *createObject(int type, unsigned kind, bool isNew, IKvPage *page) override
-    {
-        return type == OT_IMAGE ? createObject_image(0, int(kind), isNew, page) : nullptr;
-    }
-    bool createItemFromStream(int, unsigned, QDataStream &, QGraphicsItem **, IKvPage *) override { return false; }
-    bool setDefaultSpecialProperty(int, int, QDataStream &) override { return false; }
-    int toolToObjectType(int) override { return OT_NO_OBJECT; }
-    bool createFromJson(int, unsigned, QJsonObject &, QGraphicsItem **, IKvPage *) override { return false; }
-    bool createFromStream(int, unsigned, QDataStream &, CKVRootObject **out, IKvPage *) override
-    {
-        *out = nullptr;
-        return false;
-    }
-};
 
 // An object that keeps each image-effect record it is sent.
 class RecordingPicture : public CBaseObject
@@ -87,6 +68,8 @@ public:
     void replaceAnimatedCostume(CKVRootObject *, const QString &path) override { costumes << path; }
     QString onlineProcessKind() override { return kind; }
     void setOnlineProcessKind(const QString &value) override { kind = value; }
+    QVariant onlineProcessValue(const QString &key) override { return record.value(key); }
+    void setOnlineProcessValue(const QString &key, const QVariant &value) override { record.insert(key, value); }
     void notifyObjectPosition(CKVRootObject *) override { ++positions; }
     void showFullWindowDialog(const QString &qmlName, const QString &pageData) override
     {
@@ -108,6 +91,7 @@ public:
     QString tmp;
     bool epsRenders = true;
     QString kind;
+    QVariantMap record;
     QImage shape;
     QStringList filters, rendered, costumes, dialogs, boxes;
     int positions = 0;
@@ -127,16 +111,8 @@ class TestPictureReplaceController : public ObjectPageSuite
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        startFramework();
-        m_framework->setObjectCallback(&m_factory);
-    }
-    void cleanupTestCase()
-    {
-        m_framework->setObjectCallback(nullptr);
-        stopFramework();
-    }
+    void initTestCase() { startFramework(&m_factory); }
+    void cleanupTestCase() { stopFramework(); }
 
     void init()
     {
@@ -270,6 +246,57 @@ private slots:
         m_controller->onDownloadResult(png, QStringLiteral("404"), QStringLiteral("frame"));
         m_controller->onDownloadResult(png, QStringLiteral("12"), QStringLiteral("unknown"));
         QCOMPARE(b.records.size(), 2);
+    }
+
+    // The selected pictures take the file; a result sent with a mask ("bMask")
+    // takes the PNG beside it, and the mask keys are reset.
+    void replaceSelectedPictures()
+    {
+        RecordingPicture a;
+        m_window->objects = {{QStringLiteral("11"), &a}};
+        m_controller->replaceObjectImage(QStringLiteral("/x/result.jpg"));
+        QVERIFY(a.records.isEmpty()); // nothing selected
+        m_window->ids = QStringLiteral("11");
+        m_controller->replaceObjectImage(QStringLiteral("/x/result.jpg"));
+        QCOMPARE(a.records, QStringList{QStringLiteral("7|replaceImg||/x/result.jpg")});
+        m_window->record = {{QStringLiteral("bMask"), true}, {QStringLiteral("MaskFile"), QStringLiteral("/m.png")}};
+        m_controller->replaceObjectImage(QStringLiteral("/x/result.v2.jpg"));
+        QCOMPARE(a.records.last(), QStringLiteral("7|replaceImg||/x/result.v2.png"));
+        QCOMPARE(m_window->record.value(QStringLiteral("bMask")), QVariant(false));
+        QCOMPARE(m_window->record.value(QStringLiteral("MaskFile")), QVariant(QString()));
+    }
+
+    // The selected picture is exported as a JPEG the image tools read at the
+    // document's 300 dpi, and its mask at the object's size; no picture
+    // object selected: nothing.
+    void selectionExport()
+    {
+        QVERIFY(m_controller->getSelectedImageObjectPath(true, true).isEmpty());
+        CKVRootObject *obj = m_framework->createImageObject(OT_IMAGE, filled(40, 30, Qt::red), -1, true);
+        QVERIFY(obj);
+        QVERIFY(m_window->page->addObject(obj, QPointF(10, 10), false));
+        m_window->page->selectObject(obj);
+        m_window->selected = obj;
+        m_document->setDpi(300);
+        const QVariantMap result = m_controller->getSelectedImageObjectPath(true, false);
+        const QString path = result.value(QStringLiteral("image")).toString();
+        QVERIFY(path.startsWith(m_window->tmp) && path.endsWith(QLatin1String("_o.jpg")));
+        QCOMPARE(result.value(QStringLiteral("iWidth")).toInt(), 40);
+        QCOMPARE(result.value(QStringLiteral("iHeight")).toInt(), 30);
+        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("identify")).isEmpty(), "ImageMagick's identify");
+        QProcess identify;
+        identify.start(QStringLiteral("identify"), {QStringLiteral("-units"), QStringLiteral("PixelsPerInch"),
+                                                    QStringLiteral("-format"), QStringLiteral("%m %w %h %x"), path});
+        QVERIFY(identify.waitForFinished(30000));
+        const QString answer = QString::fromLatin1(identify.readAllStandardOutput()).trimmed();
+        QVERIFY2(answer.startsWith(QLatin1String("JPEG 40 30 300")), qPrintable(answer));
+        if (result.contains(QStringLiteral("mask"))) {
+            const QImage mask(result.value(QStringLiteral("mask")).toString());
+            QCOMPARE(mask.size(), QSize(40, 30));
+        }
+        // A JPEG that could not be written is not named.
+        m_window->tmp = m_temp->path() + QStringLiteral("/gone/");
+        QVERIFY(!m_controller->getSelectedImageObjectPath(false, true).contains(QStringLiteral("image")));
     }
 
     // The lists' "original-image.jpg" keeps the object's own picture (code

@@ -721,5 +721,12 @@ QImage CSelectionObject::getImageByName(const QString &name, void *out, int outS
         }
         return pixels;
     }
+    if (name == QLatin1String("create_mask")) {
+        // The region as a grey mask (255 inside, soft edges between), cut to
+        // its bounds: the shape a custom mask keeps.
+        if (m_bounds.isEmpty() || m_mask.isNull())
+            return QImage();
+        return m_mask.copy(m_bounds).convertToFormat(QImage::Format_Grayscale8);
+    }
     return CBaseObject::getImageByName(name, out, outSize);
 }

@@ -26,6 +26,7 @@ struct QImageExData
     QList<PsdGroupData> groups;
     QByteArray icc;
     QByteArray exif;
+    QList<QImage> channels;
     bool cmyk = false;
     int loadMode = 0;
     QImageEx *next = nullptr;
@@ -50,6 +51,7 @@ struct QImageExData
         data->groups = detachedCopy(other.groups);
         data->icc = other.icc;
         data->exif = other.exif;
+        data->channels = other.channels;
         data->cmyk = other.cmyk;
         data->loadMode = other.loadMode;
         return data;
@@ -178,6 +180,16 @@ QByteArray QImageEx::getExifData() const
 void QImageEx::setExifData(const QByteArray &exif)
 {
     m_ex->exif = exif;
+}
+
+QList<QImage> QImageEx::getChannelsImage() const
+{
+    return m_ex->channels;
+}
+
+void QImageEx::setChannelsImage(const QList<QImage> &channels)
+{
+    m_ex->channels = channels;
 }
 
 void QImageEx::setProgressCallback(ProgressCallback callback, void *context)

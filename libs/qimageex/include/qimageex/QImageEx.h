@@ -82,6 +82,17 @@ public:
     QByteArray getExifData() const;
     void setExifData(const QByteArray &exif);
 
+    // The file's extra channels (alpha channels beyond the colours and the
+    // transparency): 8-bit grey pictures of the picture's size, in file order.
+    QList<QImage> getChannelsImage() const;
+    void setChannelsImage(const QList<QImage> &channels);
+    // The extra channels of a TIFF file whose pixels decoded to size (the
+    // first extra sample is skipped when it became the transparency). Empty
+    // for other files, tiled or unusual layouts, a size that differs, and
+    // when the channels would pass maxBytes in all.
+    static QList<QImage> readExtraChannels(const QString &fileName, const QSize &size, bool firstIsTransparency,
+                                           qint64 maxBytes);
+
     void setProgressCallback(ProgressCallback callback, void *context);
     ProgressCallback progressCallback() const;
     void *progressContext() const;
