@@ -19,6 +19,10 @@ using webtest::kClientLog;
 
 namespace {
 
+// The writer thread appends and rotates files at its own pace; under the
+// thread sanitizer on a loaded machine a thousand events take many seconds.
+constexpr int kWriterWaitMs = 60000;
+
 class UsageFixture : public WebFixture
 {
 public:
@@ -75,7 +79,7 @@ private slots:
         UsageFixture f;
         CZoBuryingPointController *events = CZoBuryingPointController::getInstance();
         QCOMPARE(QDir::cleanPath(events->folder()), QDir::cleanPath(f.folder()));
-        QTRY_COMPARE(f.files("*.zo").size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(f.files("*.zo").size(), 1, kWriterWaitMs);
         const QString name = f.files("*.zo").first();
         QVERIFY(name.startsWith(f.store->store()->getTerminalCode() + QLatin1Char('_')));
         const QJsonObject header = QJsonDocument::fromJson(WebFixture::readAll(f.folder() + name)).object();
@@ -88,7 +92,7 @@ private slots:
         QVERIFY(UsageFixture::writerLooked());
         QCOMPARE(f.events(name), 0);
         events->appendEvent(usageEvent(49));
-        QTRY_COMPARE(f.events(name), 50);
+        QTRY_COMPARE_WITH_TIMEOUT(f.events(name), 50, kWriterWaitMs);
         QVERIFY(f.files("*.end").isEmpty());
         // The file is a comma-separated run of indented objects.
         const QByteArray text = WebFixture::readAll(f.folder() + name);
@@ -100,9 +104,9 @@ private slots:
     {
         UsageFixture f(200);
         CZoBuryingPointController *events = CZoBuryingPointController::getInstance();
-        QTRY_COMPARE(f.files("*.zo").size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(f.files("*.zo").size(), 1, kWriterWaitMs);
         events->appendEvent(usageEvent(1));
-        QTRY_COMPARE(f.events(f.files("*.zo").first()), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(f.events(f.files("*.zo").first()), 1, kWriterWaitMs);
     }
 
     void thousandEventsFinishAFile()
@@ -111,10 +115,10 @@ private slots:
         CZoBuryingPointController *events = CZoBuryingPointController::getInstance();
         for (int i = 0; i < 1000; ++i)
             events->appendEvent(usageEvent(i));
-        QTRY_COMPARE(f.files("*.end").size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(f.files("*.end").size(), 1, kWriterWaitMs);
         const QString finished = f.files("*.end").first().replace(QStringLiteral(".end"), QStringLiteral(".zo"));
         QCOMPARE(f.events(finished), 1000);
-        QTRY_COMPARE(f.files("*.zo").size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(f.files("*.zo").size(), 2, kWriterWaitMs);
         const QStringList data = f.files("*.zo");
         const QString current = data.first() == finished ? data.last() : data.first();
         QCOMPARE(f.events(current), 0);
@@ -127,7 +131,7 @@ private slots:
         UsageFixture f(3600000, 30);
         CZoBuryingPointController::getInstance();
         const int from = CZoBuryingPointController::uploadPasses();
-        QTRY_VERIFY(CZoBuryingPointController::uploadPasses() >= from + 3);
+        QTRY_VERIFY_WITH_TIMEOUT(CZoBuryingPointController::uploadPasses() >= from + 3, kWriterWaitMs);
         QCOMPARE(f.files("*.zo").size(), 1);
         QVERIFY(f.files("*.end").isEmpty());
         QVERIFY(f.server.requestsFor(kClientLog).isEmpty());
@@ -139,12 +143,12 @@ private slots:
         CZoBuryingPointController *events = CZoBuryingPointController::getInstance();
         events->appendEvent(usageEvent(1));
         events->appendEvent(usageEvent(2));
-        QTRY_COMPARE(f.server.requestsFor(kClientLog).size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(f.server.requestsFor(kClientLog).size(), 1, kWriterWaitMs);
         const vmctest::FakeRequest sent = f.server.requestsFor(kClientLog).first();
         QCOMPARE(sent.part("source")->body, QByteArray("16"));
         QCOMPARE(sent.part("file")->body.count(",\n{"), 2);
-        QTRY_VERIFY(f.files("*.end").isEmpty());
-        QTRY_COMPARE(f.files("*.zo").size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(f.files("*.end").isEmpty(), kWriterWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(f.files("*.zo").size(), 1, kWriterWaitMs);
     }
 
     void stopWritesWhatIsQueued_data()
