@@ -429,8 +429,10 @@ void CPictureBrowserController::notifyFolderThreadEnd(const QString &strFolder)
         }
         emit notifyResetImageIndex();
     }
-    if (m_host.isBatchPageOpen())
+    if (m_host.isBatchPageOpen()) {
+        m_host.closeListingProgress();
         emit notifyResetImageIndex();
+    }
     QPointer<QObject> scanner;
     {
         QMutexLocker lock(&m_scannerMutex);

@@ -38,8 +38,9 @@ public:
     virtual bool isBrowserPageOpen() = 0;
     virtual bool isBatchPageOpen() = 0;
     virtual bool isSharePageOpen() = 0;
-    // The busy page the batch page shows while its folder is listed.
+    // The busy page the batch page shows while its folder is listed, and its end.
     virtual void showListingProgress() = 0;
+    virtual void closeListingProgress() = 0;
     // The native folder chooser; each change of its current folder goes to
     // folderShown while it is up. Empty when cancelled.
     virtual QString chooseFolder(const QString &caption, const QString &start,

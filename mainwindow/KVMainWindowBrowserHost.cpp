@@ -14,6 +14,7 @@
 #include "imaging/WatermarkImageProvider.h"
 #include "materials/LocalFolderManage.h"
 #include "objects/InsertController.h"
+#include "ui/DialogPageNames.h"
 #include "ui/ObjectListModel.h"
 #include "util/KVAppSetting.h"
 #include "viewer/MainWindow.h"
@@ -151,6 +152,11 @@ void CKVMainWindowBrowserHost::showListingProgress()
     m_window->showProgressDialog(0);
 }
 
+void CKVMainWindowBrowserHost::closeListingProgress()
+{
+    m_window->closeDialog(QLatin1String(kProgressPage));
+}
+
 QString CKVMainWindowBrowserHost::chooseFolder(const QString &caption, const QString &start,
                                                const std::function<void(const QString &)> &folderShown)
 {
@@ -228,11 +234,9 @@ QObject *CKVMainWindowBrowserHost::createFolderScanner(const QString &folder, co
     state.batchDialog = isBatchPageOpen();
     state.collageDialog = m_window->isDialogFlagSet(DialogPageFlag::PuzzlePage);
     scanner->setScanState(state);
-    // The batch page's busy page follows the thumbnails.
+    // The batch page's busy page follows the thumbnails (it closes when the scan ends).
     QObject::connect(scanner, &CLocalFolderManage::notifyImageProcessProgress, m_window,
                      &CKVMainWindow::notifyImageProcessProgress);
-    QObject::connect(scanner, &CLocalFolderManage::notifyImageProcessFinished, m_window,
-                     &CKVMainWindow::notifyImageProcessFinished);
     return scanner;
 }
 

@@ -43,6 +43,7 @@ public:
     bool isBrowserPageOpen() override;
     bool isSharePageOpen() override;
     void showListingProgress() override;
+    void closeListingProgress() override;
     QString chooseFolder(const QString &caption, const QString &start,
                          const std::function<void(const QString &)> &folderShown) override;
     void hideMaterialListToolbar() override;
