@@ -582,6 +582,10 @@
         <translation>Rotate</translation>
     </message>
     <message>
+        <source>IDS_CUTOUT_MSG_FUNCTION_DISABLE</source>
+        <translation>This function needs the video package, which is not installed.</translation>
+    </message>
+    <message>
         <source>IDS_EXPORT_GIF_FAILED</source>
         <translation>The GIF could not be written.</translation>
     </message>
