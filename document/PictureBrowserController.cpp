@@ -296,8 +296,6 @@ void CPictureBrowserController::setCurrentDir(const QString &folder)
 void CPictureBrowserController::notifyFolderChanged(const QString &folder, bool force, const QString &fileFormat,
                                                     const QString &batchFileKind)
 {
-    if (m_host.isBatchPageOpen())
-        m_host.showListingProgress();
     if (!QFileInfo(folder).isDir()) {
         // Once to the pictures folder (else home); never round again.
         const QString fallback = UtilFunction::getDefaultPictureDir();
@@ -310,6 +308,9 @@ void CPictureBrowserController::notifyFolderChanged(const QString &folder, bool 
     }
     if (folder == m_host.curDirectory() && !force)
         return;
+    // The batch page's busy page stays up until the scan ends.
+    if (m_host.isBatchPageOpen())
+        m_host.showListingProgress();
     m_host.setCurDirectory(folder);
     m_host.mergeUserOperRecord({{QStringLiteral("localpic"), QVariantMap{{QStringLiteral("curdir"), folder}}}});
     emit updateFolderInfo();
