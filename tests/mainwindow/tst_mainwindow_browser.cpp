@@ -130,5 +130,5 @@ private:
     vmctest::TempFolder m_folder;
 };
 
-VMC_XVFB_TEST_CLASS(TestMainWindowBrowser)
+VMC_TEST_CLASS(TestMainWindowBrowser)
 #include "tst_mainwindow_browser.moc"
