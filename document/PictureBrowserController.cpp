@@ -324,12 +324,18 @@ void CPictureBrowserController::notifyFolderChanged(const QString &folder, bool 
         QMutexLocker lock(&m_scannerMutex);
         running = m_scanners.value(folder);
     }
+    const QString filter = fileFormat.isEmpty() && !batchFileKind.isEmpty() ? batchFileKind : fileFormat;
     if (running) {
+        // Should its walk end before it reports again, the folder is scanned afresh.
+        m_relistPending.insert(folder, filter);
         m_host.refreshFolderScanner(running);
         return;
     }
+    startScanner(folder, filter);
+}
 
-    const QString filter = fileFormat.isEmpty() && !batchFileKind.isEmpty() ? batchFileKind : fileFormat;
+void CPictureBrowserController::startScanner(const QString &folder, const QString &filter)
+{
     QObject *scanner = m_host.createFolderScanner(folder, filter);
     if (!scanner)
         return;
@@ -397,6 +403,8 @@ void CPictureBrowserController::notifyUpgradePhotoListModel(const QString &strFo
             }
             return;
         }
+        if (index == -1 || strFolder != m_lastListed)
+            m_relistPending.remove(strFolder);
         if (strFolder != m_lastListed) {
             m_lastListed = strFolder;
             m_index = -1;
@@ -441,6 +449,14 @@ void CPictureBrowserController::notifyFolderThreadEnd(const QString &strFolder)
     }
     if (scanner)
         m_host.stopFolderScanner(scanner);
+    // A request to list the folder again came after the scanner's last report.
+    if (m_relistPending.contains(strFolder)) {
+        const QString filter = m_relistPending.take(strFolder);
+        if (strFolder == m_host.curDirectory()) {
+            startScanner(strFolder, filter);
+            return;
+        }
+    }
     if (m_host.mainPageIndex() == 3 && m_browseOpenRequest) {
         forwardImage(1);
         m_browseOpenRequest = false;
@@ -486,6 +502,7 @@ void CPictureBrowserController::releaseScanners()
         QMutexLocker lock(&m_scannerMutex);
         scanners.swap(m_scanners);
     }
+    m_relistPending.clear();
     for (auto it = scanners.constBegin(); it != scanners.constEnd(); ++it) {
         if (!it.value())
             continue;

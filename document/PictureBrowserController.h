@@ -103,6 +103,7 @@ private:
     void step(bool forward, int nStep);
     void rebuildList(const QJsonArray &records, bool batchMode);
     void takeScanner(const QString &folder, QObject *scanner);
+    void startScanner(const QString &folder, const QString &filter);
 
     IPictureBrowserHost &m_host;
     QString m_source = QStringLiteral("local");
@@ -115,4 +116,7 @@ private:
     QMutex m_photoMutex;
     mutable QMutex m_scannerMutex;
     QMap<QString, QPointer<QObject>> m_scanners;
+    // Folders asked to be listed again while their scanner ran (folder -> file
+    // filter), until that scanner's next whole report.
+    QMap<QString, QString> m_relistPending;
 };

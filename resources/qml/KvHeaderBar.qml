@@ -89,8 +89,7 @@ Rectangle {
             model: [
                 { "index": 0, "text": Tr.s("IDS_MAIN_PAGE_HOME", "Home") },
                 { "index": 1, "text": Tr.s("IDS_MAIN_PAGE_EDIT", "Edit") },
-                { "index": 3, "text": Tr.s("IDS_MAIN_PAGE_BROWSE_SHORT", "Browse") },
-                { "index": 4, "text": Tr.s("IDS_MAIN_PAGE_BATCH_SHORT", "Batch") }
+                { "index": 3, "text": Tr.s("IDS_MAIN_PAGE_BROWSE_SHORT", "Browse") }
             ]
             delegate: UiTabButton {
                 required property var modelData

@@ -385,6 +385,7 @@ private slots:
         m_browser->notifyFolderChanged(folder.path(), false, QString(), QString());
         QCOMPARE(m_host->refreshes.value(scanner), 1);
 
+        m_browser->notifyUpgradePhotoListModel(folder.path(), QJsonArray{}, -1, 0);
         m_browser->notifyFolderThreadEnd(folder.path());
         QVERIFY(!scanner);
         QCOMPARE(m_host->stopped, 1);
@@ -392,6 +393,25 @@ private slots:
         m_browser->notifyFolderChanged(folder.path(), true, QStringLiteral("svg"), QString());
         QCOMPARE(m_host->scanners.size(), 2);
         QCOMPARE(m_host->scanFilters.last(), QStringLiteral("svg"));
+    }
+
+    // A request to list again that the scanner's walk ended before answering
+    // starts a fresh scan; one it answered does not.
+    void relistAfterTheLastReport()
+    {
+        vmctest::TempFolder folder;
+        m_browser->notifyFolderChanged(folder.path(), true, QString(), QStringLiteral("all_supported"));
+        m_browser->notifyFolderChanged(folder.path(), true, QString(), QStringLiteral("all_supported"));
+        m_browser->notifyFolderThreadEnd(folder.path());
+        QCOMPARE(m_host->scanners.size(), 2);
+        QCOMPARE(m_host->scanFilters.last(), QStringLiteral("all_supported"));
+        QCOMPARE(m_browser->scannerCount(), 1);
+
+        m_browser->notifyFolderChanged(folder.path(), true, QString(), QString());
+        m_browser->notifyUpgradePhotoListModel(folder.path(), QJsonArray{}, -1, 0);
+        m_browser->notifyFolderThreadEnd(folder.path());
+        QCOMPARE(m_host->scanners.size(), 2);
+        QCOMPARE(m_browser->scannerCount(), 0);
     }
 
     // A scanner whose thread ends without its end report leaves the table
