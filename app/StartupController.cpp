@@ -170,7 +170,7 @@ void CStartupController::runBatchProcessAction(const QStringList &arguments)
     emit notifySelectedImages(count);
 }
 
-// Seam start-up action services: `doOnlineCutout`, `dolineSuperPointsWindow`, `more`, for Web services II: log "not available yet" and lower the wait flag themselves; the user is told
+// Seam start-up action services: `doOnlineCutout`, `dolineSuperPointsWindow`, for Web services II: log "not available yet" and lower the wait flag themselves; the user is told
 // that no picture was sent.
 void CStartupController::doOnlineCutout()
 {
@@ -182,12 +182,6 @@ void CStartupController::doOnlineCutout()
 void CStartupController::dolineSuperPointsWindow()
 {
     writeLog(QStringLiteral("start-up action SuperResolution: online processing is not available yet"));
-    m_processArgumentWait = false;
-}
-
-void CStartupController::more(const QString &function)
-{
-    writeLog(QStringLiteral("batch processing (") + function + QStringLiteral(") is not available yet"));
     m_processArgumentWait = false;
 }
 

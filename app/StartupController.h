@@ -37,11 +37,10 @@ public:
     // Once: the documents the framework wants reopened.
     void processStartupFiles();
 
-    // The seams of the online and batch services: they log that they are not
-    // there yet and lower the wait flag.
+    // The seams of the online services: they log that they are not there yet
+    // and lower the wait flag.
     void doOnlineCutout();
     void dolineSuperPointsWindow();
-    void more(const QString &function);
 
     void batchProcessImageClear();
     QStringList batchSelectedImages() const { return m_batchSelectedImages; }

@@ -14,7 +14,6 @@ class CHttpApi;
 class CKv3rdPlugins;
 class CKVSingleInstanceReceiver;
 class CKVSoundMaterial;
-class CLocalFolderManage;
 class CObjectManager;
 class FileDownloadController;
 class FileUpdateRequestController;
@@ -79,10 +78,6 @@ public:
     // the web again, and true (the window tells nobody). False otherwise.
     static bool reconnectWebWhenOnline(bool online);
 
-    // The picture browser's folder scanners by folder name (any thread).
-    void addFolderScanner(const QString &folder, CLocalFolderManage *scanner);
-    // Stops and deletes every scanner, outside the lock.
-    void stopFolderScanners();
 
 private:
     template <typename T>
@@ -106,6 +101,4 @@ private:
     CKVSoundMaterial *m_soundMaterial = nullptr;
     std::shared_ptr<FileDownloadController> m_downloads;
     std::shared_ptr<FileUpdateRequestController> m_updateRequest;
-    QMutex m_folderScannerMutex;
-    QMap<QString, CLocalFolderManage *> m_folderScanners;
 };

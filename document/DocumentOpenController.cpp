@@ -108,7 +108,7 @@ void CDocumentOpenController::openDocument(const QString &filePath, bool clear, 
     const bool folderFlag = updateFolder && !filePath.endsWith(QLatin1String(kUnpackedMain));
     s.lastAppType = appType;
     m_open.pauseStrawTool();
-    switch (m_open.mainPageIndex()) {
+    switch (s.puzzleOrBrowseEdit ? -1 : m_open.mainPageIndex()) {
     case 2:
         m_window.setPageIndex(0);
         m_open.closeDialog(QStringLiteral("PuzzleMain.qml"));

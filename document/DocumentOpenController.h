@@ -64,6 +64,9 @@ public:
         QString batchType = QStringLiteral("rename");
         QString batchFolder;
         QString batchFileFormat = QStringLiteral("all_supported");
+        // Set by the collage and browser pages around handing a picture to the
+        // editor: their pages stay open while it opens.
+        bool puzzleOrBrowseEdit = false;
     };
 
     CDocumentOpenController(CDocumentController &documents, IDocumentWindowHost &window, IDocumentViewHost &view,

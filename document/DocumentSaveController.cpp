@@ -685,7 +685,9 @@ void CDocumentSaveController::setAppSaveDir(const QString &filePath)
         return;
     const QString folder = QFileInfo(filePath).absolutePath();
     m_window.setSaveDirectory(folder);
+    m_window.setCurDirectory(folder);
     QVariantMap dirs = m_window.userOperRecord().value(QStringLiteral("dirparam")).toMap();
     dirs.insert(QStringLiteral("savedir"), folder);
     m_window.setUserOperRecord({{QStringLiteral("dirparam"), dirs}});
+    m_window.announceSaveFolder();
 }

@@ -48,6 +48,8 @@ public:
     bool checkUpdateFileRecords(const QString &fileName);
     // A file opened is added to the recent files (a document's own folder is not).
     void saveUsageRecord(const QString &path);
+    // The recent-file records are read again.
+    void readingFileRecords();
     // The history panel and the thumbnail the document started with.
     void buildHistoricalData(const QString &fileName);
     void upOriginalThumbnail(const QString &fileName);

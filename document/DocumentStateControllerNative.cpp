@@ -129,6 +129,11 @@ void CDocumentStateController::saveUsageRecord(const QString &path)
         m_host.addUsageRecord(path);
 }
 
+void CDocumentStateController::readingFileRecords()
+{
+    m_host.reloadUsageRecords();
+}
+
 void CDocumentStateController::connectPageStrip(CMultiPageController *pages)
 {
     if (!pages)

@@ -55,6 +55,9 @@ public:
     virtual QVariantMap userOperRecord() = 0;
     virtual void setUserOperRecord(const QVariantMap &changes) = 0;
     virtual void setSaveDirectory(const QString &folder) = 0;
+    // The last folder used: the picture folder follows it and QML is told.
+    virtual void setCurDirectory(const QString &folder) = 0;
+    virtual void announceSaveFolder() = 0;
     // False when a pending perspective warp is there and the user would not apply it.
     virtual bool settlePendingPerspective() = 0;
     // A running picture warp ends before the document is saved, switched or

@@ -209,7 +209,6 @@ CKVMainWindow::CKVMainWindow(QWidget *parent)
     connect(d->services->imageViewer(), &MainWindow::setCurBrowserImageFileName, this,
             &CKVMainWindow::onSetCurBrowserImageFileName);
     connect(d->services->imageViewer(), &MainWindow::setDropImageName, this, &CKVMainWindow::setDropImageName);
-    connect(this, &CKVMainWindow::mainPageChanged, this, [this](int index) { d->dialogWindow->showBrowsePage(index == 3); });
     setCursor(Qt::PointingHandCursor);
     if (CMaterialController *materials = CKVAppInstance::GetInstance()->getMaterialController())
         materials->initMaterialModel(QStringLiteral("new_create"), 0);

@@ -1340,7 +1340,9 @@ public:
     void handle_for_afterLoadImage(bool bOk, const QString &path, bool bUpdateFolder, int fromType);
     Q_INVOKABLE void buildHistoricalData(const QString &fileName);
     Q_INVOKABLE void upOriginalThumbnail(const QString &fileName = QString());
-    void saveUsageRecord(const QString &path);
+    // The recent-file records: a file is added (internal documents never), or they are read again.
+    Q_INVOKABLE void saveUsageRecord(const QString &path);
+    Q_INVOKABLE void readingFileRecords();
     // Runs on the decoding thread before each picture is decoded (tests slow it down).
     static void setDecodeHook(std::function<void()> hook);
     // 0 closed, 1 the user cancelled, -1 the asked-for save failed, -2 no such document.
@@ -1408,9 +1410,10 @@ public:
     void initAnimatedPortraitDocument(const QImage &image);
     // Switches the batch view to the file kind of a batch job.
     Q_INVOKABLE void getPageMoreType(const QString &type);
-    // Lists the folder again into the picture list with this filter; the folder
-    // scanner comes with the picture browser, so this only asks for it.
-    Q_INVOKABLE void notifyFolderChanged(const QString &folder, bool forceRefresh, const QString &fileFormat);
+    // Lists the folder into the picture list with this filter (sound and video
+    // folders into their own lists); nothing when it is listed and not forced.
+    Q_INVOKABLE void notifyFolderChanged(const QString &folder, bool forceRefresh = true,
+                                         const QString &fileFormat = QString());
     // Absolute paths of the files under folder and its sub-folders, hidden ones
     // left out, whose suffix (exact case) is in suffixes.
     static QStringList listFilesBySuffix(const QString &folder, const QStringList &suffixes);
@@ -1929,12 +1932,10 @@ public:
     CObjectListModel *shortcutListModel() const;
     // ---- end of the shortcut table ----
 
-    // ---- start-up actions: online and batch services not built yet ----
+    // ---- start-up actions: online services not built yet ----
     // Each logs and lowers the wait flag, as nothing else would.
     void doOnlineCutout();
     void dolineSuperPointsWindow();
-    Q_INVOKABLE void more(const QString &function);
-    Q_INVOKABLE void batchProcessImageClear();
     QStringList batchSelectedImages() const;
     // The picture list of the browse and batch pages ("photoListModel").
     CObjectListModel *photoListModel() const;
@@ -1946,6 +1947,72 @@ signals:
     void notifySelectedImages(int count);
 public:
     // ---- end of the start-up actions ----
+
+    // ---- picture browser, folder list and batch view (KVMainWindowBrowser.cpp) ----
+    Q_INVOKABLE void browse();
+    Q_INVOKABLE void backImage(int nStep);
+    Q_INVOKABLE void backImage();
+    Q_INVOKABLE void forwardImage(int nStep);
+    Q_INVOKABLE void forwardImage();
+    Q_INVOKABLE void doBrowseImage(const QString &strFileName, int nIndex);
+    Q_INVOKABLE void deleteImageFile(const QString &strFileName, int nIndex);
+    Q_INVOKABLE void deleteFile(const QString &strFileName);
+    Q_INVOKABLE void changeBrowserBgColor(const QString &bgColor);
+    Q_INVOKABLE void browseShortcutKeyZoom(const QString &zoomType);
+    Q_INVOKABLE bool editImageFile(const QString &strFileName, bool isPuzzle, const QString &strTitle);
+    Q_INVOKABLE void setBrowseOpen(bool browseOpen);
+    Q_INVOKABLE void setPuzzleOrBrowseEdit(bool bEdit);
+    Q_INVOKABLE void setBrowseEditSuccess(bool bEdit);
+    Q_INVOKABLE bool getEditIccOpen();
+    Q_INVOKABLE void setBrowseSource(const QString &strSource);
+    Q_INVOKABLE void setCurrentDir(const QString &folderFullName);
+    Q_INVOKABLE void setCurListPosition(double dPos);
+    Q_INVOKABLE void showFolderTree(int x, int y, int width, int height, const QString &opModel);
+    Q_INVOKABLE bool batchProcess(const QVariantMap &parameters);
+    Q_INVOKABLE void batchProcessClickImage(const QString &strFileName, bool bAdd);
+    Q_INVOKABLE void batchProcessDecPicIndex(int curIndex);
+    Q_INVOKABLE void batchProcessSelectAll();
+    Q_INVOKABLE void batchProcessImageClear();
+    Q_INVOKABLE void batchProcessPrepareImage(const QString &strFileName);
+    Q_INVOKABLE bool batchProcessImageListIsEmpty();
+    Q_INVOKABLE bool batchProcessIsFirstImage(const QString &image_url);
+    Q_INVOKABLE void batchProcessCallUpdateImage();
+    Q_INVOKABLE void batchProcessForceThreadEnd();
+    Q_INVOKABLE void batchProcessCropPrevImage();
+    Q_INVOKABLE void batchProcessCropNextImage();
+    Q_INVOKABLE void batchProcessWatermarkPrevImage(const QString &type = QString());
+    Q_INVOKABLE void batchProcessWatermarkNextImage(const QString &type = QString());
+    Q_INVOKABLE QString getSelectedImages();
+    Q_INVOKABLE QString getImageItemPath(int index);
+    Q_INVOKABLE void clearTotalImages();
+    Q_INVOKABLE void updateSelectedImages(int totalSelected);
+    Q_INVOKABLE void getSelectedImagesSize(const QVariantList &list);
+    Q_INVOKABLE void more(const QString &strIndex = QString());
+    Q_INVOKABLE void showCropPreview(double x, double y, double w, double h, const QString &cropAlignType);
+    Q_INVOKABLE void showWaterMarkPreview();
+    // The browser's picture index (the grid cell shown; -1 for none).
+    int browseIndex() const;
+public slots:
+    void notifyUpgradePhotoListModel(const QString &strFolder, const QJsonArray &listArr, int index,
+                                     int checkedCnt);
+    void notifyFolderThreadEnd(const QString &strFolder);
+signals:
+    void browserBtnPre();
+    void browserBtnNext();
+    void setCurBrowserImageFileName(const QString &fileName);
+    void setCurBrowserImageFileNameList();
+    void browseImageOrder(const QString &browseSource, int nIndex, int imgCnt);
+    void browseOnlineImageItem(const QString &photoUrl, int nIndex);
+    void minKvRightPanel();
+    void updateProgressValue(int nChecked, int nAmount);
+    void updateProgressFinished();
+    void notifyResetImageIndex();
+    void notifyDorpImageIndex(int index);
+    void notifyUpdatePreview();
+    void notifySelectedImagesSize(const QVariantList &list);
+    void notifyCropPreviewParas(double x, double y, double w, double h, const QString &type);
+public:
+    // ---- end of the picture browser ----
 
     // ---- QQuickImageProvider ("CodeImg") ----
     QImage requestImage(const QString &id, QSize *size, const QSize &requestedSize) override;
@@ -2135,7 +2202,7 @@ signals:
                              const QString &strName);
     void notifyInsertPdfImage(IKvPage *page, QImageEx *image, QString strName, bool bLast);
     void notifyPdfDocumentCount();
-    // The folder should be listed again with this file filter (the folder scanner listens).
+    // A picture folder is being listed with this file filter.
     void folderListingRequested(const QString &folder, const QString &fileFormat);
     void notifyCreatePdfDoc();
     void notifyShowMessage(const QString &message);
@@ -2274,6 +2341,7 @@ private:
     std::unique_ptr<CKVMainWindowPrivate> d;
     friend class CKVMainWindowDocumentHost;
     friend class CKVMainWindowDocumentStateHost;
+    friend class CKVMainWindowBrowserHost;
     friend class CKVMainWindowCanvasHost;
     friend class CKVMainWindowImageWarpHost;
     friend class CKVMainWindowChannelHost;

@@ -17,6 +17,7 @@
 #include "mainwindow/KVMainWindowRTAIHost.h"
 #include "mainwindow/KVMainWindowDocumentHost.h"
 #include "mainwindow/KVMainWindowDocumentStateHost.h"
+#include "mainwindow/KVMainWindowBrowserHost.h"
 
 #include "ai/AIGCController.h"
 #include "ai/FuncParamManage.h"
@@ -31,6 +32,7 @@
 #include "canvas/SelectionController.h"
 #include "imaging/LayerStyleController.h"
 #include "document/DocumentController.h"
+#include "document/PictureBrowserController.h"
 #include "document/DocumentListController.h"
 #include "document/DocumentLoadController.h"
 #include "document/DocumentOpenController.h"
@@ -312,7 +314,7 @@ void CKVMainWindow::releaseAuxiliaryWindows()
 
 void CKVMainWindow::stopFolderScanners()
 {
-    d->services->stopFolderScanners();
+    d->browser->releaseScanners();
     releaseAudioFolderThreads();
     releaseVideoFolderThreads();
 }
@@ -422,14 +424,12 @@ void CKVMainWindow::onEndReportSysInfo()
 
 void CKVMainWindow::browserBtnPressed(int button)
 {
-    d->dialogWindow->stepBrowsePage(button);
+    d->browser->browserBtnPressed(button);
 }
 
-// Seam picture-browser slots (`onSetCurBrowserImageFileName`), for Picture browser, photo list and batch view: log
-// what arrived and change nothing.
 void CKVMainWindow::onSetCurBrowserImageFileName(const QString &fileName)
 {
-    notAvailable(QStringLiteral("picture browser file ") + fileName);
+    d->browser->onSetCurBrowserImageFileName(fileName);
 }
 
 void CKVMainWindow::setDropImageName(const QString &fileName)
@@ -602,4 +602,5 @@ void createDocumentControllers(CKVMainWindow *window, CKVMainWindowPrivate &d)
     QObject::connect(d.saveController, &CDocumentSaveController::imageRecChanged, window,
                      &CKVMainWindow::imageRecChanged);
     CKVMainWindowDocumentStateHost::attach(window, d);
+    CKVMainWindowBrowserHost::attach(window, d);
 }

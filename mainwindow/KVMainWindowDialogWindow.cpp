@@ -7,6 +7,7 @@
 
 #include "mainwindow/KVMainWindowHelpers.h"
 #include "mainwindow/KVMainWindowPrivate.h"
+#include "document/BatchViewController.h"
 
 #include "ai/ZoRTAIController.h"
 #include "app/KVAppInstance.h"
@@ -204,7 +205,7 @@ void CKVMainWindowDialogWindow::colorLevelPageOpened()
 
 void CKVMainWindowDialogWindow::resetBatchImageIndex()
 {
-    m_window->d->shellControllers.startup->setBatchImageIndex(-1);
+    m_window->d->batchView->setPreviewIndex(-1);
 }
 
 void CKVMainWindowDialogWindow::setFilterUiShown(bool shown)
@@ -243,37 +244,6 @@ void CKVMainWindowDialogWindow::hidePictureViewer()
         viewer->showPicture(QStringLiteral("show null image"));
         viewer->hide();
     }
-}
-
-void CKVMainWindowDialogWindow::showBrowsePage(bool shown)
-{
-    MainWindow *viewer = m_window->d->services->imageViewer();
-    if (!viewer)
-        return;
-    if (!shown) {
-        viewer->hide();
-        return;
-    }
-    const QDir pictures(UtilFunction::getDefaultPictureDir());
-    const QStringList names = pictures.entryList(Config::instance()->nameFilter().split(QLatin1Char(' ')),
-                                                 QDir::Files, QDir::Name | QDir::LocaleAware);
-    const int header = int(56 * double(CKVAppSetting::GetInstance()->getObjectHeightRatio()));
-    viewer->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    viewer->setGeometry(QRect(m_window->mapToGlobal(QPoint(0, header)),
-                              QSize(m_window->width(), std::max(1, m_window->height() - header))));
-    viewer->show();
-    viewer->raise();
-    viewer->showPicture(names.isEmpty() ? QStringLiteral("null") : pictures.filePath(names.first()));
-}
-
-void CKVMainWindowDialogWindow::stepBrowsePage(int button)
-{
-    MainWindow *viewer = m_window->d->services->imageViewer();
-    if (!viewer || !viewer->isVisible())
-        return;
-    const QString path = viewer->picManager()->pathAfter(button == 0 ? -1 : 1);
-    if (!path.isEmpty())
-        viewer->showPicture(path);
 }
 
 void CKVMainWindowDialogWindow::endColorSpacePage(bool saveChanges)

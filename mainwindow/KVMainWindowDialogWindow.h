@@ -33,13 +33,6 @@ public:
     void setFilterUiShown(bool shown) override;
     void showPictureViewer() override;
     void hidePictureViewer() override;
-    // Seam `browse page stand-in`, for Picture browser, photo list and batch view: the
-    // "Browse pictures" page shows the picture viewer over its area on the first picture
-    // of the default picture folder, and the viewer's buttons step through that folder;
-    // the picture browser's panel replaces it.
-    void showBrowsePage(bool shown);
-    // Seam `browse page stand-in`, for Picture browser, photo list and batch view: also here.
-    void stepBrowsePage(int button);
     void endColorSpacePage(bool saveChanges) override;
     int mainPageIndex() const override;
     void showHiddenCanvasView() override;

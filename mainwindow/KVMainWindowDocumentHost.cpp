@@ -191,6 +191,16 @@ void CKVMainWindowDocumentHost::setSaveDirectory(const QString &folder)
     m_window->setSaveDirectory(folder);
 }
 
+void CKVMainWindowDocumentHost::setCurDirectory(const QString &folder)
+{
+    m_window->setCurDirectory(folder);
+}
+
+void CKVMainWindowDocumentHost::announceSaveFolder()
+{
+    emit m_window->updateSaveFolderInfo();
+}
+
 bool CKVMainWindowDocumentHost::settlePendingPerspective()
 {
     return !m_window->hasPendingPerspectiveWarp() || m_window->askApplyPerspective();

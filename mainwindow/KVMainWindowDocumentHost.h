@@ -62,6 +62,8 @@ public:
     QVariantMap userOperRecord() override;
     void setUserOperRecord(const QVariantMap &changes) override;
     void setSaveDirectory(const QString &folder) override;
+    void setCurDirectory(const QString &folder) override;
+    void announceSaveFolder() override;
     bool settlePendingPerspective() override;
     bool finishWarpBeforeDocumentChange(bool ask) override;
     bool isCostumeEditing() const override;

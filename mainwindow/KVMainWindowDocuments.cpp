@@ -106,6 +106,11 @@ void CKVMainWindow::saveUsageRecord(const QString &path)
     d->documentState->saveUsageRecord(path);
 }
 
+void CKVMainWindow::readingFileRecords()
+{
+    d->documentState->readingFileRecords();
+}
+
 void CKVMainWindow::buildHistoricalData(const QString &fileName)
 {
     d->documentState->buildHistoricalData(fileName);

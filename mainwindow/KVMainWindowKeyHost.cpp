@@ -553,33 +553,29 @@ void CKVMainWindowKeyHost::connectToHostCorvathWebUrl()
         frontend->connectToHostCorvathWebUrl();
 }
 
-// Seam picture browser keys (`browse`, `browseShortcutKeyZoom`, `forwardImage`, `backImage`), for Picture browser, photo list and batch view:
-// log, show "The picture browser is not available yet." and answer false.
+// The picture browser's keys.
 bool CKVMainWindowKeyHost::browse()
 {
-    return notAvailable(QStringLiteral("browse()"), "IDS_BROWSER_NOT_AVAILABLE",
-                        "The picture browser is not available yet.");
+    m_window->browse();
+    return true;
 }
 
-// Seam picture browser keys (`browse`, `browseShortcutKeyZoom`, `forwardImage`, `backImage`), for Picture browser, photo list and batch view: also here.
 bool CKVMainWindowKeyHost::browseShortcutKeyZoom(const QString &zoomType)
 {
-    return notAvailable(QStringLiteral("browseShortcutKeyZoom(%1)").arg(zoomType), "IDS_BROWSER_NOT_AVAILABLE",
-                        "The picture browser is not available yet.");
+    m_window->browseShortcutKeyZoom(zoomType);
+    return true;
 }
 
-// Seam picture browser keys (`browse`, `browseShortcutKeyZoom`, `forwardImage`, `backImage`), for Picture browser, photo list and batch view: also here.
 bool CKVMainWindowKeyHost::forwardImage(int steps)
 {
-    return notAvailable(QStringLiteral("forwardImage(%1)").arg(steps), "IDS_BROWSER_NOT_AVAILABLE",
-                        "The picture browser is not available yet.");
+    m_window->forwardImage(steps);
+    return true;
 }
 
-// Seam picture browser keys (`browse`, `browseShortcutKeyZoom`, `forwardImage`, `backImage`), for Picture browser, photo list and batch view: also here.
 bool CKVMainWindowKeyHost::backImage(int steps)
 {
-    return notAvailable(QStringLiteral("backImage(%1)").arg(steps), "IDS_BROWSER_NOT_AVAILABLE",
-                        "The picture browser is not available yet.");
+    m_window->backImage(steps);
+    return true;
 }
 
 // The cutting dialog's keys go to the sound editor.

@@ -3,6 +3,7 @@
 #include "mainwindow/KVMainWindow.h"
 #include "mainwindow/KVMainWindowKeyHost.h"
 #include "mainwindow/KVMainWindowPrivate.h"
+#include "document/PictureBrowserController.h"
 
 #include "app/KVAppInstance.h"
 #include "util/KVAppSetting.h"
@@ -36,6 +37,6 @@ void CKVMainWindow::setOnlineBrowseList(const QString &jsonList)
     if (!d->onlineBrowse.setFromJson(jsonList))
         return;
     d->onlineBrowse.setPosition(-1);
-    if (auto *keys = findChild<CKVMainWindowKeyHost *>(QString(), Qt::FindDirectChildrenOnly))
-        keys->forwardImage(1);
+    d->browser->setBrowseIndex(-1);
+    d->browser->forwardImage(1);
 }

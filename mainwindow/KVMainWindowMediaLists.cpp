@@ -2,6 +2,7 @@
 
 #include "mainwindow/KVMainWindowMediaListHost.h"
 #include "mainwindow/KVMainWindowPrivate.h"
+#include "document/BatchViewController.h"
 
 #include "app/KVAppInstance.h"
 #include "document/DocumentOpenController.h"
@@ -85,8 +86,14 @@ void CKVMainWindow::doSetPlayStatus(bool bPlayStatus)
 
 void CKVMainWindow::batchProcessChangeFilter(const QString &kind)
 {
-    d->openController->changeBatchTypeQuietly(kind);
-    notifyFolderChanged(curDirectory(), true, kind);
+    // The sound and video lists refresh their folder; the batch view changes its filter.
+    if (kind == QLatin1String("audio") || kind == QLatin1String("video")) {
+        d->openController->changeBatchTypeQuietly(kind);
+        notifyFolderChanged(curDirectory(), true, kind);
+        return;
+    }
+    d->openController->state().batchFileFormat = kind;
+    d->batchView->batchProcessChangeFilter(kind);
 }
 
 void CKVMainWindow::chooseMediaFolder(const QString &kind)

@@ -4,6 +4,8 @@
 
 #include "mainwindow/KVMainWindowPrivate.h"
 
+#include "document/PictureBrowserController.h"
+
 #include "document/DocumentLoadController.h"
 #include "document/DocumentOpenController.h"
 #include "mainwindow/KVMainWindowDocumentHost.h"
@@ -126,17 +128,12 @@ void CKVMainWindow::getPageMoreType(const QString &type)
     d->openController->setBatchType(type);
 }
 
-// Seam `CKVMainWindow::notifyFolderChanged`, for Picture browser, photo list and batch view:
-// sound and video folders go to their lists; for pictures it logs and emits
-// `folderListingRequested(folder, filter)`: the picture scanner (`CLocalFolderManage`) is
-// there, but no panel shows its rows yet, so the window starts none.
 void CKVMainWindow::notifyFolderChanged(const QString &folder, bool force, const QString &fileFormat)
 {
     if (listMediaFolder(folder, force, fileFormat))
         return;
-    writeLog(QStringLiteral("listing ") + folder + QStringLiteral(" (") + fileFormat
-             + QStringLiteral("): the picture browser is not available yet"));
     emit folderListingRequested(folder, fileFormat);
+    d->browser->notifyFolderChanged(folder, force, fileFormat, d->openController->batchFileFormat());
 }
 
 QStringList CKVMainWindow::listFilesBySuffix(const QString &folder, const QStringList &suffixes)

@@ -3,6 +3,7 @@
 
 #include "mainwindow/KVMainWindowPresentationHost.h"
 #include "mainwindow/KVMainWindowPrivate.h"
+#include "document/BatchViewController.h"
 
 #include "media/PresentationController.h"
 #include "ui/DialogHost.h"
@@ -73,7 +74,8 @@ void CKVMainWindow::startPresentation()
 
 void CKVMainWindow::setupVideoExport()
 {
-    presentationOf(this, *d).setupVideoExport();
+    if (d->batchView->requireVideoPackage())
+        presentationOf(this, *d).setupVideoExport();
 }
 
 void CKVMainWindow::videoExport(const QVariantMap &parameters)

@@ -81,6 +81,9 @@ class CDocumentStateController;
 class CDocumentCloseController;
 class CObjectConvertController;
 class CPictureChooserController;
+class CPictureBrowserController;
+class CBatchViewController;
+class CKVMainWindowBrowserHost;
 class IFramework;
 class QQmlContext;
 
@@ -329,6 +332,12 @@ public:
     CDocumentCloseController *closeController = nullptr;
     CObjectConvertController *convert = nullptr;
     CPictureChooserController *pictureChooser = nullptr;
+    // The picture browser with its folder list, the batch view, and the
+    // window's side of them (children of the window, made by
+    // CKVMainWindowBrowserHost::attach).
+    CKVMainWindowBrowserHost *browserHost = nullptr;
+    CPictureBrowserController *browser = nullptr;
+    CBatchViewController *batchView = nullptr;
     MainWindowShellState shell;
     MainWindowShellControllers shellControllers;
     MainWindowEffectState effects;

@@ -5,6 +5,7 @@
 #include "mainwindow/KVMainWindowPrivate.h"
 
 #include "app/StartupController.h"
+#include "document/BatchViewController.h"
 
 bool CKVMainWindow::requestOpenDocument(const QString &path)
 {
@@ -38,7 +39,7 @@ void CKVMainWindow::runBatchProcessAction(const QStringList &arguments)
 
 QStringList CKVMainWindow::batchSelectedImages() const
 {
-    return d->shellControllers.startup->batchSelectedImages();
+    return d->batchView->selectedImages();
 }
 
 CObjectListModel *CKVMainWindow::photoListModel() const
@@ -54,16 +55,6 @@ void CKVMainWindow::doOnlineCutout()
 void CKVMainWindow::dolineSuperPointsWindow()
 {
     d->shellControllers.startup->dolineSuperPointsWindow();
-}
-
-void CKVMainWindow::more(const QString &function)
-{
-    d->shellControllers.startup->more(function);
-}
-
-void CKVMainWindow::batchProcessImageClear()
-{
-    d->shellControllers.startup->batchProcessImageClear();
 }
 
 void CKVMainWindow::openReceivedFiles(const QStringList &paths)

@@ -2,6 +2,7 @@
 
 #include "mainwindow/KVMainWindowHelpers.h"
 #include "mainwindow/KVMainWindowPrivate.h"
+#include "document/BatchViewController.h"
 
 #include "app/StartupController.h"
 #include "canvas/ZoToolController.h"
@@ -143,5 +144,8 @@ CObjectListModel *CKVMainWindowStartupHost::photoList() const
 
 void CKVMainWindowStartupHost::setBatchImageIndex(int index)
 {
-    m_window->d->shellControllers.startup->setBatchImageIndex(index);
+    CStartupController *startup = m_window->d->shellControllers.startup;
+    startup->setBatchImageIndex(index);
+    // The batch view takes the pictures the action selected.
+    m_window->d->batchView->setSelection(startup->batchSelectedImages(), index);
 }

@@ -590,6 +590,10 @@
         <translation>Please enter a whole number in every field.</translation>
     </message>
     <message>
+        <source>IDS_CUTOUT_MSG_FUNCTION_DISABLE</source>
+        <translation>This function needs the video package, which is not installed.</translation>
+    </message>
+    <message>
         <source>IDS_EXPORT_GIF_FAILED</source>
         <translation>The GIF could not be written.</translation>
     </message>

@@ -102,6 +102,12 @@ Item {
                 text: Tr.s("IDS_HOME_START_EDIT", "Start editing")
                 onClicked: home.editRequested()
             }
+            UiButton {
+                objectName: "batchButton"
+                kind: "flat"
+                text: Tr.s("IDS_MAIN_PAGE_BATCH", "Batch processing")
+                onClicked: if (home.mainWindow) home.mainWindow.more("")
+            }
         }
 
         UiLabel {

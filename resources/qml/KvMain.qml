@@ -5,7 +5,8 @@ import Velmora.Ui 1.0
 import "areas/shell"
 
 // The main window's scene: the header bar over the five main pages
-// (0 home, 1 edit, 2 puzzle, 3 browse, 4 batch processing).
+// (0 home, 1 edit, 2 puzzle, 3 browse, 4 batch processing); the browser and
+// the batch page are panels of their own over pages 3 and 4.
 T.Control {
     id: root
 
@@ -39,7 +40,17 @@ T.Control {
             Layout.fillWidth: true
             Layout.preferredHeight: Theme.hf(56)
             pageIndex: root.pageIndex
-            onPageRequested: if (root.mainWindow) root.mainWindow.setPageIndex(index)
+            onPageRequested: {
+                if (!root.mainWindow)
+                    return
+                // The browser and the batch page open their own panels.
+                if (index === 3)
+                    root.mainWindow.browse()
+                else if (index === 4)
+                    root.mainWindow.more("")
+                else
+                    root.mainWindow.setPageIndex(index)
+            }
         }
 
         StackLayout {
@@ -62,11 +73,13 @@ T.Control {
             KvPagePlaceholder {
                 title: Tr.s("IDS_MAIN_PAGE_PUZZLE", "Collage")
             }
-            KvPagePlaceholder {
-                title: Tr.s("IDS_MAIN_PAGE_BROWSE", "Browse pictures")
+            // The picture viewer and the browser's panel cover this page.
+            Item {
+                objectName: "browsePage"
             }
-            KvPagePlaceholder {
-                title: Tr.s("IDS_MAIN_PAGE_BATCH", "Batch processing")
+            // The batch page covers the window.
+            Item {
+                objectName: "batchMainPage"
             }
         }
     }

@@ -52,7 +52,8 @@ public:
     void openBatchPage(const QString &function) override
     {
         calls << QStringLiteral("batch(%1)").arg(function);
-        controller->more(function);
+        // The batch page's folder list, refreshed, lowers the wait flag.
+        controller->setProcessArgumentWait(false);
     }
     bool changeBatchTypeQuietly(const QString &) override { return true; }
     QString batchFileFormat() const override { return QStringLiteral("all_supported"); }

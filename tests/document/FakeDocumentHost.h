@@ -140,6 +140,8 @@ public:
             record.insert(it.key(), it.value());
     }
     void setSaveDirectory(const QString &folder) override { savedDirectory = folder; }
+    void setCurDirectory(const QString &folder) override { curDirectory = folder; }
+    void announceSaveFolder() override { ++saveFolderAnnounced; }
     bool settlePendingPerspective() override { return true; }
     bool finishWarpBeforeDocumentChange(bool ask) override
     {
@@ -310,6 +312,8 @@ public:
     QStringList dialogs;
     QVariantMap record;
     QString savedDirectory;
+    QString curDirectory;
+    int saveFolderAnnounced = 0;
     int docInfoNotices = 0;
     int pageIndex = 0;
     int nextUntitled = 1;

@@ -52,6 +52,21 @@ private slots:
         m_folder.reset();
     }
 
+    // The last folder: a file's folder becomes the save folder, the picture
+    // folder and the record's "savedir"; internal document files are never kept.
+    void lastFolder()
+    {
+        m_controller->setAppSaveDir(QStringLiteral("/data/work/a.png"));
+        QCOMPARE(m_host->savedDirectory, QStringLiteral("/data/work"));
+        QCOMPARE(m_host->curDirectory, QStringLiteral("/data/work"));
+        QCOMPARE(m_host->record.value(QStringLiteral("dirparam")).toMap().value(QStringLiteral("savedir")).toString(),
+                 QStringLiteral("/data/work"));
+        QCOMPARE(m_host->saveFolderAnnounced, 1);
+        m_controller->setAppSaveDir(QStringLiteral("/data/kvdoc/abc/kestrova.main"));
+        QCOMPARE(m_host->savedDirectory, QStringLiteral("/data/work"));
+        QCOMPARE(m_host->saveFolderAnnounced, 1);
+    }
+
     // Save decides by the document's own file whether to ask for a name; the
     // window hears of the save once it is written.
     void saveRoads_data()

@@ -319,6 +319,9 @@ private slots:
         m_controller->saveUsageRecord(QStringLiteral("/p/photo.png"));
         m_controller->saveUsageRecord(QStringLiteral("/data/kvdoc/abc/kestrova.main"));
         QCOMPARE(m_state->usage, QStringList{QStringLiteral("/p/photo.png")});
+        m_state->steps.clear();
+        m_controller->readingFileRecords();
+        QCOMPARE(m_state->steps, QStringList{QStringLiteral("reloadUsage")});
     }
 
 private:

@@ -6,6 +6,7 @@
 #include "canvas/KVGraphicsView.h"
 #include "canvas/ZoToolController.h"
 #include "mainwindow/KVMainWindow.h"
+#include "ui/ObjectListModel.h"
 
 #include <framework/BaseObject.h>
 #include <framework/IDocument.h>
@@ -209,19 +210,6 @@ private slots:
         QCOMPARE(alt.at(1).at(0).toBool(), false);
     }
 
-    // Commands of subsystems still to come say so on screen.
-    void missingCommandsTellTheUser_data()
-    {
-        QTest::addColumn<int>("page");
-        QTest::addColumn<int>("key");
-        QTest::addColumn<int>("modifiers");
-        QTest::addColumn<QString>("text");
-        const QString browser = QStringLiteral("The picture browser is not available yet.");
-        QTest::newRow("next picture") << 3 << int(Qt::Key_Right) << 0 << browser;
-        QTest::newRow("three pictures back") << 3 << int(Qt::Key_Up) << 0 << browser;
-        QTest::newRow("browser zoom") << 3 << int(Qt::Key_Equal) << 0 << browser;
-    }
-
     // Ctrl+Shift+Alt+S: the current page's slice object opens the export dialog.
     void sliceExportKeyOpensTheDialog()
     {
@@ -235,18 +223,26 @@ private slots:
         m_window->closeDialog(dialog);
     }
 
-    void missingCommandsTellTheUser()
+    // On the browser page the arrow keys step through the listed pictures.
+    void browserKeysStep()
     {
-        QFETCH(int, page);
-        QFETCH(int, key);
-        QFETCH(int, modifiers);
-        QFETCH(QString, text);
-        m_window->setPageIndex(page);
+        CObjectListModel *photos = m_window->photoListModel();
+        photos->clear();
+        photos->append(QVariantMap{{QStringLiteral("image_url"), QString()}});
+        for (const char *name : {"/tmp/a.png", "/tmp/b.png", "/tmp/c.png"})
+            photos->append(QVariantMap{{QStringLiteral("image_url"), QString::fromLatin1(name)}});
+        m_window->setPageIndex(3);
+        QSignalSpy shown(m_window, &CKVMainWindow::setCurBrowserImageFileName);
+        m_window->keyPressEvent(Qt::Key_Right, 0, false);
+        QCOMPARE(m_window->browseIndex(), 1);
+        m_window->keyPressEvent(Qt::Key_Left, 0, false);
+        QCOMPARE(m_window->browseIndex(), 3);
+        QCOMPARE(shown.count(), 2);
+        QCOMPARE(shown.at(1).at(0).toString(), QStringLiteral("/tmp/c.png"));
+        m_window->keyPressEvent(Qt::Key_Equal, 0, false);
         QVERIFY(!m_window->hasVisibleDialog());
-        m_window->keyPressEvent(key, modifiers, false);
-        QVERIFY(m_window->hasVisibleDialog());
-        QCOMPARE(m_window->getMessageboxParam().value(QStringLiteral("text")).toString(), text);
-        m_window->closeDialog(mwtest::kMessagePage);
+        photos->clear();
+        m_window->setPageIndex(0);
     }
 
 private:

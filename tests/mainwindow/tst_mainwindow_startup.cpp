@@ -10,6 +10,7 @@
 
 #include <framework/IDocument.h>
 
+#include <QImage>
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QtEndian>
@@ -146,32 +147,28 @@ private slots:
         QVERIFY(m_window->processArgumentAction({QStringLiteral("BatchProcess")}));
         QCOMPARE(total.count(), 0);
 
-        QVERIFY(m_window->processArgumentAction({QStringLiteral("BatchProcess"), QStringLiteral("/tmp/x/a.png")}));
-        QCOMPARE(m_window->curDirectory(), QStringLiteral("/tmp/x"));
+        // The batch page lists the named pictures' folder; the pictures named
+        // by the action are marked, numbered in list order.
+        vmctest::TempFolder folder;
+        for (const char *name : {"a.png", "b.png", "c.png"})
+            QVERIFY(QImage(40, 30, QImage::Format_RGB32).save(folder.file(QLatin1String(name))));
+        QVERIFY(m_window->processArgumentAction({QStringLiteral("BatchProcess"), folder.file(QStringLiteral("c.png")),
+                                                 folder.file(QStringLiteral("a.png")), QStringLiteral("/tmp/y/b.png")}));
         QVERIFY(!m_window->isProcessArgumentWait());
-        QCOMPARE(total.count(), 1);
-        QCOMPARE(total.at(0).at(0).toInt(), 0);
-        QCOMPARE(index.at(0).at(0).toInt(), -1);
-        QVERIFY(m_window->batchSelectedImages().isEmpty());
-
-        // The listed pictures named by the action are marked, numbered in list order.
-        CObjectListModel *photos = m_window->photoListModel();
-        photos->clear();
-        for (const char *name : {"/tmp/x/a.png", "/tmp/x/b.png", "/tmp/x/c.png"})
-            photos->append(QVariantMap{{QStringLiteral("image_url"), QString::fromLatin1(name)},
-                                       {QStringLiteral("selected_flag"), false},
-                                       {QStringLiteral("sortId"), 0}});
-        QVERIFY(m_window->processArgumentAction({QStringLiteral("BatchProcess"), QStringLiteral("/tmp/x/c.png"),
-                                                 QStringLiteral("/tmp/x/a.png"), QStringLiteral("/tmp/y/b.png")}));
+        QCOMPARE(m_window->curDirectory(), folder.path());
         QCOMPARE(m_window->batchSelectedImages(),
-                 (QStringList{QStringLiteral("/tmp/x/a.png"), QStringLiteral("/tmp/x/c.png")}));
+                 (QStringList{folder.file(QStringLiteral("a.png")), folder.file(QStringLiteral("c.png"))}));
+        CObjectListModel *photos = m_window->photoListModel();
+        QCOMPARE(photos->rowCount(), 3);
         QCOMPARE(photos->get(0, QStringLiteral("sortId")).toInt(), 1);
         QCOMPARE(photos->get(2, QStringLiteral("sortId")).toInt(), 2);
         QCOMPARE(photos->get(1, QStringLiteral("selected_flag")).toBool(), false);
         QCOMPARE(photos->get(2, QStringLiteral("selected_flag")).toBool(), true);
         QCOMPARE(total.last().at(0).toInt(), 2);
         QCOMPARE(index.last().at(0).toInt(), 1);
-        photos->clear();
+        QCOMPARE(m_window->getSelectedImages(), QStringLiteral("2"));
+        m_window->closeDialog(QStringLiteral("KvPageMoreMain.qml"));
+        m_window->setPageIndex(0);
     }
 
     void handedOverFileReachesTheOpenPath()

@@ -313,6 +313,9 @@ private slots:
         QTest::newRow("add sound") << "KvAddAudioProcessPanel.qml" << "" << false << false;
         QTest::newRow("add video") << "KvAddVideoProcessPanel.qml" << "" << false << false;
         QTest::newRow("local sounds") << "KvLocalAudioPage.qml" << "" << false << false;
+        QTest::newRow("picture browser") << "KvBrowseCtrl.qml" << "oldPageIndex=0" << false << false;
+        QTest::newRow("batch page") << "KvPageMoreMain.qml" << "oldPageIndex=0" << false << false;
+        QTest::newRow("batch picture grid") << "KvPageMorePicView.qml" << "" << false << false;
         QTest::newRow("local videos") << "KvLocalVideoPage.qml" << "" << false << false;
         QTest::newRow("text to speech") << "KvTextToSpeech.qml" << "" << true << true;
         QTest::newRow("motion paths") << "KvMotionPathSelection.qml" << "" << true << true;
