@@ -505,6 +505,9 @@ public:
     bool isSignOrBezierpen() const;
     bool isVectorObject() const;
     int vpAnimatedType() const;
+    // Writing the kind converts a picture into an animated image of that kind,
+    // or an animated image of one costume (-1) back into a picture
+    // (KVMainWindowAnimatedHost.cpp).
     void setVpAnimatedType(int type);
     bool hideVPPanel() const;
     bool extendVPPanel() const;
@@ -621,6 +624,8 @@ public:
     Q_INVOKABLE void setPageIndex(int index);
     // The user closed the costume editor's tips.
     Q_INVOKABLE void closePortraitEditTips();
+    // The current picture, SVG or math object becomes an animated image (KVMainWindowAnimatedHost.cpp).
+    Q_INVOKABLE void convertToAnimatedImage();
 
     // ---- pages and objects (KVMainWindowObjects.cpp) ----
     // The current page of the current document, bound to the current canvas view.
@@ -2236,6 +2241,7 @@ private:
     friend class CKVMainWindowFontHost;
     friend class CKVMainWindowObjectHost;
     friend class CKVMainWindowPresentationHost;
+    friend class CKVMainWindowAnimatedHost;
     // What every page gets in its context.
     void publishDialogContext(QQmlContext *context);
     void publishFileSystemModel(QQmlContext *context);

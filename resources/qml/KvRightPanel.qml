@@ -227,6 +227,18 @@ UiPanel {
             width: parent.width
             visible: panel.selected > 0 && panel.selectionKind === "video"
         }
+        // The kind, play settings and costumes of a selected animated image.
+        KvAnimatedSetting {
+            objectName: "animatedSetting"
+            width: parent.width
+            visible: panel.selected > 0 && panel.selectionKind === "animatedSetting"
+        }
+        // A selected picture or SVG object becomes an animated image.
+        KvAnimatedMakerPanel {
+            objectName: "animatedMaker"
+            width: parent.width
+            visible: panel.selected === 1 && (panel.selectionKind === "image" || panel.selectionKind === "sign")
+        }
 
         // The adjust pens while the adjust-pen tool is current.
         KvObjectPhotoAdjustBrush {
