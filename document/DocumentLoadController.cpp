@@ -750,7 +750,7 @@ bool CDocumentLoadController::placeLoadedImage(const QImage &image, bool insert,
 void CDocumentLoadController::initAnimatedPortraitDocument(const QImage &image)
 {
     IFramework *framework = m_window.framework();
-    m_portraitReturnIndex = m_load.currentViewIndex();
+    m_documents.setPortraitReturnIndex(m_load.currentViewIndex());
     if (!framework || image.isNull())
         return;
     if (!placeLoadedImage(image, false, QString()))

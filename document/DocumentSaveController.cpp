@@ -163,7 +163,14 @@ void CDocumentSaveController::saveEditedCostume(IDocument *document)
     if (!page)
         return;
     page->clearSelection();
-    m_window.saveEditedCostume(page->renderImage(false, true));
+    // The whole page is the costume, rendered while the framework does not repaint.
+    IFramework *framework = m_window.framework();
+    if (framework)
+        framework->suspendUpdate();
+    const QImage picture = page->renderImage(false, true);
+    if (framework)
+        framework->resumeUpdate();
+    m_window.saveEditedCostume(picture);
     document->setModified(false);
     m_window.setDocumentModified(false, document);
 }

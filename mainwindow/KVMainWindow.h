@@ -626,6 +626,8 @@ public:
     Q_INVOKABLE void closePortraitEditTips();
     // The current picture, SVG or math object becomes an animated image (KVMainWindowAnimatedHost.cpp).
     Q_INVOKABLE void convertToAnimatedImage();
+    // A folder the user chose, starting from folder (a path or a file URL); "" when cancelled.
+    Q_INVOKABLE QString getExistingDirectory(const QString &folder);
 
     // ---- pages and objects (KVMainWindowObjects.cpp) ----
     // The current page of the current document, bound to the current canvas view.
