@@ -578,6 +578,8 @@ public:
     // ---- costume panel and AI results (KVMainWindowAnimated.cpp) ----
     // Gives a canvas view's costume panel its engine set-up, context and images.
     void preparePortraitPanel(QQuickWidget *panel);
+    // Hides the current view's costume panel while its page has nothing selected.
+    Q_INVOKABLE void checkAndHideVPPortrait();
     // Groups the layers an AI task produced (not for a shortcut without
     // layers); an open free warp is left first.
     void doCreateAIGCGroup(int count, bool bShortcut);
