@@ -233,11 +233,13 @@ UiPanel {
             width: parent.width
             visible: panel.selected > 0 && panel.selectionKind === "animatedSetting"
         }
-        // A selected picture or SVG object becomes an animated image.
+        // A selected picture or SVG object becomes an animated image (not the
+        // picture of a costume being edited).
         KvAnimatedMakerPanel {
             objectName: "animatedMaker"
             width: parent.width
             visible: panel.selected === 1 && (panel.selectionKind === "image" || panel.selectionKind === "sign")
+                     && !(typeof animatedController !== "undefined" && animatedController && animatedController.isVPEditing)
         }
 
         // The adjust pens while the adjust-pen tool is current.
