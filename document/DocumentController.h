@@ -40,6 +40,10 @@ public:
     // The EPS file being opened (insertEpsImage names its document after it).
     QString epsFilePath() const { return m_epsFilePath; }
     void setEpsFilePath(const QString &path) { m_epsFilePath = path; }
+    // The view that was current when a costume's editing document opened
+    // (-1 none): closing that document goes back to it.
+    int portraitReturnIndex() const { return m_portraitReturnIndex; }
+    void setPortraitReturnIndex(int index) { m_portraitReturnIndex = index; }
 
     // ---- pages ----
     // A blank page at index (else after the last), keeping the document's resolution.
@@ -140,6 +144,7 @@ private:
     IDocumentMessageHost &m_messages;
     IDocumentReadyHost *m_ready = nullptr;
     QString m_epsFilePath;
+    int m_portraitReturnIndex = -1;
     // Names given to new blank documents in this run (never emptied).
     QMap<QString, int> m_usedDocNames;
     // Picture sizes by path, first occurrence wins.

@@ -184,8 +184,10 @@ int CDocumentListController::closeDocument(int index, bool switchToHome)
     }
 
     m_list.forgetDocumentObjects(document);
+    // A costume's document hands back to the document whose animated image it came from.
+    const int returnTo = costume ? m_documents.portraitReturnIndex() : -1;
     if (m_list.detachDocumentView(index))
-        m_list.showNextDocumentView(index);
+        m_list.showNextDocumentView(returnTo >= 0 ? returnTo : index);
     m_list.programDocumentClosed(document);
     if (framework)
         framework->closeDocument(document);

@@ -806,7 +806,7 @@ void CDocumentLoadController::finishOnlineFeature()
 void CDocumentLoadController::initAnimatedPortraitDocument(const QImage &image)
 {
     IFramework *framework = m_window.framework();
-    m_portraitReturnIndex = m_load.currentViewIndex();
+    m_documents.setPortraitReturnIndex(m_load.currentViewIndex());
     if (!framework || image.isNull())
         return;
     if (!placeLoadedImage(image, false, QString()))
@@ -820,6 +820,10 @@ void CDocumentLoadController::initAnimatedPortraitDocument(const QImage &image)
     }
     document->setPath(QString());
     document->setProperty(QLatin1String(DocumentKey::IsOnline), false);
+    // The costume is its picture's place, not the margins a small picture gets on its page.
+    if (IKvPage *page = document->getCurrentPage(); page && !page->objects().isEmpty())
+        document->setNamedValue(QLatin1String(DocumentKey::CostumeArea),
+                                page->objects().first()->getRotateObjPos().boundingRect());
     CUndoRedo::GetInstance()->clear();
     m_window.notifyDocumentChanged(false);
     document->setModified(false);

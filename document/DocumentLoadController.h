@@ -150,5 +150,4 @@ private:
     // Why the running load's thread stopped (LoaderStop; written by either thread).
     QAtomicInt m_loaderStopReason{StopNone};
     // The view that was current when the costume editor's document was made.
-    int m_portraitReturnIndex = -1;
 };

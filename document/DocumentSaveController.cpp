@@ -163,7 +163,21 @@ void CDocumentSaveController::saveEditedCostume(IDocument *document)
     if (!page)
         return;
     page->clearSelection();
-    m_window.saveEditedCostume(page->renderImage(false, true));
+    // The page is rendered while the framework does not repaint; the costume
+    // is the part where its picture was placed (the whole page without one).
+    IFramework *framework = m_window.framework();
+    if (framework)
+        framework->suspendUpdate();
+    QImage picture = page->renderImage(false, true);
+    if (framework)
+        framework->resumeUpdate();
+    const QRectF area = document->getNamedValue(QLatin1String(DocumentKey::CostumeArea)).toRectF();
+    // Its own size, at the nearest whole pixel.
+    const QRectF placed = area.translated(-page->getRect().topLeft());
+    const QRect inPicture = QRect(placed.topLeft().toPoint(), placed.size().toSize()).intersected(picture.rect());
+    if (!inPicture.isEmpty())
+        picture = picture.copy(inPicture);
+    m_window.saveEditedCostume(picture);
     document->setModified(false);
     m_window.setDocumentModified(false, document);
 }

@@ -505,6 +505,9 @@ public:
     bool isSignOrBezierpen() const;
     bool isVectorObject() const;
     int vpAnimatedType() const;
+    // Writing the kind converts a picture into an animated image of that kind,
+    // or an animated image of one costume (-1) back into a picture
+    // (KVMainWindowAnimatedHost.cpp).
     void setVpAnimatedType(int type);
     bool hideVPPanel() const;
     bool extendVPPanel() const;
@@ -580,6 +583,8 @@ public:
     // ---- costume panel and AI results (KVMainWindowAnimated.cpp) ----
     // Gives a canvas view's costume panel its engine set-up, context and images.
     void preparePortraitPanel(QQuickWidget *panel);
+    // Hides the current view's costume panel while its page has nothing selected.
+    Q_INVOKABLE void checkAndHideVPPortrait();
     // Groups the layers an AI task produced (not for a shortcut without
     // layers); an open free warp is left first.
     void doCreateAIGCGroup(int count, bool bShortcut);
@@ -626,6 +631,10 @@ public:
     Q_INVOKABLE void setPageIndex(int index);
     // The user closed the costume editor's tips.
     Q_INVOKABLE void closePortraitEditTips();
+    // The current picture, SVG or math object becomes an animated image (KVMainWindowAnimatedHost.cpp).
+    Q_INVOKABLE void convertToAnimatedImage();
+    // A folder the user chose, starting from folder (a path or a file URL); "" when cancelled.
+    Q_INVOKABLE QString getExistingDirectory(const QString &folder);
 
     // ---- pages and objects (KVMainWindowObjects.cpp) ----
     // The current page of the current document, bound to the current canvas view.
@@ -2320,6 +2329,7 @@ private:
     friend class CKVMainWindowFontHost;
     friend class CKVMainWindowObjectHost;
     friend class CKVMainWindowPresentationHost;
+    friend class CKVMainWindowAnimatedHost;
     // What every page gets in its context.
     void publishDialogContext(QQmlContext *context);
     void publishFileSystemModel(QQmlContext *context);

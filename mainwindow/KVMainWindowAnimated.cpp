@@ -5,6 +5,7 @@
 #include "mainwindow/KVMainWindowHelpers.h"
 
 #include "app/KVAppInstance.h"
+#include "canvas/KVGraphicsView.h"
 #include "imaging/KvWarpUIControl.h"
 #include "document/LayerListController.h"
 #include "ui/ImageProvider.h"
@@ -32,6 +33,14 @@ void CKVMainWindow::preparePortraitPanel(QQuickWidget *panel)
     context->setContextProperty(QStringLiteral("appInstance"), instance);
     context->setContextProperty(QStringLiteral("appSetting"), CKVAppSetting::GetInstance());
     context->setContextProperty(QStringLiteral("animatedController"), instance->getAnimatedController());
+}
+
+void CKVMainWindow::checkAndHideVPPortrait()
+{
+    IKvPage *page = getCurrentPage();
+    CKVGraphicsView *view = d->workArea->currentView();
+    if (page && view && page->getSelectedObjects().isEmpty())
+        view->setPortraitPanelVisible(false);
 }
 
 void CKVMainWindow::doCreateAIGCGroup(int count, bool bShortcut)

@@ -4,8 +4,33 @@
 #include "mainwindow/KVMainWindowPrivate.h"
 
 #include "app/KVAppInstance.h"
+#include "ui/DialogHost.h"
 #include "util/KVAppSetting.h"
+#include "util/KVTranslator.h"
+#include "util/LocalPath.h"
+#include "util/WindowRecordsController.h"
+#include "vpfront/KVAnimatedController.h"
 #include "vpfront/KVVPController.h"
+
+#include <QFileDialog>
+
+namespace {
+
+constexpr int kGifExportProgress = 5;
+const QLatin1String kProgressPage("KvProgressDialog.qml");
+
+QString costumeText(const char *key, const char *fallback)
+{
+    return CKVTranslator::GetInstance()->getString(QLatin1String(key), QLatin1String(fallback));
+}
+
+CKVAnimatedController *costumeEditor()
+{
+    CKVAppInstance *instance = CKVAppInstance::GetInstance();
+    return instance ? instance->getAnimatedController() : nullptr;
+}
+
+} // namespace
 
 IAnimatedEditorHost *CKVMainWindow::costumeEditorHost()
 {
@@ -94,4 +119,76 @@ void CKVMainWindowAnimatedHost::closeDialog(const QString &qmlName)
 void CKVMainWindowAnimatedHost::showMessage(const QString &title, const QString &text)
 {
     m_window->showQmlMessage(title, text, QStringLiteral("info"), true);
+}
+
+void CKVMainWindowAnimatedHost::showExportProgress(std::function<void()> cancel)
+{
+    m_window->d->dialogHost->setProgressCancel(std::move(cancel));
+    m_window->showProgressDialog(kGifExportProgress);
+}
+
+void CKVMainWindowAnimatedHost::reportExportProgress(int percent)
+{
+    CKVMainWindow::emitImageProcessProgress(m_window, percent);
+}
+
+void CKVMainWindowAnimatedHost::exportProgressFinished()
+{
+    CDialogHost *dialogs = m_window->d->dialogHost.get();
+    dialogs->setProgressCancel({});
+    emit m_window->notifyImageProcessFinished();
+    if (dialogs->isProgressDialogVisible())
+        m_window->closeDialog(kProgressPage);
+}
+
+CKVRootObject *CKVMainWindowAnimatedHost::currentObject()
+{
+    return m_window->currentObject();
+}
+
+IKvPage *CKVMainWindowAnimatedHost::currentPage()
+{
+    return m_window->getCurrentPage();
+}
+
+int CKVMainWindowAnimatedHost::animatedType() const
+{
+    return m_window->vpAnimatedType();
+}
+
+void CKVMainWindowAnimatedHost::announceAnimatedType(int type)
+{
+    m_window->d->records->storeVpAnimatedType(type);
+    emit m_window->vpAnimatedTypeChanged();
+}
+
+void CKVMainWindowAnimatedHost::deleteBindings(const QList<CKVRootObject *> &objects)
+{
+    if (CKVVPController *programs = CKVAppInstance::GetInstance()->getVPController())
+        programs->deleteBindings(objects);
+}
+
+void CKVMainWindowAnimatedHost::animatedSettingsChanged()
+{
+    emit m_window->objectSelectionChanged(QStringLiteral("animatedSetting"));
+}
+
+// ---- pictures and animated images turned into each other ----
+
+void CKVMainWindow::convertToAnimatedImage()
+{
+    if (CKVAnimatedController *costumes = costumeEditor())
+        costumes->convertToAnimatedImage();
+}
+
+void CKVMainWindow::setVpAnimatedType(int type)
+{
+    if (CKVAnimatedController *costumes = costumeEditor())
+        costumes->setAnimatedType(type);
+}
+
+QString CKVMainWindow::getExistingDirectory(const QString &folder)
+{
+    return QFileDialog::getExistingDirectory(this, costumeText("IDS_FILE_BROWSE_FOLDER", "Choose a folder"),
+                                             toLocalPath(folder), QFileDialog::ShowDirsOnly);
 }

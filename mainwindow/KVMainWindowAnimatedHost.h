@@ -27,6 +27,15 @@ public:
     void setAppSaveDir(const QString &path) override;
     void closeDialog(const QString &qmlName) override;
     void showMessage(const QString &title, const QString &text) override;
+    void showExportProgress(std::function<void()> cancel) override;
+    void reportExportProgress(int percent) override;
+    void exportProgressFinished() override;
+    CKVRootObject *currentObject() override;
+    IKvPage *currentPage() override;
+    int animatedType() const override;
+    void announceAnimatedType(int type) override;
+    void deleteBindings(const QList<CKVRootObject *> &objects) override;
+    void animatedSettingsChanged() override;
 
 private:
     CKVMainWindow *m_window;

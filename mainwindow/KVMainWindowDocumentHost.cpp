@@ -226,8 +226,18 @@ void CKVMainWindowDocumentHost::saveEditedCostume(const QImage &picture)
 
 void CKVMainWindowDocumentHost::endCostumeEditing()
 {
-    if (CKVAnimatedController *costumes = CKVAppInstance::GetInstance()->getAnimatedController())
-        costumes->setIsVPEditing(false);
+    CKVAnimatedController *costumes = CKVAppInstance::GetInstance()->getAnimatedController();
+    if (!costumes)
+        return;
+    costumes->setIsVPEditing(false);
+    // The document returned to was shown while editing went on: its selection
+    // now brings back the costume strip and the settings page, the chosen
+    // costume as it was.
+    if (IKvPage *page = m_window->getCurrentPage()) {
+        const int chosen = costumes->animatedPortraitIndex();
+        m_window->selectionChanged(page->getSelectedObjects());
+        costumes->setAnimatedPortraitIndex(chosen);
+    }
 }
 
 void CKVMainWindowDocumentHost::stopRunningPrograms(bool storeScreenSize)

@@ -5,6 +5,7 @@
 #include "canvas/PageImageProvider.h"
 #include "mainwindow/KVMainWindow.h"
 #include "mainwindow/KVMainWindowPrivate.h"
+#include "vpfront/KVAnimatedController.h"
 #include "materials/MaterialController.h"
 #include "formats/EpsReader.h"
 #include "objects/InsertController.h"
@@ -158,14 +159,12 @@ bool CKVMainWindowPictureHost::renderEps(const QString &path, QImage &picture)
     return true;
 }
 
-// Seam `CKVAnimatedController::replaceAnimatedPortraitFromFile`, for Costumes: an animated image's
-// costume is not replaced; the user is told that the function is not available.
-void CKVMainWindowPictureHost::replaceAnimatedCostume(CKVRootObject *, const QString &path)
+// The file's picture becomes the animated image's only costume; the object's
+// costume notice reloads the costume list.
+void CKVMainWindowPictureHost::replaceAnimatedCostume(CKVRootObject *obj, const QString &path)
 {
-    writeLog(QStringLiteral("replaceAnimatedPortraitFromFile: costumes are not available yet: ") + path);
-    m_window->showNotAvailableMessage(
-        CKVTranslator::GetInstance()->getString(QStringLiteral("IDS_FUNCTION_NOT_AVAILABLE"),
-                                                QStringLiteral("This function is not available in this version.")));
+    if (CKVAnimatedController *costumes = CKVAppInstance::GetInstance()->getAnimatedController())
+        costumes->replaceAnimatedPortraitFromFile(obj, path);
 }
 
 QString CKVMainWindowPictureHost::onlineProcessKind()

@@ -288,11 +288,6 @@ int CKVMainWindow::vpAnimatedType() const
     return d->records->vpAnimatedType();
 }
 
-void CKVMainWindow::setVpAnimatedType(int type)
-{
-    d->records->setVpAnimatedType(type);
-}
-
 bool CKVMainWindow::hideVPPanel() const
 {
     return false;

@@ -711,9 +711,15 @@ void CDialogHost::cancelProgressDialog()
         }
         Q_FALLTHROUGH();
     case 5:
+        if (m_progressKind == 5 && m_progressCancel) {
+            // The costume GIF export stops at its next progress call and tells nothing.
+            closeDialog(QLatin1String(kProgressPage));
+            m_progressCancel();
+            break;
+        }
+        Q_FALLTHROUGH();
     case 6:
-        // The costume GIF export stops through its own controller, which has
-        // no cancel yet (the window cancels the AI save batch itself).
+        // The window cancels the AI save batch itself.
         closeDialog(QLatin1String(kProgressPage));
         writeLog(QStringLiteral("progress kind ") + QString::number(m_progressKind)
                  + QStringLiteral(" closed; its work has no cancel yet"));

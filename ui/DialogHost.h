@@ -129,8 +129,8 @@ public:
     // Shown by showProgressDialog and not yet closed.
     bool isProgressShown() const;
     void cancelProgressDialog();
-    // What Cancel of the progress page of the video export (kind 1) does; empty
-    // when nothing can stop it.
+    // What Cancel of the progress page of the video export (kind 1) or of the
+    // costume GIF export (kind 5) does; empty when nothing can stop it.
     void setProgressCancel(std::function<void()> cancel);
     // Loaders poll it from their threads.
     void setLoadingGoesOn(bool goesOn);

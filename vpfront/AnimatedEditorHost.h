@@ -1,7 +1,12 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
+#include <functional>
+
+class CKVRootObject;
+class IKvPage;
 class QImage;
 class QWidget;
 
@@ -38,6 +43,23 @@ public:
     virtual void setAppSaveDir(const QString &path) = 0;
     virtual void closeDialog(const QString &qmlName) = 0;
     virtual void showMessage(const QString &title, const QString &text) = 0;
+    // The window's progress page of a GIF export: shown (its Cancel calls
+    // cancel), its percentage, and its end.
+    virtual void showExportProgress(std::function<void()> cancel) = 0;
+    virtual void reportExportProgress(int percent) = 0;
+    virtual void exportProgressFinished() = 0;
+
+    // --- pictures and animated images turned into each other ---
+    // The window's current object (the first selected) and its current page.
+    virtual CKVRootObject *currentObject() = 0;
+    virtual IKvPage *currentPage() = 0;
+    // The window's animated kind ("vpAnimatedType"): read, and stored and announced.
+    virtual int animatedType() const = 0;
+    virtual void announceAnimatedType(int type) = 0;
+    // The programs forget an object that is replaced.
+    virtual void deleteBindings(const QList<CKVRootObject *> &objects) = 0;
+    // The animated image's settings page reloads.
+    virtual void animatedSettingsChanged() = 0;
 
 protected:
     virtual ~IAnimatedEditorHost() = default;

@@ -3,6 +3,7 @@
 #include "vpfront/AnimatedEditorHost.h"
 #include "vpfront/VPAnimatedRequests.h"
 
+#include "util/KVAppSetting.h"
 #include "util/KVLog.h"
 #include "util/LocalPath.h"
 #include "util/KVTranslator.h"
@@ -18,10 +19,13 @@
 
 #include <QCoreApplication>
 #include <QDataStream>
+#include <QCursor>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPixmap>
 #include <QTime>
 
 #include <algorithm>
@@ -530,9 +534,17 @@ bool CKVAnimatedController::portraitExport(const QVariantMap &parameters)
     if (!name.endsWith(QLatin1String(".gif"), Qt::CaseInsensitive))
         path += QStringLiteral(".gif");
     m_host->setAppSaveDir(path);
+    // The progress page's Cancel makes the writer's next progress call answer false.
+    m_host->showExportProgress([this] { cancelGifExport(); });
+    QCoreApplication::processEvents();
 
     m_exportRunning = true;
-    emit exportProgress(0);
+    const auto report = [this](int percent) {
+        emit exportProgress(percent);
+        if (m_host)
+            m_host->reportExportProgress(percent);
+    };
+    report(0);
     const int interval = frameInterval();
     CGifAnimation animation;
     QSize largest(0, 0);
@@ -559,15 +571,16 @@ bool CKVAnimatedController::portraitExport(const QVariantMap &parameters)
     animation.colorResolution = 8;
     animation.loopCount = std::max(0, loops - 1);
     animation.frameCount = animation.frames.size();
-    const bool written = saveGifAnimation(path, animation, largest, [this](qint64 done, qint64 total) {
+    const bool written = saveGifAnimation(path, animation, largest, [this, &report](qint64 done, qint64 total) {
         if (!m_exportRunning)
             return false;
-        emit exportProgress(total > 0 ? int(done * 100 / total) : 0);
+        report(total > 0 ? int(done * 100 / total) : 0);
         QCoreApplication::processEvents();
         return true;
     });
     if (written)
-        emit exportProgress(100);
+        report(100);
+    m_host->exportProgressFinished();
     emit exportFinished(written);
     if (m_exportRunning) {
         m_exportRunning = false;
@@ -585,4 +598,24 @@ QColor CKVAnimatedController::getColorByPosition(int nX, int nY) const
     const int x = std::clamp(nX, 0, m_eyedropperImage.width() - 1);
     const int y = std::clamp(nY, 0, m_eyedropperImage.height() - 1);
     return QColor::fromRgba(m_eyedropperImage.pixel(x, y));
+}
+
+void CKVAnimatedController::setStrawCursor(bool bSet)
+{
+    if (bSet == m_eyedropper)
+        return;
+    m_eyedropper = bSet;
+    if (!bSet) {
+        QGuiApplication::restoreOverrideCursor();
+        return;
+    }
+    CKVAppSetting *settings = CKVAppSetting::GetInstance();
+    const QString file = toLocalPath((settings ? settings->getCommonSkinPath() : QString())
+                                     + QStringLiteral("export_gif_straw.svg"));
+    QPixmap straw(file);
+    // Without its picture the cursor stays the arrow, still set once so that
+    // the one restore pairs with it.
+    if (!straw.isNull())
+        straw = straw.scaled(32, 32, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    QGuiApplication::setOverrideCursor(straw.isNull() ? QCursor(Qt::CrossCursor) : QCursor(straw, 0, 32));
 }

@@ -3,12 +3,18 @@
 #include <QImage>
 #include <QList>
 #include <QObject>
+#include <QPointF>
+#include <QSizeF>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <functional>
+
 class CKVRootObject;
 class IAnimatedEditorHost;
+class IFramework;
+class IKvPage;
 
 // The costume editor ("animatedController" in QML): the costumes of the
 // selected animated image as a list for the panels, the panel's commands
@@ -76,6 +82,18 @@ public:
     Q_INVOKABLE void cancelGifExport() { m_exportRunning = false; }
     Q_INVOKABLE void setExportGIFImage(const QImage &picture) { m_eyedropperImage = picture.copy(); }
     Q_INVOKABLE QColor getColorByPosition(int nX, int nY) const;
+    // The eyedropper's cursor over the export preview, set once and restored once.
+    Q_INVOKABLE void setStrawCursor(bool bSet);
+
+    // --- pictures and animated images turned into each other (the window's
+    // convertToAnimatedImage and the write of its vpAnimatedType) ---
+    // The current picture, SVG or math object becomes an animated image with
+    // its picture as the only costume, once the user agreed.
+    void convertToAnimatedImage();
+    // A picture-like object becomes an animated image of that kind; an
+    // animated image of one costume given -1 becomes a picture; any other
+    // animated image gets the kind.
+    void setAnimatedType(int type);
 
     // --- called by the window ---
     // The selected object: kept when it is an animated image, none otherwise.
@@ -110,6 +128,22 @@ signals:
     void exportFinished(bool written);
 
 private:
+    // How an object is put in another's place on its page.
+    struct Replacement
+    {
+        std::function<QImage()> picture;
+        const char *undoKey = "";
+        std::function<CKVRootObject *(IFramework *, const QImage &)> make;
+        QSizeF size; // invalid: the picture's size
+        QPointF position;
+        // After the new object got the old one's name, and once it is on the page.
+        std::function<void(CKVRootObject *)> named;
+        std::function<void(CKVRootObject *)> placed;
+    };
+    // The new object, selected on the page in old's place; null when none was made.
+    CKVRootObject *replaceObject(IKvPage *page, CKVRootObject *old, const Replacement &with);
+    static Replacement toAnimatedImage(IKvPage *page, CKVRootObject *old, bool drawnPicture);
+
     void buildList(const QList<QPair<QString, QImage>> &costumes);
     void renumberUrls();
     // An add request (5010, 5011, 5014): the new index, the picture, the list rebuilt.

@@ -538,6 +538,10 @@
         <translation> slices</translation>
     </message>
     <message>
+        <source>IDS_ANNIMATED_MAKER_CONVERT_TIPS</source>
+        <translation>Make this object an animated image? Its picture becomes the first costume.</translation>
+    </message>
+    <message>
         <source>IDS_BUTTON_IMAGEEDIT_WARNING</source>
         <translation>Please select a picture first.</translation>
     </message>
@@ -866,6 +870,14 @@
         <translation>Click to continue</translation>
     </message>
     <message>
+        <source>IDS_VP_CONVERT_PROMPT</source>
+        <translation>This object becomes an animated image of the chosen kind. Go on?</translation>
+    </message>
+    <message>
+        <source>IDS_VP_CONVERT_PROMPTII</source>
+        <translation>This animated image has one costume. Make it a picture again?</translation>
+    </message>
+    <message>
         <source>IDS_VP_CREATE_LISTS</source>
         <translation>New list</translation>
     </message>
@@ -924,6 +936,18 @@
     <message>
         <source>IDS_VP_PORTRAIT_EDITSAVE</source>
         <translation>Save the changes to the costume?</translation>
+    </message>
+    <message>
+        <source>IDS_VP_UNDOREDO_NAME_CONVERT_TO_ANNIMATED</source>
+        <translation>Make animated image</translation>
+    </message>
+    <message>
+        <source>IDS_VP_UNDOREDO_NAME_CONVERT_TO_IMAGE</source>
+        <translation>Make picture</translation>
+    </message>
+    <message>
+        <source>IDS_VP_WARM_TIPS</source>
+        <translation>Tip</translation>
     </message>
     <message>
         <source>IDS_BTN_CONFIRM</source>

@@ -46,35 +46,22 @@ T.Control {
                 clip: true
                 spacing: Theme.gapS
                 model: panel.costumes ? panel.costumes : 0
-                delegate: Rectangle {
-                    width: list.height
+                delegate: KvAnimatedPortraitItem {
+                    width: Math.round(list.height * 0.9)
                     height: list.height
-                    radius: Theme.radius
-                    color: index === panel.controller.animatedPortraitIndex ? Theme.colors.layerselectedBg
-                                                                            : Theme.colors.moreDarkBg
-                    MouseArea {
-                        anchors.fill: parent
-                        onClicked: {
-                            panel.controller.gotoAnimatedPortrait(index)
-                            panel.controller.animatedPortraitIndex = index
-                        }
-                        onDoubleClicked: panel.controller.editAnimatedPortrait(index)
-                    }
-                    Image {
-                        anchors.fill: parent
-                        anchors.margins: Theme.px(2)
-                        asynchronous: true
-                        cache: false
-                        fillMode: Image.PreserveAspectFit
-                        sourceSize.width: width
-                        sourceSize.height: height
-                        source: modelData.thumbnailurl
-                    }
-                    UiLabel {
-                        anchors.bottom: parent.bottom
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        role: "caption"
-                        text: modelData.name
+                    controller: panel.controller
+                    listView: list
+                    position: index
+                    count: list.count
+                    name: modelData.name
+                    thumbnailUrl: modelData.thumbnailurl
+                }
+                Connections {
+                    target: panel.controller
+                    ignoreUnknownSignals: true
+                    function onLocateCertainPortrait(nIndex) {
+                        if (nIndex >= 0 && nIndex < list.count)
+                            list.positionViewAtIndex(nIndex, ListView.Center)
                     }
                 }
             }

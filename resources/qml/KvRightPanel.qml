@@ -227,6 +227,20 @@ UiPanel {
             width: parent.width
             visible: panel.selected > 0 && panel.selectionKind === "video"
         }
+        // The kind, play settings and costumes of a selected animated image.
+        KvAnimatedSetting {
+            objectName: "animatedSetting"
+            width: parent.width
+            visible: panel.selected > 0 && panel.selectionKind === "animatedSetting"
+        }
+        // A selected picture or SVG object becomes an animated image (not the
+        // picture of a costume being edited).
+        KvAnimatedMakerPanel {
+            objectName: "animatedMaker"
+            width: parent.width
+            visible: panel.selected === 1 && (panel.selectionKind === "image" || panel.selectionKind === "sign")
+                     && !(typeof animatedController !== "undefined" && animatedController && animatedController.isVPEditing)
+        }
 
         // The slice tool's panel while the slice tool is current.
         KvCutSliceProcessPanel {

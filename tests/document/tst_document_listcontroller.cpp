@@ -177,15 +177,29 @@ private slots:
         QCOMPARE(m_framework->documents().size(), result == 1 ? 2 : 1);
         QVERIFY(!m_host->messages.value(0).contains(QStringLiteral("Save the changes?")));
     }
+    // The costume is its picture's place on the page (the margins a small
+    // picture gets stay out), or the whole page when no place is known.
+    void costumeDocumentSavesBack_data()
+    {
+        QTest::addColumn<QRectF>("area");
+        QTest::addColumn<QSize>("saved");
+        QTest::newRow("whole page") << QRectF() << QSize(640, 480);
+        QTest::newRow("small picture in the middle") << QRectF(260, 200.5, 120, 80) << QSize(120, 80);
+        QTest::newRow("partly off the page") << QRectF(600, 460, 120, 80) << QSize(40, 20);
+    }
     void costumeDocumentSavesBack()
     {
+        QFETCH(QRectF, area);
+        QFETCH(QSize, saved);
         const QList<IDocument *> documents = makeDocuments(1);
         m_framework->setCurrentDocument(documents.at(0));
+        if (area.isValid())
+            documents.at(0)->setNamedValue(QLatin1String(DocumentKey::CostumeArea), area);
         m_host->costumeEditing = true;
         documents.at(0)->setModified(true);
         QVERIFY(m_save->doSaveDocument(nullptr));
         QCOMPARE(m_host->savedCostumes.size(), 1);
-        QCOMPARE(m_host->savedCostumes.first().size(), QSize(640, 480));
+        QCOMPARE(m_host->savedCostumes.first().size(), saved);
         QVERIFY(!documents.at(0)->isModified());
         QVERIFY(!QFile::exists(QStringLiteral("/p/doc0.png")));
         QVERIFY(m_host->costumeEditing); // closing the document ends editing, not saving it

@@ -98,6 +98,9 @@ private slots:
         QVERIFY(!panel->isVisible());
         m_view->setPortraitPanelVisible(true);
         QCOMPARE(m_view->portraitPanel(), panel);
+        // Nothing selected on the page: the window hides the panel.
+        m_window->checkAndHideVPPortrait();
+        QVERIFY(!panel->isVisible());
         m_view->closePortraitPanel();
         QVERIFY(!m_view->portraitPanel());
         QVERIFY2(qmlMessages.messages().isEmpty(), qPrintable(qmlMessages.messages().join(QLatin1Char('\n'))));

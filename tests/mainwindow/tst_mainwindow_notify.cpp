@@ -223,7 +223,11 @@ private slots:
         json = settingsJson({{QStringLiteral("idAnimatedType"), 5}});
         QVERIFY(m_sink->notify(NC_OBJECT_SETTINGS, 0, &json, -1));
         QCOMPARE(m_window->vpAnimatedType(), 2);
-        m_window->setVpAnimatedType(-1);
+        m_window->setCurrentObject(&animated);
+        json = settingsJson({{QStringLiteral("idAnimatedType"), -1}});
+        QVERIFY(m_sink->notify(NC_OBJECT_SETTINGS, 0, &json, -1));
+        QCOMPARE(m_window->vpAnimatedType(), -1);
+        m_window->setCurrentObject(nullptr);
     }
 
     void noticesPassedOnAsSignals()

@@ -8,6 +8,7 @@
 #include "formats/EpsReader.h"
 #include "formats/OpenPdfController.h"
 #include "mainwindow/KVMainWindow.h"
+#include "vpfront/KVAnimatedController.h"
 #include "document/LoaderStepHandshake.h"
 #include "ui/KVMsgBox.h"
 #include "ui/ObjectListModel.h"
@@ -497,6 +498,29 @@ private slots:
             QCOMPARE(m_window->getMessageboxParam().value(QStringLiteral("text")).toString(), text.arg(path));
         }
         delete watch;
+    }
+
+    // Closing a costume's document goes back to the document that was current
+    // when editing began, not to the first one, and ends the editing.
+    void costumeDocumentReturnsToItsDocument()
+    {
+        for (const char *name : {"first.png", "second.png"}) {
+            const QString path = m_folder.file(QLatin1String(name));
+            QVERIFY(optionsPicture(QSize(400, 400), Qt::gray).save(path));
+            QCOMPARE(m_window->openDocumentImpl(path, false, false, 0, QString()), 1);
+        }
+        QCOMPARE(m_window->documentCount(), 2);
+        IDocument *second = m_window->documentAt(1);
+        m_window->switchDocument(1);
+        QCOMPARE(m_framework->getCurrentDocument(), second);
+        CKVAnimatedController *costumes = CKVAppInstance::GetInstance()->getAnimatedController();
+        QVERIFY(costumes);
+        costumes->setIsVPEditing(true);
+        m_window->initAnimatedPortraitDocument(optionsPicture(QSize(30, 20), Qt::cyan));
+        QCOMPARE(m_window->documentCount(), 3);
+        QCOMPARE(m_window->closeDocument(2, false), 0);
+        QCOMPARE(m_framework->getCurrentDocument(), second);
+        QVERIFY(!costumes->isVPEditing());
     }
 
     void rawPhotoOpensAfterItsDialog()

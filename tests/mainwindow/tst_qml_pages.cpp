@@ -308,6 +308,14 @@ private slots:
         QTest::newRow("video export") << "KvExportVideo.qml" << "" << true << true;
         QTest::newRow("costume play") << "KvAnimatedPortraitPlay.qml" << "" << true << true;
         QTest::newRow("costume export") << "KvExportPortrait.qml" << "" << true << true;
+        QTest::newRow("animated image settings") << "KvAnimatedSetting.qml" << "" << false << false;
+        QTest::newRow("costume list") << "KvAnimatedPortraitPanelVP.qml" << "" << false << false;
+        QTest::newRow("costume entry") << "KvAnimatedPortraitItem.qml" << "" << false << false;
+        QTest::newRow("costume strip") << "KvAnimatedPortraitPanel.qml" << "" << false << false;
+        QTest::newRow("animated play settings") << "KvAnimatedPlaySetting.qml" << "" << false << false;
+        QTest::newRow("animated play settings, programs") << "KvAnimatedPlaySettingVP.qml" << "" << false << false;
+        QTest::newRow("convert to animated image") << "KvAnimatedMakerPanel.qml" << "" << false << false;
+        QTest::newRow("animated kind") << "KvAnimatedTypePanel.qml" << "" << false << false;
         QTest::newRow("sound object settings") << "KvSoundObjectAttributePanel.qml" << "" << false << false;
         QTest::newRow("sound object panel") << "KvSoundObjectProcessPanel.qml" << "" << false << false;
         QTest::newRow("add sound") << "KvAddAudioProcessPanel.qml" << "" << false << false;

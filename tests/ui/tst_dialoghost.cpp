@@ -267,6 +267,19 @@ private slots:
         QVERIFY(m_host->isProgressDialogVisible());
     }
 
+    // The GIF export's Cancel: the page closes, then the export is told to stop;
+    // nothing explains that it cannot.
+    void gifExportCancelStopsTheExport()
+    {
+        int cancelled = 0;
+        m_host->setProgressCancel([&cancelled] { ++cancelled; });
+        m_host->showProgressDialog(5);
+        m_host->cancelProgressDialog();
+        QCOMPARE(cancelled, 1);
+        QVERIFY(!m_host->isProgressDialogVisible());
+        QVERIFY(!m_host->openPages().contains(kMessage));
+    }
+
     void polledProgressKeepsItsCancel()
     {
         m_host->showProgressDialog(4);

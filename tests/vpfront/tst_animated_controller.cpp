@@ -13,6 +13,9 @@
 #include <kvobjects/AnimatedImage.h>
 #include <kvobjects/kvobjects.h>
 
+#include <framework/UndoRedo.h>
+
+#include <QGuiApplication>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -69,7 +72,58 @@ public:
     void setAppSaveDir(const QString &path) override { calls << QStringLiteral("saveDir ") + path; }
     void closeDialog(const QString &qmlName) override { calls << QStringLiteral("closeDialog ") + qmlName; }
     void showMessage(const QString &, const QString &text) override { calls << QStringLiteral("message ") + text; }
+
+    std::function<void()> cancelExport;
+    QList<int> reported;
+    void showExportProgress(std::function<void()> cancel) override
+    {
+        calls << QStringLiteral("progress");
+        cancelExport = std::move(cancel);
+    }
+    void reportExportProgress(int percent) override { reported << percent; }
+    void exportProgressFinished() override { calls << QStringLiteral("progress end"); }
+
+    CKVRootObject *current = nullptr;
+    IKvPage *page = nullptr;
+    int kind = -1;
+    CKVRootObject *currentObject() override { return current; }
+    IKvPage *currentPage() override { return page; }
+    int animatedType() const override { return kind; }
+    void announceAnimatedType(int type) override
+    {
+        kind = type;
+        calls << QStringLiteral("kind %1").arg(type);
+    }
+    void deleteBindings(const QList<CKVRootObject *> &objects) override
+    {
+        for (CKVRootObject *object : objects)
+            calls << QStringLiteral("unbind ") + object->getOtherParams(QStringLiteral("object_name")).toString();
+    }
+    void animatedSettingsChanged() override { calls << QStringLiteral("settings page"); }
 };
+
+// The page makes real pictures and animated images, as the program's factory does.
+void makeRealPictures(enginetest::PageFixture &page)
+{
+    auto others = page.fixture.callback.creator;
+    page.fixture.callback.creator = [others](int type, unsigned kind, bool isNew, IKvPage *on) -> CKVRootObject * {
+        if (type == OT_IMAGE)
+            return createObject_image(0, int(kind), isNew, on);
+        if (type == OT_ANIMATED_IMAGE)
+            return createObject_animatedImage(0, int(kind), isNew);
+        return others(type, kind, isNew, on);
+    };
+}
+
+QStringList startingWith(const QStringList &calls, const QString &prefix)
+{
+    QStringList out;
+    for (const QString &call : calls) {
+        if (call.startsWith(prefix))
+            out << call;
+    }
+    return out;
+}
 
 QStringList listNames(const QVariantList &list)
 {
@@ -124,7 +178,11 @@ class TestAnimatedController : public QObject
         rename(1, QStringLiteral("b"));
         vpanimated::sendCommand(s->object, vpanimated::ShowCostume, [](QDataStream &out) { out << qint32(0); });
         rename(2, QStringLiteral("c"));
-        s->page.page->addObject(s->object, QPointF(0, 0), false, false);
+        makeRealPictures(s->page);
+        s->object->setOtherParams(QStringLiteral("object_name"), QStringLiteral("dancer"));
+        s->page.page->addObject(s->object, QPointF(10, 20), false, false);
+        s->host.current = s->object;
+        s->host.page = s->page.page;
         s->controller.setHost(&s->host);
         s->controller.setRootObject(s->object);
         s->controller.loadPortraitList();
@@ -333,18 +391,202 @@ private slots:
             QVERIFY2(text.contains(QLatin1String("logical screen 40x30")), qPrintable(text));
         }
 
-        // Cancelled on the first report: no file, and no message.
+        QCOMPARE(startingWith(s->host.calls, QStringLiteral("progress")), (QStringList{"progress", "progress end"}));
+        QCOMPARE(s->host.reported.first(), 0);
+        QCOMPARE(s->host.reported.last(), 100);
+
+        // Cancelled from the progress page on the first report: no file, and no message.
         s->host.calls.clear();
         connect(&s->controller, &CKVAnimatedController::exportProgress, &s->controller,
                 [&s](int percent) {
                     if (percent > 0)
-                        s->controller.cancelGifExport();
+                        s->host.cancelExport();
                 });
         QVERIFY(!s->controller.portraitExport(QVariantMap{{QStringLiteral("filename"), QStringLiteral("again.GIF")}, {QStringLiteral("destDir"), folder.path()}}));
         QVERIFY(!QFile::exists(folder.file(QStringLiteral("again.GIF"))));
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{"costumes.gif"});
-        for (const QString &call : qAsConst(s->host.calls))
-            QVERIFY(!call.startsWith(QLatin1String("message")));
+        QVERIFY(startingWith(s->host.calls, QStringLiteral("message")).isEmpty());
+        QVERIFY(s->host.calls.endsWith(QStringLiteral("progress end")));
+    }
+
+    void eyedropperCursorPairs()
+    {
+        CKVAnimatedController controller;
+        QVERIFY(!QGuiApplication::overrideCursor());
+        controller.setStrawCursor(true);
+        controller.setStrawCursor(true);
+        QVERIFY(QGuiApplication::overrideCursor());
+        controller.setStrawCursor(false);
+        QVERIFY(!QGuiApplication::overrideCursor());
+        controller.setStrawCursor(false);
+        QVERIFY(!QGuiApplication::overrideCursor());
+        // Before a grab there is no colour; outside the picture the nearest edge answers.
+        QVERIFY(!controller.getColorByPosition(0, 0).isValid());
+        QImage grabbed = filled(4, 4, Qt::red);
+        grabbed.setPixel(3, 0, qRgb(0, 0, 255));
+        controller.setExportGIFImage(grabbed);
+        QCOMPARE(controller.getColorByPosition(9, -5), QColor(Qt::blue));
+    }
+
+    // A picture (60 x 40, red left, blue right) named "cat" with a program,
+    // turned into an animated image by the convert button or the type panel,
+    // then the conversion undone in one step.
+    void pictureBecomesAnimatedImage_data()
+    {
+        QTest::addColumn<int>("kind"); // -2: the convert button
+        QTest::addColumn<QStringList>("calls");
+        QTest::newRow("convert button") << -2 << QStringList{"ask ", "unbind cat"};
+        QTest::newRow("role") << 0 << QStringList{"ask ", "kind 0", "unbind cat"};
+        QTest::newRow("background") << 1 << QStringList{"ask ", "kind 1", "unbind cat"};
+    }
+    void pictureBecomesAnimatedImage()
+    {
+        QFETCH(int, kind);
+        QFETCH(QStringList, calls);
+        enginetest::PageFixture page;
+        makeRealPictures(page);
+        QImage picture = filled(60, 40, Qt::red);
+        for (int y = 0; y < 40; ++y)
+            for (int x = 30; x < 60; ++x)
+                picture.setPixel(x, y, qRgb(0, 0, 255));
+        CKVRootObject *old = GetFramework()->createImageObject(OT_IMAGE, picture, -1, true, nullptr);
+        QVERIFY(old);
+        old->setOtherParams(QStringLiteral("object_name"), QStringLiteral("cat"));
+        const QString program = QStringLiteral(R"({"blocks":[],"variables":[{"name":"lives","value":"3"}]})");
+        old->setOtherParams(QStringLiteral("vpjson"), program);
+        QVERIFY(page.page->addObject(old, QPointF(30, 20), false, false));
+        FakeEditorHost host;
+        host.current = old;
+        host.page = page.page;
+        host.kind = 5; // unchanged by the convert button
+        CKVAnimatedController controller;
+        controller.setHost(&host);
+        CUndoRedo::GetInstance()->clear();
+
+        if (kind == -2)
+            controller.convertToAnimatedImage();
+        else
+            controller.setAnimatedType(kind);
+        QCOMPARE(host.calls, calls);
+        QCOMPARE(page.page->objects().size(), 1);
+        auto *made = dynamic_cast<CKVAnimatedImage *>(page.page->objects().first());
+        QVERIFY(made);
+        QCOMPARE(made->getOtherParams(QStringLiteral("object_name")).toString(), QStringLiteral("cat"));
+        QCOMPARE(made->costumeCount(), 1);
+        const QImage costume = made->costumes().first().second;
+        QCOMPARE(costume.size(), QSize(60, 40));
+        QCOMPARE(QColor(costume.pixel(5, 5)), QColor(Qt::red));
+        QCOMPARE(QColor(costume.pixel(55, 5)), QColor(Qt::blue));
+        QCOMPARE(made->getPos(), QPointF(30, 20));
+        QCOMPARE(made->getSize(), QSizeF(60, 40));
+        QCOMPARE(page.page->getSelectedObjects(), QList<CKVRootObject *>{made});
+        if (kind == -2) {
+            QCOMPARE(host.kind, 5);
+            auto *fresh = static_cast<CKVAnimatedImage *>(createObject_animatedImage(0, -1, true));
+            QCOMPARE(vpanimated::animatedKind(made), vpanimated::animatedKind(fresh));
+            fresh->Release();
+        } else {
+            QCOMPARE(vpanimated::animatedKind(made), kind);
+        }
+
+        // One undo puts the picture back with its program.
+        GetFramework()->undo();
+        QCOMPARE(page.page->objects(), QList<CKVRootObject *>{old});
+        QCOMPARE(old->getOtherParams(QStringLiteral("vpjson")).toString(), program);
+        QCOMPARE(old->getPos(), QPointF(30, 20));
+        QVERIFY(!GetFramework()->canUndo());
+        GetFramework()->redo();
+        QCOMPARE(page.page->objects().size(), 1);
+        QVERIFY(page.page->objects().first() != old);
+    }
+
+    void conversionAnsweredNoChangesNothing_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("convert button, No") << -2 << 1;
+        QTest::newRow("role, Cancel") << 0 << 2;
+        QTest::newRow("animated to picture, No") << -1 << 1;
+    }
+    void conversionAnsweredNoChangesNothing()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, answer);
+        auto s = scene();
+        CKVRootObject *old = s->object;
+        if (kind != -1) {
+            old = GetFramework()->createImageObject(OT_IMAGE, filled(20, 20, Qt::red), -1, true, nullptr);
+            s->page.page->addObject(old, QPointF(0, 0), false, false);
+            s->host.current = old;
+        } else {
+            s->controller.delAnimatedPortrait(2);
+            s->controller.delAnimatedPortrait(1);
+        }
+        const QList<CKVRootObject *> before = s->page.page->objects();
+        s->host.calls.clear();
+        s->host.answer = answer;
+        s->host.kind = 3;
+        if (kind == -2)
+            s->controller.convertToAnimatedImage();
+        else
+            s->controller.setAnimatedType(kind);
+        QCOMPARE(s->host.calls.size(), 1);
+        QVERIFY(s->host.calls.first().startsWith(QLatin1String("ask")));
+        QCOMPARE(s->page.page->objects(), before);
+        QCOMPARE(s->host.kind, 3);
+    }
+
+    // The plain kind for an animated image of one costume makes it a picture of
+    // its size at its place; undone in one step.
+    void animatedImageOfOneCostumeBecomesPicture()
+    {
+        auto s = scene();
+        s->controller.delAnimatedPortrait(2);
+        s->controller.delAnimatedPortrait(1);
+        s->object->setSize(QSizeF(80, 60), false, false);
+        CUndoRedo::GetInstance()->clear();
+        s->host.calls.clear();
+        s->host.kind = 0;
+        s->controller.setAnimatedType(-1);
+        QCOMPARE(s->host.calls, (QStringList{"ask ", "unbind dancer", "kind -1"}));
+        QCOMPARE(s->page.page->objects().size(), 1);
+        CKVRootObject *made = s->page.page->objects().first();
+        QCOMPARE(made->GetType(), int(OT_IMAGE));
+        QCOMPARE(made->getOtherParams(QStringLiteral("object_name")).toString(), QStringLiteral("dancer"));
+        QCOMPARE(made->getSize(), QSizeF(80, 60));
+        QCOMPARE(made->getPos(), QPointF(10, 20));
+        QCOMPARE(QColor(made->getImage().pixel(1, 1)), QColor(Qt::red));
+        GetFramework()->undo();
+        QCOMPARE(s->page.page->objects(), QList<CKVRootObject *>{s->object});
+        QVERIFY(!GetFramework()->canUndo());
+    }
+
+    // With several costumes the kind is only sent; the kind it already has sends nothing.
+    void kindOfAnimatedImage_data()
+    {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("plain with three costumes") << 0 << -1 << true;
+        QTest::newRow("background") << 0 << 1 << true;
+        QTest::newRow("the kind it has") << 1 << 1 << false;
+    }
+    void kindOfAnimatedImage()
+    {
+        QFETCH(int, before);
+        QFETCH(int, kind);
+        QFETCH(bool, sent);
+        auto s = scene();
+        vpanimated::sendCommand(s->object, vpanimated::AnimatedKind, [before](QDataStream &out) { out << qint32(before) << true; });
+        s->host.kind = before;
+        s->host.calls.clear();
+        s->controller.setAnimatedType(kind);
+        QCOMPARE(s->page.page->objects(), QList<CKVRootObject *>{s->object});
+        QCOMPARE(vpanimated::animatedKind(s->object), kind);
+        const QStringList calls = sent ? QStringList{QStringLiteral("kind %1").arg(kind), "settings page"} : QStringList();
+        QCOMPARE(s->host.calls, calls);
+        // The settings page reloads the object's settings.
+        QCOMPARE(s->controller.shiftInterval(), sent ? s->object->frameInterval() : 0);
     }
 };
 

@@ -410,7 +410,7 @@ private slots:
         QCOMPARE(values.value("idImagePlay"), QStringLiteral("false"));
         QCOMPARE(values.value("idLoopCount"), QStringLiteral("true"));
         QCOMPARE(values.value("idShiftInterval"), QStringLiteral("100"));
-        QCOMPARE(values.value("idAnimatedType"), QStringLiteral("0"));
+        QCOMPARE(values.value("idAnimatedType"), QStringLiteral("-1"));
         // An interval of 0 or less counts as 100 ms; a change is reported (notice 100).
         QVERIFY(obj->SetSettingJson(R"({"settings":[{"id":"idShiftInterval","value":"40"}]})", false, false));
         QCOMPARE(obj->frameInterval(), 40);

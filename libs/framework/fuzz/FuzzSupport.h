@@ -28,12 +28,15 @@ inline fwtest::RecordingCallback &callback()
 // Makes a new object of a type and kind, or null for a placeholder.
 using ObjectFactory = CKVRootObject *(*)(int type, int kind, bool isNew, IKvPage *page);
 
-// Pictures, and the sound and video objects (which play nothing without a file).
+// Pictures, animated images, and the sound and video objects (which play
+// nothing without a file).
 inline CKVRootObject *libraryKinds(int type, int kind, bool isNew, IKvPage *page)
 {
     switch (type) {
     case OT_IMAGE:
         return createObject_image(0, kind, isNew, page);
+    case OT_ANIMATED_IMAGE:
+        return createObject_animatedImage(0, kind, isNew);
     case OT_SOUND:
         return createObject_soundObject(0, kind, isNew);
     case OT_VIDEO:

@@ -16,6 +16,8 @@
 #include <svgobj/SVGBase.h>
 #include <svgobj/SvgDocument.h>
 
+#include <QBuffer>
+#include <QDataStream>
 #include <QDateTime>
 #include <QFile>
 #include <QFont>
@@ -106,6 +108,24 @@ IDocument *sampleDocument(bool rich)
                                   false, false);
             page->addObject(media, QPointF(10, 30), false, false);
         }
+    }
+    // An animated image of two costumes with its play settings and kind.
+    if (CKVRootObject *animated = framework->createObject(OT_ANIMATED_IMAGE, -1, true, page)) {
+        animated->loadFromImage(pattern(5, 4));
+        QByteArray request;
+        {
+            QDataStream out(&request, QIODevice::WriteOnly);
+            out << qint32(0);
+        }
+        QBuffer buffer(&request);
+        buffer.open(QIODevice::ReadWrite);
+        QDataStream exchange(&buffer);
+        animated->GetSpecialProperty(5010, exchange); // a blank costume behind the first
+        animated->SetSettingJson(QStringLiteral("{\"settings\":[{\"id\":\"idShiftInterval\",\"value\":\"250\"},"
+                                                "{\"id\":\"idLoopCount\",\"value\":\"true\"},"
+                                                "{\"id\":\"idAnimatedType\",\"value\":\"1\"}]}"),
+                                 false, false);
+        page->addObject(animated, QPointF(12, 6), false, false);
     }
     doc->createPage(0);
     CKVRootObject *again = framework->createImageObject(OT_IMAGE, pattern(6, 5), -1, true, doc->getPage(1));

@@ -560,7 +560,8 @@ bool CKVAnimatedImage::SetSpecialProperty(int id, QDataStream &stream, bool flag
     case AnimatedKind: {
         qint32 kind = 0;
         stream >> kind;
-        if (stream.status() != QDataStream::Ok || kind < 0)
+        // -1 is the plain kind: neither a role nor a background.
+        if (stream.status() != QDataStream::Ok || kind < -1)
             return false;
         if (kind != m_kind) {
             m_kind = kind;
@@ -649,7 +650,7 @@ bool CKVAnimatedImage::SetSettingJson(const QString &json, bool, bool)
         } else if (it.key() == kIdKind) {
             bool ok = false;
             const int kind = value.toInt(&ok);
-            if (!ok || kind < 0)
+            if (!ok || kind < -1)
                 continue;
             taken = true;
             if (kind != m_kind) {
@@ -754,7 +755,7 @@ bool CKVAnimatedImage::load(QDataStream &stream)
     stream >> current >> play >> loop >> interval >> kind >> loops >> count;
     // A costume takes at least its name's length, a form byte and a picture marker or key length.
     if (stream.status() != QDataStream::Ok || count > quint32(kMaxCostumes) ||
-        !BoundedStream::checkCount(stream, count, 9) || kind < 0)
+        !BoundedStream::checkCount(stream, count, 9) || kind < -1)
         return false;
     IDocument *doc = getDocument();
     QList<Costume> costumes;

@@ -704,6 +704,8 @@ constexpr const char TextResponseContent[] = "TextResponseContent";
 constexpr const char OptionResponseContent[] = "OptionResponseContent";
 constexpr const char OptionResponseCount[] = "OptionResponseCount";
 constexpr const char ExifObject[] = "exif_object";
+// The place of a costume's picture on its editing page (QRectF, page coordinates).
+constexpr const char CostumeArea[] = "costume_area";
 } // namespace DocumentKey
 
 namespace PageKey {

@@ -110,7 +110,8 @@ private:
     bool m_play = false;
     bool m_loop = true;
     int m_intervalMs = kDefaultIntervalMs;
-    int m_kind = 0;
+    // -1 plain (neither a role nor a background) until a kind is chosen.
+    int m_kind = -1;
     int m_loopCount = 0;
     QTimer *m_playTimer = nullptr;
 };
