@@ -45,6 +45,18 @@ QImageEx pictureWithExtras()
     return image;
 }
 
+// The picture of `source` at (12, 34), 40 % opaque, named as a layer.
+CKVRootObject *placedPicture(const QImageEx &source, IKvPage *page)
+{
+    CKVRootObject *obj = GetFramework()->createImageObject(OT_IMAGE, source, -1, true, page);
+    if (obj) {
+        obj->setPos(QPointF(12, 34));
+        obj->setOpacity(40);
+        obj->setOtherParams(QStringLiteral("object_name"), QStringLiteral("Layer 1"));
+    }
+    return obj;
+}
+
 // An image record's payload assembled field by field.
 QByteArray imagePayload(const QByteArray &sourceRef, const QByteArray &currentRef = QByteArray(),
                         const QVariantMap &details = QVariantMap(), quint16 version = 1)
@@ -209,11 +221,8 @@ void TestKvImageObject::recordRoundTrip()
     PictureFixture fixture;
     IKvPage *page = inDocument ? GetFramework()->newDocument(0, QString())->getPage(0) : nullptr;
     const QImageEx source = pictureWithExtras();
-    CKVRootObject *obj = GetFramework()->createImageObject(OT_IMAGE, source, -1, true, page);
+    CKVRootObject *obj = placedPicture(source, page);
     QVERIFY(obj);
-    obj->setPos(QPointF(12, 34));
-    obj->setOpacity(40);
-    obj->setOtherParams(QStringLiteral("object_name"), QStringLiteral("Layer 1"));
 
     const QByteArray bytes = FramedRecordIO::objectBytes(obj);
     QVERIFY(!bytes.isEmpty());
@@ -251,14 +260,10 @@ void TestKvImageObject::copyAsRecordedIsTheLoadedRecord()
     QFETCH(bool, inDocument);
     PictureFixture fixture;
     IKvPage *page = inDocument ? GetFramework()->newDocument(0, QString())->getPage(0) : nullptr;
-    const QImageEx source = pictureWithExtras();
-    CKVRootObject *obj = GetFramework()->createImageObject(OT_IMAGE, source, -1, true, page);
+    CKVRootObject *obj = placedPicture(pictureWithExtras(), page);
     QVERIFY(picture(obj));
-    obj->setPos(QPointF(12, 34));
     obj->setRotate(30);
-    obj->setOpacity(40);
     obj->setObjName(QStringLiteral("Sprite"));
-    obj->setOtherParams(QStringLiteral("object_name"), QStringLiteral("Layer 1"));
     // Before its pixels were first written the copy is left to the record.
     QVERIFY(!picture(obj)->copyAsRecorded());
 
