@@ -4,6 +4,7 @@
 
 #include "blockrunner/blocks/BlockFactory.h"
 #include "blockrunner/core/BlockClock.h"
+#include "framework/FramedRecord.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -189,6 +190,42 @@ private slots:
         QCOMPARE(f->page->cloneCount(), 0);
         QVERIFY(!f->page->getAllObjects().contains(clone));
         engine->resetRunningBlock();
+    }
+
+    // A picture's first clone goes through its record (its pixels were not yet
+    // written), the next one is a copy: both hold the same record and pixels,
+    // and each has its engine.
+    void pictureClonesHoldTheOriginalsRecord()
+    {
+        f->fixture.callback.streamCreator = [](int type, unsigned kind, IKvPage *page) -> CKVRootObject * {
+            return type == OT_IMAGE ? createObject_image(0, int(kind), false, page) : nullptr;
+        };
+        QImage pixels(8, 6, QImage::Format_ARGB32);
+        pixels.fill(QColor(20, 120, 140, 200));
+        CKVRootObject *picture = createObject_image(0, -1, true, f->page);
+        QVERIFY(picture->loadFromImage(pixels));
+        picture->setOtherParams("vpjson", program({block("sh", "control_start_as_clone", "c", true),
+                                                   block("c", "probe_done")}));
+        f->page->addObject(picture, QPointF(30, 40), false, false);
+        picture->setRotate(20);
+        f->page->createClone(picture->getObjectGUID());
+        f->page->createClone(picture->getObjectGUID());
+        QList<CKVRootObject *> clones;
+        for (CKVRootObject *obj : f->page->getAllObjects())
+            if (!obj->getOtherParams("vpcloneparent").toString().isEmpty())
+                clones.append(obj);
+        QCOMPARE(clones.size(), 2);
+        QVERIFY(engineOf(clones[0]) && engineOf(clones[1]));
+        QCOMPARE(clones[1]->getImage().convertToFormat(QImage::Format_ARGB32),
+                 clones[0]->getImage().convertToFormat(QImage::Format_ARGB32));
+        // Named and stacked alike, the two clones are one record.
+        clones[1]->setObjectGUID(clones[0]->getObjectGUID());
+        clones[1]->setZorder(clones[0]->getZorder(), 0, 0);
+        FramedRecord first;
+        FramedRecord second;
+        QVERIFY(FramedRecordIO::fromObject(clones[0], first));
+        QVERIFY(FramedRecordIO::fromObject(clones[1], second));
+        QCOMPARE(second.payload, first.payload);
     }
 
     void foreverCloningStopsAtTheCap()

@@ -48,6 +48,26 @@ void rotateItemAbout(QGraphicsItem *item, const QRectF &rect, double degrees, co
     item->setPos(item->pos() + before - item->mapToParent(fixed));
 }
 
+// rotateItemAbout() about the rectangle's centre, answering where the centre
+// then lies in the parent (mapped once less when the turn leaves it in place).
+QPointF turnAboutCentre(QGraphicsItem *item, const QRectF &rect, double degrees)
+{
+    const QPointF centre = rect.center();
+    setOriginKeepingPlace(item, centre);
+    const double turned = std::fmod(degrees, 360.0);
+    if (item->rotation() == turned)
+        return item->mapToParent(centre);
+    const QPointF before = item->mapToParent(centre);
+    item->setRotation(turned);
+    const QPointF after = item->mapToParent(centre);
+    const QPointF moved = item->pos() + before - after;
+    // Where setPos() would keep the place (it compares the same way), nothing moved.
+    if (moved == item->pos())
+        return after;
+    item->setPos(moved);
+    return item->mapToParent(centre);
+}
+
 } // namespace
 
 QRectF CBaseObject::boundingRect() const
@@ -186,8 +206,9 @@ void CBaseObject::setCenterPos(const QPointF &centre, const QSizeF &size, double
         // as they are, and the scene only learns of the new place.
         if (size.width() != m_objRect.width() || size.height() != m_objRect.height())
             setSize(size, false, false);
-        setRotate(angle, QPointF(), false);
-        QGraphicsTextItem::setPos(pos() + centre - mapToParent(m_objRect.center()));
+        // As setRotate() about the centre (no kind turns otherwise), then the move.
+        const QPointF at = turnAboutCentre(this, m_objRect, angle);
+        QGraphicsTextItem::setPos(pos() + centre - at);
     });
 }
 

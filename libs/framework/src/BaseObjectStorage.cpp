@@ -392,6 +392,32 @@ bool CBaseObject::LoadBaseData(QDataStream &stream, QGraphicsItem *item)
     return true;
 }
 
+CBaseObject *CBaseObject::copyAsRecorded()
+{
+    return nullptr;
+}
+
+bool CBaseObject::copyBaseDataFrom(CBaseObject &other)
+{
+    BaseState state;
+    other.captureBaseState(state, nullptr);
+    // What LoadBaseData() refuses, the copy refuses.
+    if (!isFinitePoint(state.pos) || !BaseStateIO::isFiniteRect(state.rect) || !BaseStateIO::isUsablePen(state.pen)
+        || !qIsFinite(state.rotate) || !qIsFinite(state.z) || !qIsFinite(state.vpRotateDegree))
+        return false;
+    // The object data travels as its saved fields, onto this object's own, so
+    // what a record leaves out stays as this object has it.
+    QVariantMap objectData = state.unknownObjectDataKeys;
+    const QVariantMap saved = state.objectData.toSavedMap();
+    for (auto it = saved.cbegin(); it != saved.cend(); ++it)
+        objectData.insert(it.key(), it.value());
+    state.objectData = m_objectData;
+    if (!state.objectData.fromSavedMap(objectData, &state.unknownObjectDataKeys))
+        return false;
+    applyBaseState(state, nullptr);
+    return true;
+}
+
 void CBaseObject::setAfterLoad(bool afterLoad)
 {
     m_bAfterLoad = afterLoad;

@@ -5,6 +5,7 @@
 
 #include "ProgramHost.h"
 
+#include "framework/BaseObject.h"
 #include "framework/BlockEngine.h"
 #include "framework/FramedRecord.h"
 #include "framework/KVRootObject.h"
@@ -251,14 +252,21 @@ void CPage::createClone(const QString &guid)
     CKVRootObject *original = objectByGUID(guid);
     if (!original || original->isMaskObject() || !isOnPage(original))
         return;
-    FramedRecord record;
-    if (!FramedRecordIO::fromObject(original, record))
-        return;
-    CKVRootObject *clone = FramedRecordIO::createObject(record, this);
-    if (!clone || FramedRecordIO::isPlaceholder(clone)) {
-        if (clone)
-            clone->Release();
-        return;
+    // A direct copy where the kind has one; else the object's record, saved and loaded.
+    auto *base = dynamic_cast<CBaseObject *>(original);
+    CKVRootObject *clone = base ? base->copyAsRecorded() : nullptr;
+    if (clone) {
+        clone->setBelongPage(this);
+    } else {
+        FramedRecord record;
+        if (!FramedRecordIO::fromObject(original, record))
+            return;
+        clone = FramedRecordIO::createObject(record, this);
+        if (!clone || FramedRecordIO::isPlaceholder(clone)) {
+            if (clone)
+                clone->Release();
+            return;
+        }
     }
     clone->setObjectGUID(QUuid::createUuid().toString(QUuid::WithoutBraces).toLower());
     clone->setOtherParams(QStringLiteral("vpcloneparent"), guid);

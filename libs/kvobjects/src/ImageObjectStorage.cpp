@@ -16,6 +16,8 @@
 #include <QImageWriter>
 #include <QLoggingCategory>
 
+#include <typeinfo>
+
 Q_LOGGING_CATEGORY(lcImageObject, "vmc.kvobjects.image")
 
 namespace {
@@ -300,4 +302,43 @@ bool CImageObject::load(QDataStream &stream)
     updateAfterObjRectChanged(this, true);
     setAfterLoad(true);
     return true;
+}
+
+CBaseObject *CImageObject::copyAsRecorded()
+{
+    // A kind built on this one may hold more than the picture's record.
+    if (typeid(*this) != typeid(CImageObject) || d->waiting())
+        return nullptr;
+    // The record would carry the references written last, for this document only.
+    const QString store = storeIdOf(getDocument());
+    const auto written = [&store](const QImage &image, const PixelReference &ref) {
+        return image.isNull() ? ref.bytes.isEmpty() : !ref.bytes.isEmpty() && ref.documentGuid == store;
+    };
+    if (!written(d->source, d->sourceRef) || (!d->currentIsSource && !written(d->current, d->currentRef)))
+        return nullptr;
+    auto *copy = new CImageObject(GetSubType(), true);
+    copy->setBelongPage(getBelongPage());
+    if (!copy->copyBaseDataFrom(*this)) {
+        copy->Release();
+        return nullptr;
+    }
+    Private &c = *copy->d;
+    // As load() takes the record: the pixels with the extras the details carry,
+    // the layer record left behind, the current pixels the source when they are.
+    QImageEx source(static_cast<const QImage &>(d->source));
+    source.setIccProfile(d->source.getIccProfile());
+    source.setCmyk(d->source.isCmyk());
+    source.setExifData(copy->m_objectData.exifData);
+    c.source = source;
+    c.currentIsSource = d->currentIsSource;
+    c.current = d->currentIsSource ? static_cast<const QImage &>(d->source) : d->current;
+    c.sourceFormat = d->sourceFormat;
+    c.sourcePath = d->sourcePath;
+    c.unknownDetails = d->unknownDetails;
+    c.sourceRef = d->sourceRef;
+    c.currentRef = d->currentIsSource ? PixelReference() : d->currentRef;
+    copy->registerWaits();
+    copy->updateAfterObjRectChanged(copy, true);
+    copy->setAfterLoad(true);
+    return copy;
 }

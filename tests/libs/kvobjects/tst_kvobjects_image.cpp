@@ -45,6 +45,18 @@ QImageEx pictureWithExtras()
     return image;
 }
 
+// The picture of `source` at (12, 34), 40 % opaque, named as a layer.
+CKVRootObject *placedPicture(const QImageEx &source, IKvPage *page)
+{
+    CKVRootObject *obj = GetFramework()->createImageObject(OT_IMAGE, source, -1, true, page);
+    if (obj) {
+        obj->setPos(QPointF(12, 34));
+        obj->setOpacity(40);
+        obj->setOtherParams(QStringLiteral("object_name"), QStringLiteral("Layer 1"));
+    }
+    return obj;
+}
+
 // An image record's payload assembled field by field.
 QByteArray imagePayload(const QByteArray &sourceRef, const QByteArray &currentRef = QByteArray(),
                         const QVariantMap &details = QVariantMap(), quint16 version = 1)
@@ -90,6 +102,8 @@ private slots:
     void fileOrientationIsAppliedAndExifKept();
     void recordRoundTrip_data();
     void recordRoundTrip();
+    void copyAsRecordedIsTheLoadedRecord_data();
+    void copyAsRecordedIsTheLoadedRecord();
     void damagedRecordStaysAPlaceholder_data();
     void damagedRecordStaysAPlaceholder();
     void embeddedPicturesShareTheReadsBudget();
@@ -207,11 +221,8 @@ void TestKvImageObject::recordRoundTrip()
     PictureFixture fixture;
     IKvPage *page = inDocument ? GetFramework()->newDocument(0, QString())->getPage(0) : nullptr;
     const QImageEx source = pictureWithExtras();
-    CKVRootObject *obj = GetFramework()->createImageObject(OT_IMAGE, source, -1, true, page);
+    CKVRootObject *obj = placedPicture(source, page);
     QVERIFY(obj);
-    obj->setPos(QPointF(12, 34));
-    obj->setOpacity(40);
-    obj->setOtherParams(QStringLiteral("object_name"), QStringLiteral("Layer 1"));
 
     const QByteArray bytes = FramedRecordIO::objectBytes(obj);
     QVERIFY(!bytes.isEmpty());
@@ -234,6 +245,50 @@ void TestKvImageObject::recordRoundTrip()
     // Saved again unchanged: byte for byte the same record.
     QCOMPARE(FramedRecordIO::objectBytes(copy), bytes);
     copy->Release();
+    obj->Release();
+}
+
+void TestKvImageObject::copyAsRecordedIsTheLoadedRecord_data()
+{
+    recordRoundTrip_data();
+}
+
+// The direct copy (a program's clones) is the object a save and a load make:
+// the same record, pixels and extras.
+void TestKvImageObject::copyAsRecordedIsTheLoadedRecord()
+{
+    QFETCH(bool, inDocument);
+    PictureFixture fixture;
+    IKvPage *page = inDocument ? GetFramework()->newDocument(0, QString())->getPage(0) : nullptr;
+    CKVRootObject *obj = placedPicture(pictureWithExtras(), page);
+    QVERIFY(picture(obj));
+    obj->setRotate(30);
+    obj->setObjName(QStringLiteral("Sprite"));
+    // Before its pixels were first written the copy is left to the record.
+    QVERIFY(!picture(obj)->copyAsRecorded());
+
+    const QByteArray bytes = FramedRecordIO::objectBytes(obj);
+    FramedRecord record;
+    QCOMPARE(FramedRecordIO::fromBytes(bytes, record), FramedReadResult::Ok);
+    CKVRootObject *loaded = FramedRecordIO::createObject(record, page);
+    QVERIFY(picture(loaded));
+    CBaseObject *copy = picture(obj)->copyAsRecorded();
+    QVERIFY(picture(copy));
+    QCOMPARE(copy->getBelongPage(), page);
+    QCOMPARE(FramedRecordIO::objectBytes(copy), bytes);
+    QCOMPARE(FramedRecordIO::objectBytes(copy), FramedRecordIO::objectBytes(loaded));
+    QCOMPARE(argb(copy->getImage()), argb(loaded->getImage()));
+    QCOMPARE(copy->getPos(), loaded->getPos());
+    QCOMPARE(copy->getRotate(), loaded->getRotate());
+    QCOMPARE(copy->boundingRect(), loaded->GetGraphicsItemPtr()->boundingRect());
+    const QImageEx copied = picture(copy)->sourceImage();
+    const QImageEx read = picture(loaded)->sourceImage();
+    QCOMPARE(copied.getIccProfile(), read.getIccProfile());
+    QCOMPARE(copied.getExifData(), read.getExifData());
+    QCOMPARE(copied.isCmyk(), read.isCmyk());
+    QVERIFY(copy->getObjId() != obj->getObjId());
+    copy->Release();
+    loaded->Release();
     obj->Release();
 }
 

@@ -68,6 +68,11 @@ public:
     bool load(QDataStream &stream) override;
     bool saveJson(QJsonObject &json) override;
     bool loadJson(const QJsonObject &json) override;
+    // A new object of this kind, on this object's page, holding what saving
+    // this object and loading the record would give it, made without the
+    // record (a program's clones are made many times a second). Null when the
+    // kind has no such copy: callers then go through the record.
+    virtual CBaseObject *copyAsRecorded();
     bool getImageCache(QImage &out, const QRectF &rect, int flags, double scale) override;
     QPainterPath getMotionPath() override;
     void regenMotionPath() override;
@@ -286,6 +291,9 @@ protected:
     // On the canvas the content is cut at the page's edge; a kind that draws
     // handles of its own with its content lets them reach past the edge.
     void releasePageClip(QPainter *painter);
+    // copyAsRecorded() of a kind: takes the base data of `other` as a load of
+    // its record would, or answers false where that load would fail.
+    bool copyBaseDataFrom(CBaseObject &other);
 
     QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
 

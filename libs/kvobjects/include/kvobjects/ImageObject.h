@@ -44,6 +44,10 @@ public:
     bool GetSpecialProperty(int id, QDataStream &stream) override;
     bool save(QDataStream &stream) override;
     bool load(QDataStream &stream) override;
+    // The pixels are shared, not written and read again. Null while pixels are
+    // still awaited or before the pixels were first written for this
+    // document (a save of this object would write new references then).
+    CBaseObject *copyAsRecorded() override;
 
     QString getLocalDisplayInfo(const QString &key, ILocalize *localize) override;
     bool isEmpty() override;
