@@ -9,8 +9,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/tools/common.sh"
 
 # Each phase's time, printed as it ends and as a table at the end (tools/ci-time.sh
 # reads it): the wall time, and the processor time (user + system) of the
-# programs the phase ran. The processor time hardly changes with the machine's
-# load or its number of cores, so it is the figure to compare runs by.
+# programs the phase ran. The processor time changes far less with the machine's
+# load or its number of cores than the wall time, so it is the figure to compare
+# runs by (a machine loaded past its cores still inflates it: compare like with like).
 phase_start=$SECONDS
 phase_table=$(printf '%-22s %8s %10s' "phase" "wall s" "cpu s")$'\n'
 # children_cpu: processor time in hundredths of a second of the finished

@@ -67,6 +67,24 @@ function(vmc_library)
   endif()
 endfunction()
 
+# vmc_test_options(<target>): the compile options of test code, the same for
+# every suite and for vmc_test_pch, whose precompiled header they all read (the
+# compiler refuses a precompiled header made with other optimisation flags).
+function(vmc_test_options target)
+  # Test code spends its time in the libraries it calls: built lighter (placed after
+  # the build type's -O2 -g, so these win), it keeps line tables for backtraces and
+  # costs a third less to compile.
+  if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
+    target_compile_options(${target} PRIVATE -O1 -g1)
+  endif()
+  # In the sanitizer folders, unoptimised: instrumented test code took half the
+  # ASan folder's compile time, and -O0 compiles it in under half the time of
+  # -O1 while every access stays checked (none is optimised away).
+  if(VMC_SANITIZER)
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+endfunction()
+
 # vmc_test_suite(NAME <suite> SOURCES ... [LIBS ...])
 # One test executable per source folder. Every test class registers itself with
 # VMC_TEST_CLASS(Class) (or VMC_XVFB_TEST_CLASS for tests that need a real
@@ -83,23 +101,10 @@ function(vmc_test_suite)
   endif()
   add_executable(${target} ${A_SOURCES})
   target_link_libraries(${target} PRIVATE vmc_testmain ${A_LIBS})
-  # Test code spends its time in the libraries it calls: built lighter (placed after
-  # the build type's -O2 -g, so these win), it keeps line tables for backtraces and
-  # costs a third less to compile.
-  if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
-    target_compile_options(${target} PRIVATE -O1 -g1)
-  endif()
-  # In the sanitizer folders, unoptimised: instrumented test code took half the
-  # ASan folder's compile time, and -O0 compiles it in under half the time of
-  # -O1 while every access stays checked (none is optimised away).
-  if(VMC_SANITIZER)
-    target_compile_options(${target} PRIVATE -O0)
-  endif()
-  # Own precompiled header: suites link different Qt modules, so their definitions differ.
-  vmc_pch_pays(pays ${A_SOURCES})
-  if(pays)
-    target_precompile_headers(${target} PRIVATE ${VMC_PCH_HEADERS} <QtTest/QTest> <QtTest/QSignalSpy>)
-  endif()
+  vmc_test_options(${target})
+  # Every suite reads the one precompiled header of tests/CMakeLists.txt
+  # (vmc_test_pch) instead of making its own.
+  target_precompile_headers(${target} REUSE_FROM vmc_test_pch)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   foreach(src IN LISTS A_SOURCES)
     get_filename_component(abs "${src}" ABSOLUTE)

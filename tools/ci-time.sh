@@ -3,7 +3,8 @@
 # revision (default HEAD) built and tested by ./test.sh on two cores with the
 # compiler cache off. Prints the total and each phase's wall time and processor
 # time, and beside them the estimate for two cores (processor time / 2): on a
-# busy machine the wall times say little, the processor times hardly change.
+# busy machine the wall times say little, the processor times change far less
+# (though a machine loaded past its cores inflates them as well).
 # Usage: tools/ci-time.sh [revision]   (the clone is kept in $VMC_CI_TIME_DIR if set;
 #        VMC_CI_TIME_CPUS sets the cores, default 0,1)
 set -euo pipefail
