@@ -141,6 +141,7 @@ CKVMainWindowPrivate::CKVMainWindowPrivate(CKVMainWindow *window)
     , frameHost(std::make_unique<CKVMainWindowFrameHost>(window, *this))
     , frame(frameHost->makeController())
     , qml(std::make_unique<CMainViewController>())
+    , materialModels(std::make_unique<CMaterialListModels>(qml.get()))
     , services(std::make_unique<CWindowServiceController>())
 {
 }
@@ -211,11 +212,11 @@ CKVMainWindow::CKVMainWindow(QWidget *parent)
     connect(d->services->imageViewer(), &MainWindow::setDropImageName, this, &CKVMainWindow::setDropImageName);
     connect(this, &CKVMainWindow::mainPageChanged, this, [this](int index) { d->dialogWindow->showBrowsePage(index == 3); });
     setCursor(Qt::PointingHandCursor);
-    if (CMaterialController *materials = CKVAppInstance::GetInstance()->getMaterialController())
-        materials->initMaterialModel(QStringLiteral("new_create"), 0);
-
     initQml();
     initTextMaterialModels();
+    // The new-document dialog's presets, once their models are up.
+    if (CMaterialController *materials = CKVAppInstance::GetInstance()->getMaterialController())
+        materials->initMaterialModel(QStringLiteral("new_create"), 0);
     registerImageProviders();
     d->qml->mainView()->setAttribute(Qt::WA_AcceptTouchEvents);
     d->qml->mainView()->setSource(QUrl(QStringLiteral("qrc:///qml/KvMain.qml")));

@@ -631,7 +631,7 @@ bool customMaskList(QJsonObject *list)
     const QString folder = setting->getUserLogon() ? setting->getCustomMaskObjectPath() : QString();
     if (folder.isEmpty())
         return false;
-    *list = CMaterialController().readCustomMaskList(folder);
+    *list = CMaterialController::customMaskList(folder);
     return true;
 }
 
@@ -680,6 +680,12 @@ void CZoMaterialManage::rebuildMaskCustomCatagory()
 
 void CZoMaterialManage::updateMaterialItemProperty(const QString &kind, const QString &key, const QString &id, int value)
 {
+    setEntryKey(kind, key, id, QJsonValue(value), false, value);
+}
+
+void CZoMaterialManage::setEntryKey(const QString &kind, const QString &key, const QString &id,
+                                    const QJsonValue &value, bool addMissing, int published)
+{
     if (kind.isEmpty() || !m_itemIdIndex.contains(id))
         return;
     const ItemPosition at = m_itemIdIndex.value(id);
@@ -697,7 +703,7 @@ void CZoMaterialManage::updateMaterialItemProperty(const QString &kind, const QS
             sub = subs.at(at.subPos).toObject();
             entry = &sub;
         }
-        if (!entry->contains(key))
+        if (!addMissing && !entry->contains(key))
             return false;
         entry->insert(key, value);
         const QString entryId = entry->value(QStringLiteral("id")).toString();
@@ -706,7 +712,7 @@ void CZoMaterialManage::updateMaterialItemProperty(const QString &kind, const QS
             replaceJsonValue(item, QStringLiteral("subList"), subs);
         }
         replaceJsonValue(items, at.itemPos, item);
-        emit notifyUpdateMaterialModelProperty(kind, entryId, key, QString(), value);
+        emit notifyUpdateMaterialModelProperty(kind, entryId, key, QString(), published);
         return true;
     };
     if (m_searchMode) {
@@ -737,9 +743,7 @@ void CZoMaterialManage::updateMaterialItemProperty(const QString &kind, const QS
 // ---- the collections' replies (material library II) ---------------------------------------
 
 // Seam `CZoMaterialManage` collections, for Material library II: a canvas-info reply replaces
-// the cached "new_create" list; the favourites, material-download and puzzle-parameter replies
-// only write a debug line; the warning of a message's server error is only announced
-// (`notifyShowWarning`), no window shows it yet.
+// the cached "new_create" list; the favourites and puzzle-parameter replies only write a debug line.
 
 void CZoMaterialManage::onReplyCanvasJsonFile(int nCode, const QJsonObject &jsonObj)
 {
@@ -750,11 +754,6 @@ void CZoMaterialManage::onReplyCanvasJsonFile(int nCode, const QJsonObject &json
 void CZoMaterialManage::onReplyUserFavoriteList(int nCode, const QJsonArray &)
 {
     qDebug() << "onReplyUserFavoriteList: favourites are not merged yet, code" << nCode;
-}
-
-void CZoMaterialManage::onDownloadImage(int retCode, const QJsonObject &, const QString &classType, const QString &id)
-{
-    qDebug() << "onDownloadImage: material downloads are not handled yet:" << retCode << classType << id;
 }
 
 void CZoMaterialManage::onReplyPuzzleParams(const QString &materialType, const QString &, int retCode, const QJsonObject &)

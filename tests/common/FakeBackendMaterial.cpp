@@ -144,6 +144,16 @@ bool answerMaterialRequest(const FakeRequest &request, FakeAnswer *answer)
         QMutexLocker lock(&g_countLock);
         g_downloads.insert(id, g_downloads.value(id) + 1);
         *answer = FakeAnswer::envelope(0, QJsonObject{{QStringLiteral("downloadCount"), g_downloads.value(id)}});
+    } else if (request.path == "/api/v2/material/download") {
+        // A material's file: its address, and the download count it now has.
+        const QString id = body.value(QStringLiteral("id")).toString();
+        QMutexLocker lock(&g_countLock);
+        g_downloads.insert(id, g_downloads.value(id) + 1);
+        *answer = FakeAnswer::envelope(
+            0, QJsonObject{{QStringLiteral("id"), id},
+                           {QStringLiteral("classtype"), QStringLiteral("sticker")},
+                           {QStringLiteral("downloadcount"), g_downloads.value(id)},
+                           {QStringLiteral("url"), QStringLiteral("http://%1/material/thumbs/%2-file.png").arg(host, id)}});
     } else if (request.path.startsWith("/material/thumbs/") && request.path.endsWith(".png")) {
         *answer = FakeAnswer::bytes(thumbnail(request.path), "image/png");
     } else {

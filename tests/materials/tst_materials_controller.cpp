@@ -1,0 +1,427 @@
+// The material controller over its worker (against the fake back end on
+// loopback), the window's material list models and the canvas presets.
+
+#include "TestMain.h"
+
+#include "FakeBackend.h"
+#include "FakeBackendMaterial.h"
+#include "tst_settingfixture.h"
+
+#include "materials/MaterialController.h"
+#include "materials/MaterialListModels.h"
+#include "materials/ZoMaterialManage.h"
+#include "ui/MainViewController.h"
+#include "ui/ObjectListModel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+using vmctest::FakeAnswer;
+using vmctest::FakeBackend;
+
+Q_DECLARE_METATYPE(QJsonArray)
+
+namespace {
+
+const QByteArray kDownloadPath("/api/v2/material/download");
+
+// A settings store over private folders that uses the fake back end, and the
+// controller with its worker.
+class ControllerFixture
+{
+public:
+    ControllerFixture()
+        : m_saved(qgetenv("VMC_BACKEND_URL"))
+    {
+        qputenv("VMC_BACKEND_URL", server.baseUrl().toUtf8());
+        store = std::make_unique<settingtest::StoreFixture>();
+        store->store()->setTempToken(QStringLiteral("token"));
+        server.setResponder([](const vmctest::FakeRequest &request) {
+            FakeAnswer answer = FakeAnswer::error(404);
+            vmctest::answerMaterialRequest(request, &answer);
+            return answer;
+        });
+        controller = std::make_unique<CMaterialController>();
+    }
+    ~ControllerFixture()
+    {
+        controller.reset();
+        store.reset();
+        qputenv("VMC_BACKEND_URL", m_saved);
+    }
+
+    CZoMaterialManage *worker() const { return controller->worker(); }
+    QString data() const { return worker()->dataFolder(); }
+
+    FakeBackend server;
+    std::unique_ptr<settingtest::StoreFixture> store;
+    std::unique_ptr<CMaterialController> controller;
+
+private:
+    QByteArray m_saved;
+};
+
+CObjectListModel *newModel(const QString &roles)
+{
+    auto *model = new CObjectListModel;
+    model->initRoles(roles);
+    return model;
+}
+
+// The published models of "sticker", "new_create", "text_material" and
+// "ai_text", as the window makes them; the sticker items hold rows "a" (with
+// an empty "subList") and "b".
+class ModelFixture
+{
+public:
+    ModelFixture()
+    {
+        const QString items = QStringLiteral("id,sname,file,likeCount,downloadCount,flag,subList");
+        views.addListModels(QStringLiteral("sticker"), newModel(QStringLiteral("catagoryId,name")), newModel(items));
+        views.addListModels(QStringLiteral("new_create"), newModel(QStringLiteral("listName")),
+                            newModel(QStringLiteral("w,h,dpi,name")));
+        views.addListModels(QStringLiteral("text_material"), newModel(QStringLiteral("catagoryId,name")),
+                            newModel(items));
+        views.addClassModels(QStringLiteral("text_material"), newModel(QStringLiteral("cid,sort,cname")),
+                             newModel(QStringLiteral("cid,sort,cname")));
+        views.addClassModel(QStringLiteral("ai_text"), newModel(QStringLiteral("cid,sort,cname,iconname")));
+        views.listModel(QStringLiteral("sticker"))->append(QVariantMap{{QStringLiteral("name"), QStringLiteral("old")}});
+        stickers()->append(QVariantMap{{QStringLiteral("id"), QStringLiteral("a")},
+                                       {QStringLiteral("sname"), QStringLiteral("A")},
+                                       {QStringLiteral("subList"), QVariantList()}});
+        stickers()->append(QVariantMap{{QStringLiteral("id"), QStringLiteral("b")},
+                                       {QStringLiteral("sname"), QStringLiteral("B")},
+                                       {QStringLiteral("likeCount"), 3},
+                                       {QStringLiteral("subList"), QVariantList{QVariantMap{{"id", "b1"}}}}});
+    }
+    CObjectListModel *stickers() const { return views.itemModel(QStringLiteral("sticker")); }
+
+    CMainViewController views;
+    CMaterialListModels lists{&views};
+};
+
+} // namespace
+
+class TestMaterialController : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // ---- the window's list models ----
+
+    void modelUpdates_data()
+    {
+        QTest::addColumn<QString>("materialType");
+        QTest::addColumn<QString>("modelType");
+        QTest::addColumn<QString>("updateType");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QJsonArray>("listArr");
+        QTest::addColumn<int>("listRows");
+        QTest::addColumn<int>("itemRows");
+        QTest::addColumn<QString>("emitted"); // created/changed/modified counts
+        QTest::addColumn<QString>("check");   // "row:key=value", "row:-key" (no key), or empty
+
+        const QJsonArray none;
+        QTest::newRow("list new, empty") << "sticker" << "list" << "new" << 0 << none << 0 << 2 << "0/0/0" << "";
+        QTest::newRow("list new") << "sticker" << "list" << "new" << 0
+                                  << QJsonArray{QJsonObject{{"catagoryId", 21}, {"name", "cats"}}} << 1 << 0 << "1/0/0"
+                                  << "";
+        QTest::newRow("presets list new") << "new_create" << "list" << "new" << 0 << QJsonArray{"Recent", "Paper"} << 2
+                                          << 0 << "1/0/0" << "";
+        QTest::newRow("list modify") << "sticker" << "list" << "modify" << 0
+                                     << QJsonArray{QJsonObject{{"name", "new"}}} << 1 << 2 << "0/0/0" << "";
+        QTest::newRow("item new") << "sticker" << "item" << "new" << 0 << QJsonArray{QJsonObject{{"id", "c"}}} << 1
+                                  << 1 << "0/1/0" << "0:id=c";
+        QTest::newRow("item append") << "sticker" << "item" << "append" << 0 << QJsonArray{QJsonObject{{"id", "c"}}}
+                                     << 1 << 3 << "0/1/0" << "2:id=c";
+        QTest::newRow("item remove past the end") << "sticker" << "item" << "remove" << 3 << none << 1 << 2 << "0/0/0"
+                                                  << "";
+        QTest::newRow("item remove") << "sticker" << "item" << "remove" << 0 << none << 1 << 1 << "0/1/0" << "0:id=b";
+        QTest::newRow("item modify, empty subList")
+            << "sticker" << "item" << "modify" << 0
+            << QJsonArray{QJsonObject{{"id", "a"}, {"sname", "A2"}, {"subList", QJsonArray{QJsonObject{{"id", "a1"}}}}}}
+            << 1 << 2 << "0/1/1" << "0:-subList";
+        QTest::newRow("item modify keeps a subList")
+            << "sticker" << "item" << "modify" << 1
+            << QJsonArray{QJsonObject{{"id", "b"}, {"subList", QJsonArray{QJsonObject{{"id", "b2"}}}}}} << 1 << 2
+            << "0/1/1" << "1:subList=1";
+        QTest::newRow("item file downloaded") << "sticker" << "item" << "fileDownloaded" << -1
+                                              << QJsonArray{QJsonObject{{"id", "b"}, {"sname", "B2"}}} << 1 << 2
+                                              << "0/1/0" << "1:sname=B2";
+        QTest::newRow("a type without models") << "nothing" << "item" << "new" << 0
+                                               << QJsonArray{QJsonObject{{"id", "c"}}} << 1 << 2 << "0/0/0" << "";
+    }
+
+    void modelUpdates()
+    {
+        QFETCH(QString, materialType);
+        QFETCH(QString, modelType);
+        QFETCH(QString, updateType);
+        QFETCH(int, index);
+        QFETCH(QJsonArray, listArr);
+        QFETCH(int, listRows);
+        QFETCH(int, itemRows);
+        QFETCH(QString, emitted);
+        QFETCH(QString, check);
+
+        ModelFixture f;
+        const QString kind = materialType == QLatin1String("nothing") ? QStringLiteral("sticker") : materialType;
+        QSignalSpy created(&f.lists, &CMaterialListModels::notifyListModelCreated);
+        QSignalSpy changed(&f.lists, &CMaterialListModels::notifyItemModelChanged);
+        QSignalSpy modified(&f.lists, &CMaterialListModels::notifyItemModelModifyed);
+        f.lists.updateModel(materialType, modelType, updateType, index, listArr);
+
+        if (materialType != QLatin1String("new_create"))
+            QCOMPARE(f.views.listModel(kind)->length(), listRows);
+        else
+            QCOMPARE(f.views.listModel(kind)->get(1, QStringLiteral("listName")).toString(), QStringLiteral("Paper"));
+        QCOMPARE(f.views.itemModel(kind)->length(), itemRows);
+        QCOMPARE(QStringLiteral("%1/%2/%3").arg(created.size()).arg(changed.size()).arg(modified.size()), emitted);
+        if (check.isEmpty())
+            return;
+        const int row = check.section(QLatin1Char(':'), 0, 0).toInt();
+        const QString rule = check.section(QLatin1Char(':'), 1);
+        const QVariantMap values = f.views.itemModel(kind)->get(row);
+        if (rule.startsWith(QLatin1Char('-'))) {
+            QVERIFY(!values.contains(rule.mid(1)));
+            return;
+        }
+        const QString key = rule.section(QLatin1Char('='), 0, 0);
+        const QString expected = rule.section(QLatin1Char('='), 1);
+        if (key == QLatin1String("subList"))
+            QCOMPARE(QString::number(values.value(key).toList().size()), expected);
+        else
+            QCOMPARE(values.value(key).toString(), expected);
+    }
+
+    void rootRowsFillBothClassModels()
+    {
+        ModelFixture f;
+        QSignalSpy created(&f.lists, &CMaterialListModels::notifyListModelCreated);
+        f.lists.updateModel(QStringLiteral("text_material"), QStringLiteral("root"), QStringLiteral("new"), 0,
+                            QJsonArray{QJsonObject{{"cid", 7}, {"cname", "poems"}}, QJsonObject{{"cid", 8}}});
+        QCOMPARE(f.views.classModel(QStringLiteral("text_material"))->length(), 2);
+        QCOMPARE(f.views.classTextModel(QStringLiteral("text_material"))->length(), 2);
+        QCOMPARE(created.size(), 1);
+    }
+
+    void propertyUpdatesTheRowsOfAnId()
+    {
+        ModelFixture f;
+        f.lists.updateModelProperty(QStringLiteral("sticker"), QStringLiteral("b"), QStringLiteral("likeCount"),
+                                    QString(), 9);
+        f.lists.updateModelProperty(QStringLiteral("sticker"), QStringLiteral("b"), QStringLiteral("sname"),
+                                    QStringLiteral("x"), 1);
+        QCOMPARE(f.stickers()->get(1, QStringLiteral("likeCount")).toInt(), 9);
+        QCOMPARE(f.stickers()->get(1, QStringLiteral("sname")).toString(), QStringLiteral("B"));
+        QVERIFY(!f.stickers()->get(0).contains(QStringLiteral("likeCount")));
+    }
+
+    void aiTextClasses_data()
+    {
+        QTest::addColumn<QStringList>("enabled");
+        QTest::addColumn<int>("textCid"); // the text class model's one row
+        QTest::addColumn<QString>("aiSorts");
+        QTest::addColumn<int>("textRows");
+
+        QTest::newRow("no server parameters") << QStringList() << 5 << "" << 1;
+        QTest::newRow("aitext off") << QStringList{"aipoetry"} << 5 << "" << 1;
+        QTest::newRow("poetry only") << QStringList{"aitext", "aipoetry"} << 5 << "1" << 2;
+        QTest::newRow("poetry, an AI entry there") << QStringList{"aitext", "aipoetry"} << 0 << "1" << 1;
+        QTest::newRow("all three") << QStringList{"aitext", "aipoetry", "aiclause", "aiaphorism"} << 5 << "0,1,2"
+                                   << 4;
+    }
+
+    void aiTextClasses()
+    {
+        QFETCH(QStringList, enabled);
+        QFETCH(int, textCid);
+        QFETCH(QString, aiSorts);
+        QFETCH(int, textRows);
+
+        ModelFixture f;
+        CObjectListModel *textClasses = f.views.classModel(QStringLiteral("text_material"));
+        textClasses->append(QVariantMap{{QStringLiteral("cid"), textCid}});
+        if (!enabled.isEmpty())
+            f.lists.setFunctionEnabled([enabled](const QString &name) { return enabled.contains(name); });
+        f.lists.rebuildAiTextClasses();
+
+        CObjectListModel *ai = f.views.classModel(QStringLiteral("ai_text"));
+        QStringList sorts;
+        for (int row = 0; row < ai->length(); ++row)
+            sorts << ai->get(row, QStringLiteral("sort")).toString();
+        QCOMPARE(sorts.join(QLatin1Char(',')), aiSorts);
+        QCOMPARE(textClasses->length(), textRows);
+        if (aiSorts == QLatin1String("1"))
+            QCOMPARE(ai->get(0, QStringLiteral("iconname")).toString(), QStringLiteral("image_textmaterial_aipoetry.svg"));
+    }
+
+    // ---- the controller ----
+
+    void forwardsToItsWorker()
+    {
+        ControllerFixture f;
+        QSignalSpy relayed(f.controller.get(), &CMaterialController::notifyUpdateMaterialModel);
+        f.controller->textMaterialCommand(QStringLiteral("root"), -1, -1, -1, 0);
+        QCOMPARE(f.worker()->currentMaterialType(), QStringLiteral("text_material"));
+        f.controller->switchManage(QStringLiteral("sticker"));
+        QCOMPARE(f.worker()->currentMaterialType(), QStringLiteral("sticker"));
+        f.controller->searchMaterialList(QStringLiteral("1"), 3, QStringLiteral("cat"), 0, 10);
+        QCOMPARE(f.worker()->currentMaterialType(), QStringLiteral("1"));
+        // The worker's list signals come back as the controller's.
+        emit f.worker()->notifyUpdateMaterialModel(QStringLiteral("sticker"), QStringLiteral("item"),
+                                                   QStringLiteral("new"), 0, QJsonArray());
+        QCOMPARE(relayed.size(), 1);
+        QCOMPARE(relayed.at(0).at(0).toString(), QStringLiteral("sticker"));
+    }
+
+    void withoutAWorkerNothingHappens()
+    {
+        CMaterialController controller(std::unique_ptr<CZoMaterialManage>{});
+        controller.switchManage(QStringLiteral("sticker"));
+        controller.downloadMaterial(QStringLiteral("sticker"), QStringLiteral("a"), QStringLiteral("/x"),
+                                    QStringLiteral("add"), QString());
+        controller.httpPostOnly(QStringLiteral("http://127.0.0.1:1/x"), QStringLiteral("{}"));
+        QVERIFY(!controller.worker());
+    }
+
+    void postOnlyJsonIsBuiltAsJson()
+    {
+        const QString url = QStringLiteral("http://127.0.0.1/fav?a=\"b\"&c=\\d");
+        const QJsonObject request =
+            QJsonDocument::fromJson(CMaterialController::postOnlyJson(url, QStringLiteral(R"({"w":800,"h":600})")).toUtf8())
+                .object();
+        QCOMPARE(request.value(QStringLiteral("url")).toString(), url);
+        QCOMPARE(request.value(QStringLiteral("data")).toObject().value(QStringLiteral("w")).toInt(), 800);
+        QVERIFY(CMaterialController::postOnlyJson(url, QStringLiteral("800, 600")).isEmpty());
+        QVERIFY(CMaterialController::postOnlyJson(url, QStringLiteral("[1]")).isEmpty());
+    }
+
+    void materialFilePath_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("file URL") << "file:///tmp/a%20b/c.png" << "/tmp/a b/c.png";
+        QTest::newRow("plain path") << "/tmp/c.png" << "/tmp/c.png";
+        // Dropping eight characters of every path holding a file URL broke these.
+        QTest::newRow("file URL further on") << "/data/file:///c.png" << "/data/file:///c.png";
+        QTest::newRow("short path") << "file.png" << "file.png";
+    }
+
+    void materialFilePath()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, expected);
+        QCOMPARE(CMaterialController::materialFilePath(path), expected);
+    }
+
+    // ---- downloads and play states ----
+
+    void downloads()
+    {
+        ControllerFixture f;
+        QSignalSpy finished(f.controller.get(), &CMaterialController::notifyMaterialDownloadFinished);
+        QDir().mkpath(f.data() + QStringLiteral("sticker"));
+
+        // A file that is there is reported at once, without a request.
+        const QString present = f.data() + QStringLiteral("sticker/present.png");
+        QFile file(present);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("png");
+        file.close();
+        f.controller->downloadMaterial(QStringLiteral("sticker"), QStringLiteral("p"), present, QStringLiteral("add"),
+                                       QStringLiteral("Present"));
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.at(0).at(2).toString(), present);
+        QCOMPARE(finished.at(0).at(5).toBool(), true);
+        QCOMPARE(f.server.requestsFor(kDownloadPath).size(), 0);
+
+        // A path outside the data folder is refused.
+        const QString outside = f.data() + QStringLiteral("../outside.png");
+        f.controller->downloadMaterial(QStringLiteral("sticker"), QStringLiteral("o"), outside, QStringLiteral("add"),
+                                       QString());
+        QCOMPARE(finished.size(), 2);
+        QCOMPARE(finished.at(1).at(5).toBool(), false);
+        QCOMPARE(f.server.requestsFor(kDownloadPath).size(), 0);
+
+        // A missing file is asked for and arrives.
+        const QString missing = f.data() + QStringLiteral("sticker/s21-3.png");
+        f.controller->downloadMaterial(QStringLiteral("sticker"), QStringLiteral("s21-3"), missing,
+                                       QStringLiteral("replace"), QStringLiteral("Cat"));
+        QTRY_COMPARE(finished.size(), 3);
+        QCOMPARE(f.server.requestsFor(kDownloadPath).size(), 1);
+        QCOMPARE(finished.at(2).at(1).toString(), QStringLiteral("s21-3"));
+        QCOMPARE(finished.at(2).at(3).toString(), QStringLiteral("replace"));
+        QCOMPARE(finished.at(2).at(5).toBool(), true);
+        QVERIFY(QFileInfo(missing).size() > 0);
+    }
+
+    void aReplyAboutAnotherMaterialIsRefused()
+    {
+        ControllerFixture f;
+        QSignalSpy finished(f.controller.get(), &CMaterialController::notifyMaterialDownloadFinished);
+        const QJsonObject reply{{"id", "other"}, {"classtype", "sticker"},
+                                {"filepath", QString(f.data() + QStringLiteral("sticker/x.png"))}};
+        f.worker()->onDownloadImage(0, reply, QStringLiteral("sticker"), QStringLiteral("mine"));
+        QJsonObject outside = reply;
+        outside.insert(QStringLiteral("id"), QStringLiteral("mine"));
+        outside.insert(QStringLiteral("filepath"), QStringLiteral("/etc/passwd"));
+        f.worker()->onDownloadImage(0, outside, QStringLiteral("sticker"), QStringLiteral("mine"));
+        QCOMPARE(finished.size(), 2);
+        for (const QList<QVariant> &args : finished) {
+            QCOMPARE(args.at(1).toString(), QStringLiteral("mine"));
+            QVERIFY(args.at(2).toString().isEmpty());
+            QCOMPARE(args.at(5).toBool(), false);
+        }
+    }
+
+    // ---- canvas presets ----
+
+    void recentlyUsedPresets()
+    {
+        ControllerFixture f;
+        QJsonArray recent{QJsonObject{{"code", "clipboard_image"}, {"bgColor", "white"}, {"w", 800}, {"h", 600}, {"dpi", 72}}};
+        for (int i = 1; i < 32; ++i)
+            recent.append(QJsonObject{{"bgColor", "white"}, {"w", 100 + i}, {"h", 100}, {"dpi", 72}});
+        f.worker()->updateMaterialCache(
+            QStringLiteral("new_create"),
+            QJsonObject{{"id", "1"},
+                        {"model", QJsonArray{QJsonObject{{"name", "Paper"}, {"code", "a4"}, {"list", QJsonArray{QJsonObject{{"w", 1}}}}},
+                                             QJsonObject{{"name", "Recent"}, {"code", "recent_used"}, {"list", recent}}}}});
+        const auto group = [&f] {
+            return f.worker()->cachedList(QStringLiteral("new_create")).value("model").toArray().at(1).toObject().value("list").toArray();
+        };
+        // The same colour, size and resolution as the fourth entry: it moves to the front.
+        f.controller->addToUserRecendUsed(QStringLiteral(R"({"bgColor":"white","w":103,"h":100,"dpi":72,"name":"again"})"));
+        QCOMPARE(group().size(), 32);
+        QCOMPARE(group().at(0).toObject().value("name").toString(), QStringLiteral("again"));
+        QCOMPARE(group().at(4).toObject().value("w").toInt(), 104);
+        // Matching only the clipboard entry: that stays; the last entry goes (32 at most).
+        f.controller->addToUserRecendUsed(QStringLiteral(R"({"bgColor":"white","w":800,"h":600,"dpi":72})"));
+        QCOMPARE(group().size(), 32);
+        QCOMPARE(group().at(2).toObject().value("code").toString(), QStringLiteral("clipboard_image"));
+        QCOMPARE(group().last().toObject().value("w").toInt(), 130);
+        // Not a JSON object: nothing changes.
+        f.controller->addToUserRecendUsed(QStringLiteral("[800, 600]"));
+        QCOMPARE(group().at(0).toObject().value("w").toInt(), 800);
+
+        // A tab: its entries; a tab past the last group: no rows.
+        QSignalSpy rows(f.controller.get(), &CMaterialController::notifyUpdateMaterialModel);
+        f.controller->initMaterialModel(QStringLiteral("new_create"), 1);
+        f.controller->initMaterialModel(QStringLiteral("new_create"), 2);
+        QVERIFY(rows.size() >= 2);
+        const QList<QVariant> tab = rows.at(rows.size() - 2);
+        QCOMPARE(tab.at(1).toString(), QStringLiteral("item"));
+        QCOMPARE(tab.at(4).value<QJsonArray>().size(), 32);
+        QCOMPARE(rows.last().at(4).value<QJsonArray>().size(), 0);
+    }
+};
+
+VMC_TEST_CLASS(TestMaterialController)
+
+#include "tst_materials_controller.moc"
