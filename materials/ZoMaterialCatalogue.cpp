@@ -742,19 +742,8 @@ void CZoMaterialManage::setEntryKey(const QString &kind, const QString &key, con
 
 // ---- the collections' replies (material library II) ---------------------------------------
 
-// Seam `CZoMaterialManage` collections, for Material library II: a canvas-info reply replaces
-// the cached "new_create" list; the favourites and puzzle-parameter replies only write a debug line.
-
-void CZoMaterialManage::onReplyCanvasJsonFile(int nCode, const QJsonObject &jsonObj)
-{
-    if (nCode == 0)
-        m_cachedLists.insert(QStringLiteral("new_create"), jsonObj);
-}
-
-void CZoMaterialManage::onReplyUserFavoriteList(int nCode, const QJsonArray &)
-{
-    qDebug() << "onReplyUserFavoriteList: favourites are not merged yet, code" << nCode;
-}
+// Seam `CZoMaterialManage` puzzle parameters, for Material library II: the puzzle-parameter
+// replies only write a debug line.
 
 void CZoMaterialManage::onReplyPuzzleParams(const QString &materialType, const QString &, int retCode, const QJsonObject &)
 {

@@ -1,5 +1,5 @@
-// The material worker's file downloads, the play states and republished rows
-// of entries, and the canvas presets' tabs and recently used group.
+// The material worker's file downloads, and the play states and republished
+// rows of entries.
 
 #include "materials/ZoMaterialManage.h"
 
@@ -8,15 +8,8 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
-#include <QJsonDocument>
 
 namespace {
-
-const QString &newCreate()
-{
-    static const QString key = QStringLiteral("new_create");
-    return key;
-}
 
 // path, made absolute and clean, lies inside folder (which ends with "/").
 bool isInsideFolder(const QString &folder, const QString &path)
@@ -27,26 +20,6 @@ bool isInsideFolder(const QString &folder, const QString &path)
     const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     return clean.startsWith(root) && clean.size() > root.size();
 }
-
-// The position of the first group of model whose "code" is code; -1 when none is.
-int findGroup(const QJsonArray &model, const QString &code)
-{
-    for (int i = 0; i < model.size(); ++i) {
-        if (model.at(i).toObject().value(QStringLiteral("code")).toString() == code)
-            return i;
-    }
-    return -1;
-}
-
-bool isSamePreset(const QJsonObject &a, const QJsonObject &b)
-{
-    return a.value(QStringLiteral("bgColor")).toString() == b.value(QStringLiteral("bgColor")).toString()
-           && a.value(QStringLiteral("w")).toInt() == b.value(QStringLiteral("w")).toInt()
-           && a.value(QStringLiteral("h")).toInt() == b.value(QStringLiteral("h")).toInt()
-           && a.value(QStringLiteral("dpi")).toInt() == b.value(QStringLiteral("dpi")).toInt();
-}
-
-constexpr int kRecentUsedMax = 32;
 
 } // namespace
 
@@ -127,53 +100,4 @@ void CZoMaterialManage::updateMaterialItem(const QString &id)
         return;
     emit notifyUpdateMaterialModel(kind, QStringLiteral("item"), QStringLiteral("modify"), at.subPos,
                                    QJsonArray{subs.at(at.subPos).toObject()});
-}
-
-// ---- canvas presets ---------------------------------------------------------------------------
-
-void CZoMaterialManage::initMaterialModel(const QString &kind, int groupIndex)
-{
-    if (kind != m_currentMaterialType)
-        switchManage(kind);
-    const QJsonArray model = m_cachedLists.value(m_currentMaterialType).value(QStringLiteral("model")).toArray();
-    QJsonArray rows;
-    if (groupIndex >= 0 && groupIndex < model.size()) {
-        m_currentListIndex = groupIndex;
-        const QJsonObject group = model.at(groupIndex).toObject();
-        if (group.contains(QStringLiteral("list"))) {
-            rows = group.value(QStringLiteral("list")).toArray();
-            checkSmallPhoto(kind, rows);
-        }
-    }
-    emit notifyUpdateMaterialModel(m_currentMaterialType, QStringLiteral("item"), QStringLiteral("new"), 0, rows);
-}
-
-void CZoMaterialManage::addToUserRecendUsed(const QString &entryJson)
-{
-    QJsonObject list = m_cachedLists.value(newCreate());
-    const QJsonDocument document = QJsonDocument::fromJson(entryJson.toUtf8());
-    if (!document.isObject())
-        return;
-    const QJsonObject entry = document.object();
-    QJsonArray model = list.value(QStringLiteral("model")).toArray();
-    const int at = findGroup(model, QStringLiteral("recent_used"));
-    if (at < 0)
-        return;
-    QJsonObject group = model.at(at).toObject();
-    QJsonArray entries = group.value(QStringLiteral("list")).toArray();
-    for (int i = 0; i < entries.size() && m_running.loadAcquire(); ++i) {
-        const QJsonObject old = entries.at(i).toObject();
-        if (isSamePreset(old, entry) && old.value(QStringLiteral("code")).toString() != QLatin1String("clipboard_image")) {
-            entries.removeAt(i);
-            break;
-        }
-    }
-    entries.prepend(entry);
-    while (entries.size() > kRecentUsedMax)
-        entries.removeLast();
-    replaceJsonValue(group, QStringLiteral("list"), entries);
-    replaceJsonValue(model, at, group);
-    replaceJsonValue(list, QStringLiteral("model"), model);
-    m_cachedLists.insert(newCreate(), list);
-    queueSave(newCreate(), list);
 }

@@ -20,6 +20,7 @@
 class CNetworkUtility;
 class CStopSignal;
 class FileDownloadControllerInterface;
+class QImage;
 class QNetworkAccessManager;
 
 // The engine of the online material library. The object lives on the GUI
@@ -124,6 +125,12 @@ public:
     // ---- canvas presets (GUI thread) ----
     // Selects a tab of kind's list and publishes its entries as the item rows.
     void initMaterialModel(const QString &kind, int groupIndex);
+    // The clipboard's picture (350 to 2048 pixels each way) as the first entry
+    // of the recently used group of the current kind's list; in memory only.
+    void refreshClipboardImage();
+    void removeClipboardImage();
+    // Tests read their own picture instead of the clipboard's.
+    void setClipboardReader(std::function<bool(QImage &)> reader) { m_clipboardImage = std::move(reader); }
     // Puts a preset (JSON text) in front of the recently used group, without
     // a duplicate of its colour, size and resolution; 32 entries at most.
     void addToUserRecendUsed(const QString &entryJson);
@@ -258,6 +265,7 @@ private:
     // The settings' online mode, read on the GUI thread (the settings store
     // belongs to it) for the loop's saves and view positions.
     QAtomicInt m_onlineMode;
+    std::function<bool(QImage &)> m_clipboardImage;
     QMutex m_pendingLock;
     QList<QPair<QString, QJsonObject>> m_saveQueue;
     QMutex m_saveQueueLock;

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QtTest>
@@ -410,15 +411,93 @@ private slots:
         f.controller->addToUserRecendUsed(QStringLiteral("[800, 600]"));
         QCOMPARE(group().at(0).toObject().value("w").toInt(), 800);
 
-        // A tab: its entries; a tab past the last group: no rows.
+        // A tab: its entries, without the clipboard entry when the clipboard
+        // holds no picture; a tab past the last group: no rows.
+        f.worker()->setClipboardReader([](QImage &) { return false; });
         QSignalSpy rows(f.controller.get(), &CMaterialController::notifyUpdateMaterialModel);
         f.controller->initMaterialModel(QStringLiteral("new_create"), 1);
         f.controller->initMaterialModel(QStringLiteral("new_create"), 2);
         QVERIFY(rows.size() >= 2);
         const QList<QVariant> tab = rows.at(rows.size() - 2);
         QCOMPARE(tab.at(1).toString(), QStringLiteral("item"));
-        QCOMPARE(tab.at(4).value<QJsonArray>().size(), 32);
+        QCOMPARE(tab.at(4).value<QJsonArray>().size(), 31);
         QCOMPARE(rows.last().at(4).value<QJsonArray>().size(), 0);
+    }
+
+    void clipboardEntry_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("entry");
+        QTest::newRow("350 x 2048") << 350 << 2048 << true;
+        QTest::newRow("2048 x 350") << 2048 << 350 << true;
+        QTest::newRow("349 x 600") << 349 << 600 << false;
+        QTest::newRow("2049 x 600") << 2049 << 600 << false;
+        QTest::newRow("600 x 2049") << 600 << 2049 << false;
+    }
+
+    // The clipboard's picture is the recently used group's first entry; an
+    // earlier entry goes, also when the picture is out of bounds.
+    void clipboardEntry()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(bool, entry);
+        ControllerFixture f;
+        const QJsonObject old{{"code", "clipboard_image"}, {"w", 400}, {"h", 400}};
+        f.worker()->updateMaterialCache(
+            QStringLiteral("new_create"),
+            QJsonObject{{"model", QJsonArray{QJsonObject{{"name", "Recent"}, {"code", "recent_used"},
+                                                         {"list", QJsonArray{old, QJsonObject{{"w", 1}}}}}}}});
+        f.worker()->setClipboardReader([width, height](QImage &image) {
+            image = QImage(width, height, QImage::Format_RGB32);
+            return true;
+        });
+        QSignalSpy rows(f.controller.get(), &CMaterialController::notifyUpdateMaterialModel);
+        f.controller->initMaterialModel(QStringLiteral("new_create"), 0);
+        const QJsonArray shown = rows.last().at(4).value<QJsonArray>();
+        QCOMPARE(shown.size(), entry ? 2 : 1);
+        if (entry) {
+            QCOMPARE(shown.at(0).toObject().value("w").toInt(), width);
+            QCOMPARE(shown.at(0).toObject().value("desc").toString(), QStringLiteral("%1*%2pixel@72dpi").arg(width).arg(height));
+        } else {
+            QCOMPARE(shown.at(0).toObject().value("w").toInt(), 1);
+        }
+    }
+
+    // Favourites: named and described anew ("cm" has no unit label); rows go
+    // out only while the presets are the current kind; no tabs, no list.
+    void favourites()
+    {
+        ControllerFixture f;
+        const QJsonObject presets{{"model", QJsonArray{QJsonObject{{"name", "Paper"}, {"code", "a4"}, {"list", QJsonArray{QJsonObject{{"w", 1}}}}},
+                                                       QJsonObject{{"name", "Mine"}, {"code", "user_favorite"}, {"list", QJsonArray{QJsonObject{{"w", 2}}}}}}}};
+        f.worker()->setClipboardReader([](QImage &) { return false; });
+        f.worker()->onReplyCanvasJsonFile(0, QJsonObject{{"model", "not tabs"}});
+        QVERIFY(f.worker()->cachedList(QStringLiteral("new_create")).isEmpty());
+        f.worker()->onReplyCanvasJsonFile(0, presets);
+        QCOMPARE(f.worker()->cachedList(QStringLiteral("new_create")), presets);
+
+        QSignalSpy rows(f.controller.get(), &CMaterialController::notifyUpdateMaterialModel);
+        f.worker()->onReplyUserFavoriteList(
+            0, QJsonArray{QJsonObject{{"w", 20}, {"h", 30}, {"dpi", 300}, {"sizeUnit", "cm"}}, "not a favourite",
+                          QJsonObject{{"w", 800}, {"h", 600}, {"dpi", 72}, {"sizeUnit", "pixel"}}});
+        QCOMPARE(rows.size(), 0);
+        const QJsonArray mine = f.worker()->cachedList(QStringLiteral("new_create")).value("model").toArray().at(1).toObject().value("list").toArray();
+        QCOMPARE(mine.size(), 2);
+        QCOMPARE(mine.at(0).toObject().value("desc").toString(), QStringLiteral("20*30@300dpi"));
+        QCOMPARE(mine.at(1).toObject().value("desc").toString(), QStringLiteral("800*600pixel@72dpi"));
+        QCOMPARE(mine.at(0).toObject().value("name").toString(), QStringLiteral("net favorite"));
+
+        // An empty reply keeps the favourites; with the presets shown, the
+        // tab names and the first tab go out.
+        f.controller->initMaterialModel(QStringLiteral("new_create"), 1);
+        rows.clear();
+        f.worker()->onReplyUserFavoriteList(0, QJsonArray());
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.at(0).at(4).value<QJsonArray>(), (QJsonArray{"Paper", "Mine"}));
+        QCOMPARE(rows.at(1).at(4).value<QJsonArray>().size(), 1);
+        QCOMPARE(f.worker()->cachedList(QStringLiteral("new_create")).value("model").toArray().at(1).toObject().value("list").toArray().size(), 2);
     }
 };
 
