@@ -465,6 +465,24 @@ private slots:
         }
     }
 
+    // Switching to the presets asks the back end for its sizes, then for the
+    // user's favourites; the tab names and the first tab go out.
+    void presetsFromTheBackEnd()
+    {
+        ControllerFixture f;
+        f.worker()->setClipboardReader([](QImage &) { return false; });
+        QSignalSpy rows(f.controller.get(), &CMaterialController::notifyUpdateMaterialModel);
+        f.controller->switchManage(QStringLiteral("new_create"));
+        QTRY_COMPARE_WITH_TIMEOUT(f.server.requestsFor("/api/v1/userFavorite/list").size(), 1, 10000);
+        QTRY_VERIFY(rows.size() >= 2);
+        const QList<QVariant> names = rows.at(rows.size() - 2);
+        QCOMPARE(names.at(1).toString(), QStringLiteral("list"));
+        QCOMPARE(names.at(4).value<QJsonArray>(), (QJsonArray{"Common", "Recent", "Favourites"}));
+        QCOMPARE(rows.last().at(4).value<QJsonArray>().size(), 2);
+        const QJsonArray favourites = f.worker()->cachedList(QStringLiteral("new_create")).value("model").toArray().at(2).toObject().value("list").toArray();
+        QCOMPARE(favourites.at(0).toObject().value("desc").toString(), QStringLiteral("800*800pixel@96dpi"));
+    }
+
     // Favourites: named and described anew ("cm" has no unit label); rows go
     // out only while the presets are the current kind; no tabs, no list.
     void favourites()
