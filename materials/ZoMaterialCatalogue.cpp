@@ -358,6 +358,8 @@ void CZoMaterialManage::updatePictureItemMaterial(const QJsonObject &reply)
     catalogue.insert(QStringLiteral("classlist"), classObj);
     updateMaterialCache(key, catalogue);
     buildItemIdIndex();
+    if (isPuzzleClass(key))
+        doGetPuzzleParams(positional);
 }
 
 void CZoMaterialManage::updateTextItemMaterial(const QJsonObject &reply)
@@ -742,10 +744,48 @@ void CZoMaterialManage::setEntryKey(const QString &kind, const QString &key, con
 
 // ---- the collections' replies (material library II) ---------------------------------------
 
-// Seam `CZoMaterialManage` puzzle parameters, for Material library II: the puzzle-parameter
-// replies only write a debug line.
+// ---- puzzle template parameters ------------------------------------------------------------
 
-void CZoMaterialManage::onReplyPuzzleParams(const QString &materialType, const QString &, int retCode, const QJsonObject &)
+void CZoMaterialManage::doGetPuzzleParams(const QJsonArray &items)
 {
-    qDebug() << "onReplyPuzzleParams: puzzle parameters are not kept yet:" << materialType << retCode;
+    for (const QJsonValue &value : items) {
+        const QJsonObject item = value.toObject();
+        const QString jsonPath = item.value(QStringLiteral("jsonPath")).toString();
+        if (!jsonPath.isEmpty() && !item.contains(QStringLiteral("puzzleParams")))
+            m_network->getPuzzleParams(m_currentClassKey, jsonPath);
+    }
+}
+
+void CZoMaterialManage::onReplyPuzzleParams(const QString &materialType, const QString &strJsonPath, int retCode,
+                                            const QJsonObject &infoObj)
+{
+    qDebug().noquote() << "onReplyPuzzleParams:" << materialType << strJsonPath << ":retCode=" << retCode
+                       << ":id=" << infoObj.value(QStringLiteral("id")).toVariant().toString();
+    QJsonObject catalogue = m_cachedLists.value(materialType);
+    if (catalogue.isEmpty() || infoObj.isEmpty())
+        return;
+    QJsonObject classObj = catalogue.value(QStringLiteral("classlist")).toObject();
+    QJsonArray catagories = classObj.value(QStringLiteral("catagorylist")).toArray();
+    for (int c = 0; c < catagories.size(); ++c) {
+        QJsonObject catagory = catagories.at(c).toObject();
+        QJsonArray items = catagory.value(QStringLiteral("itemlist")).toArray();
+        for (int i = 0; i < items.size(); ++i) {
+            QJsonObject item = items.at(i).toObject();
+            if (item.value(QStringLiteral("jsonPath")).toString() != strJsonPath)
+                continue;
+            item.insert(QStringLiteral("puzzleParams"), infoObj);
+            items.replace(i, item);
+            catagory.insert(QStringLiteral("itemlist"), items);
+            catagories.replace(c, catagory);
+            classObj.insert(QStringLiteral("catagorylist"), catagories);
+            catalogue.insert(QStringLiteral("classlist"), classObj);
+            // Only the list shown has this row at this position: a row of
+            // another category or class would replace an unrelated one.
+            if (!m_searchMode && materialType == m_currentClassKey && c == m_currentListIndex)
+                emit notifyUpdateMaterialModel(materialType, QStringLiteral("item"), QStringLiteral("modify"), i,
+                                               QJsonArray{item});
+            updateMaterialCache(materialType, catalogue);
+            return;
+        }
+    }
 }

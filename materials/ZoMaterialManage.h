@@ -95,6 +95,8 @@ public:
     QJsonArray checkItemFiles(const QString &key, const QJsonArray &items) const;
     void buildItemIdIndex();
     static bool isPuzzleClass(const QString &key);
+    // Asks for the parameter file ("jsonPath") of every template item without "puzzleParams".
+    void doGetPuzzleParams(const QJsonArray &items);
     static QJsonObject makeCustomMaskCatagory(const QJsonObject &maskList);
     void addCustomMaskCatagory(QJsonArray &catagories) const;
     void rebuildMaskCustomCatagory();

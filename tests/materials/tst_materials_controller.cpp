@@ -36,12 +36,14 @@ const QByteArray kDownloadPath("/api/v2/material/download");
 class ControllerFixture
 {
 public:
-    ControllerFixture()
+    // Without a token the worker asks for no pages of its own.
+    explicit ControllerFixture(bool withToken = true)
         : m_saved(qgetenv("VMC_BACKEND_URL"))
     {
         qputenv("VMC_BACKEND_URL", server.baseUrl().toUtf8());
         store = std::make_unique<settingtest::StoreFixture>();
-        store->store()->setTempToken(QStringLiteral("token"));
+        if (withToken)
+            store->store()->setTempToken(QStringLiteral("token"));
         server.setResponder([](const vmctest::FakeRequest &request) {
             FakeAnswer answer = FakeAnswer::error(404);
             vmctest::answerMaterialRequest(request, &answer);
@@ -481,6 +483,58 @@ private slots:
         QCOMPARE(rows.last().at(4).value<QJsonArray>().size(), 2);
         const QJsonArray favourites = f.worker()->cachedList(QStringLiteral("new_create")).value("model").toArray().at(2).toObject().value("list").toArray();
         QCOMPARE(favourites.at(0).toObject().value("desc").toString(), QStringLiteral("800*800pixel@96dpi"));
+    }
+
+    // ---- puzzle template parameters ----
+
+    void puzzleParameters()
+    {
+        ControllerFixture f(false);
+        const QString path = f.server.url(QStringLiteral("/puzzle/%1.json"));
+        QJsonArray items;
+        for (int i = 0; i < 20; ++i) {
+            QJsonObject item{{"id", QString::number(i)}, {"jsonPath", path.arg(i)}};
+            if (i % 4 == 0)
+                item.insert("puzzleParams", QJsonObject{{"id", i}});
+            items.append(item);
+        }
+        items.append(QJsonObject());
+        f.worker()->doGetPuzzleParams(items);
+        QTRY_COMPARE_WITH_TIMEOUT(f.server.requests().size(), 15, 10000);
+
+        // The smart class with two categories; the first one is shown.
+        f.worker()->updateMaterialCache(QStringLiteral("picture_material"),
+                                        QJsonObject{{"classlist", QJsonArray{QJsonObject{{"cid", 5}, {"ename", "smart"}}}}});
+        const QJsonArray first{QJsonObject{{"id", "a"}, {"jsonPath", "p"}}};
+        const QJsonArray second{QJsonObject{{"id", "b"}, {"jsonPath", "q"}}, QJsonObject{{"id", "c"}, {"jsonPath", "p"}}};
+        f.worker()->updateMaterialCache(
+            QStringLiteral("smart"),
+            QJsonObject{{"classlist", QJsonObject{{"cid", 5}, {"ename", "smart"},
+                                                  {"catagorylist", QJsonArray{QJsonObject{{"catagoryId", 51}, {"itemlist", first}},
+                                                                              QJsonObject{{"catagoryId", 52}, {"itemlist", second}}}}}}});
+        f.controller->getMaterialItemList(QStringLiteral("0"), 5, 51, 0, 0, 20);
+        QSignalSpy rows(f.worker(), &CZoMaterialManage::notifyUpdateMaterialModel);
+        const auto stored = [&f](int catagory, int item) {
+            return f.worker()->cachedList(QStringLiteral("smart")).value("classlist").toObject().value("catagorylist").toArray()
+                .at(catagory).toObject().value("itemlist").toArray().at(item).toObject();
+        };
+        // A category not shown: stored, and no row replaced (its position
+        // would name another item of the shown list).
+        f.worker()->onReplyPuzzleParams(QStringLiteral("smart"), QStringLiteral("q"), 0, QJsonObject{{"id", "Q"}});
+        QCOMPARE(stored(1, 0).value("puzzleParams").toObject().value("id").toString(), QStringLiteral("Q"));
+        QCOMPARE(rows.size(), 0);
+        // The first item with the path, in category order, and its row.
+        f.worker()->onReplyPuzzleParams(QStringLiteral("smart"), QStringLiteral("p"), 0, QJsonObject{{"id", "P"}});
+        QCOMPARE(stored(0, 0).value("puzzleParams").toObject().value("id").toString(), QStringLiteral("P"));
+        QVERIFY(!stored(1, 1).contains("puzzleParams"));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.at(0).at(2).toString(), QStringLiteral("modify"));
+        QCOMPARE(rows.at(0).at(3).toInt(), 0);
+        // A failed reply and one for a class without a list change nothing.
+        f.worker()->onReplyPuzzleParams(QStringLiteral("smart"), QStringLiteral("q"), -1, QJsonObject());
+        f.worker()->onReplyPuzzleParams(QStringLiteral("creative"), QStringLiteral("p"), 0, QJsonObject{{"id", "X"}});
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(stored(1, 0).value("puzzleParams").toObject().value("id").toString(), QStringLiteral("Q"));
     }
 
     // Favourites: named and described anew ("cm" has no unit label); rows go
