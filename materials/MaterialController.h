@@ -18,7 +18,7 @@ class FileDownloadController;
 //
 // The custom masks are the user's own: their list "mask.dat" (enciphered with
 // the data-file key) in the custom mask folder, and the mask list's custom
-// category (customMasks), the only category until the online lists come.
+// category (customMasks), also the first category of the worker's mask list.
 class CMaterialController : public QObject
 {
     Q_OBJECT
@@ -92,12 +92,13 @@ public:
     // The folder the custom masks live in (tests set their own; empty: the user's).
     void setCustomMaskFolder(const QString &folder) { m_customMaskFolder = folder; }
 
-    // Asks for the lists of a kind opened at a tab; only the new-document
-    // presets ("new_create") are published, from the worker's cache.
+    // Selects tab nIndex of a kind's tabbed list (the new-document presets,
+    // "new_create") and publishes its entries as the item rows.
     Q_INVOKABLE void initMaterialModel(const QString &strKind, int nIndex);
-    // Asks for a material's file at path (inside the data folder); operation
-    // "add" inserts it when it arrives. Downloads are not available yet: the
-    // request is announced and logged, nothing arrives.
+    // Asks for a material's file at path (inside the data folder; others are
+    // refused) and announces the request (downloadRequested); a file already
+    // there is reported at once. The result comes as notifyMaterialDownloadFinished,
+    // with operation and name handed back unchanged.
     Q_INVOKABLE void downloadMaterial(const QString &classType, const QString &id, const QString &path,
                                       const QString &operation, const QString &name);
 
