@@ -141,6 +141,7 @@ CKVMainWindowPrivate::CKVMainWindowPrivate(CKVMainWindow *window)
     , frameHost(std::make_unique<CKVMainWindowFrameHost>(window, *this))
     , frame(frameHost->makeController())
     , qml(std::make_unique<CMainViewController>())
+    , materialModels(std::make_unique<CMaterialListModels>(qml.get()))
     , services(std::make_unique<CWindowServiceController>())
 {
 }
@@ -210,11 +211,11 @@ CKVMainWindow::CKVMainWindow(QWidget *parent)
             &CKVMainWindow::onSetCurBrowserImageFileName);
     connect(d->services->imageViewer(), &MainWindow::setDropImageName, this, &CKVMainWindow::setDropImageName);
     setCursor(Qt::PointingHandCursor);
-    if (CMaterialController *materials = CKVAppInstance::GetInstance()->getMaterialController())
-        materials->initMaterialModel(QStringLiteral("new_create"), 0);
-
     initQml();
     initTextMaterialModels();
+    // The new-document dialog's presets, once their models are up.
+    if (CMaterialController *materials = CKVAppInstance::GetInstance()->getMaterialController())
+        materials->initMaterialModel(QStringLiteral("new_create"), 0);
     registerImageProviders();
     d->qml->mainView()->setAttribute(Qt::WA_AcceptTouchEvents);
     d->qml->mainView()->setSource(QUrl(QStringLiteral("qrc:///qml/KvMain.qml")));

@@ -1173,7 +1173,39 @@ signals:
     void backHomeShowMaterialList();
     void updateMaterialList(const QString &materialType);
     void notifyClickCanvas();
+    // The material lists changed (CMaterialListModels).
+    void notifyListModelCreated(const QString &materialType);
+    void notifyItemModelChanged(const QString &materialType);
+    void notifyItemModelModifyed(const QString &materialType, int index);
+    void notifySysFuncParamFinished();
+    // A material file is ready (bRet) or failed, for the page that asked.
+    void materialDownloadFinished(const QString &classType, const QString &mId, const QString &strFileName,
+                                  const QString &strOpType, const QString &strBaseName, bool bRet);
 public:
+    // ---- online materials (KVMainWindowMaterials.cpp): handed to CMaterialController ----
+    Q_INVOKABLE void doSwitchMaterial(const QString &materialType);
+    Q_INVOKABLE void doSelectMaterialList(const QString &materialType, int classId, int catagoryId, int index,
+                                          int startSeq, int reqCount);
+    Q_INVOKABLE void materialItemViewPosChanged(const QString &materialType, int classId, int catagoryId, int index,
+                                                int startSeq, int reqCount);
+    Q_INVOKABLE void doSearchMaterialList(const QString &materialType, int classId, const QString &searchKey,
+                                          int startSeq, int reqCount);
+    Q_INVOKABLE void doSelectMaterialItemMore(const QString &materialType, int listIndex, int itemIndex);
+    Q_INVOKABLE void selectMaterialList(const QString &materialType, int selIndex);
+    Q_INVOKABLE void doDownloadTextMaterialType(const QString &opType, int primaryCategory = -1,
+                                                int secondaryCategory = -1, int startSeq = -1, int reqCount = 0);
+    Q_INVOKABLE void doSearchTextMaterialType(int primaryCategory, const QString &searchKey, int startSeq = 0,
+                                              int reqCount = 10);
+    Q_INVOKABLE void clickedMaterialLike(const QString &materialType, const QString &mId, int likeStatus);
+    Q_INVOKABLE void clickedMaterialDownload(const QString &materialType, const QString &mId);
+    Q_INVOKABLE void doClickedMaterialLike(const QString &materialType, const QString &mId, int likeStatus);
+    // -1 while the progress page is up or a warp drag moves the canvas, else 0.
+    Q_INVOKABLE int doClickedMaterialDownload(const QString &materialType, const QString &mId,
+                                              const QString &strFilePath, const QString &strOpType = QString(),
+                                              const QString &strBaseName = QString());
+    Q_INVOKABLE void addToUserRecendUsed(const QString &recentUsed);
+    Q_INVOKABLE void httpPostOnly(const QString &strUrl, const QString &jsonData);
+    Q_INVOKABLE bool getFuncEnableByName(const QString &strFuncName);
     // ---- end of the work area ----
 
     // ---- canvas input and cursors (KVMainWindowCanvasInput.cpp) ----
@@ -2246,14 +2278,14 @@ public slots:
     void browserBtnPressed(int button);
     void onSetCurBrowserImageFileName(const QString &fileName);
     void setDropImageName(const QString &fileName);
-    void onNotifyUpdateMaterialModel(const QString &strKind, const QString &strClassId, const QString &strCategoryId,
-                                     int nIndex, const QJsonArray &items);
-    void onNotifyUpdateMaterialModelProperty(const QString &strKind, const QString &strClassId,
-                                             const QString &strKey, const QString &strValue, int nIndex);
+    void onNotifyUpdateMaterialModel(const QString &materialType, const QString &modelType,
+                                     const QString &updateType, int index, const QJsonArray &listArr);
+    void onNotifyUpdateMaterialModelProperty(const QString &materialType, const QString &mId,
+                                             const QString &propertyName, const QString &strValue, int nValue);
     void onNotifyMessageSendResult(const QString &strKind, const QString &strId, const QString &strMessage,
                                    int nCode);
-    void onNotifyMaterialDownloadFinished(const QString &strKind, const QString &strClassId, const QString &strId,
-                                          const QString &strUrl, const QString &strFilePath, bool bSuccess);
+    void onNotifyMaterialDownloadFinished(const QString &classType, const QString &mId, const QString &strFileName,
+                                          const QString &strOpType, const QString &strBaseName, bool bRet);
     // A finished material file for the objects named by their keys (comma-separated).
     void OnDownloadResult(QString filePath, const QString &objectIds, QString type, QString extra);
     // The machine went on or off line: probes the partner pages when online mode

@@ -64,6 +64,7 @@
 #include "ui/PopupTool.h"
 #include "util/KVAppSetting.h"
 #include "util/KVLog.h"
+#include "util/KVTranslator.h"
 #include "util/LocalPath.h"
 #include "util/ShortCutKeyManage.h"
 #include "util/UsageEvent.h"
@@ -212,6 +213,10 @@ void CKVMainWindow::connectServices()
                 &CKVMainWindow::onNotifyMessageSendResult);
         connect(materials, &CMaterialController::notifyMaterialDownloadFinished, this,
                 &CKVMainWindow::onNotifyMaterialDownloadFinished);
+        connect(materials, &CMaterialController::notifyShowWarning, this,
+                [this](const QString &title, const QString &text) {
+                    showQmlMessage(title, text, QStringLiteral("warning"), true);
+                });
     }
     connect(p.services->downloads().get(), &FileDownloadController::downloadTest, this, &CKVMainWindow::OnDownloadResult);
     if (CKVPackageDownloadController *packages = instance->getPackageDownloadController()) {
@@ -408,18 +413,17 @@ void CKVMainWindow::onShowToolBarChanged(const bool &)
     d->canvas.selection->showSelectionToolPanel();
 }
 
-// Seam `CKVMainWindow::onLoadSysFuncParamFinished`, for Web services II: the arrival of the server
-// parameters is logged; the AI text-material categories are not rebuilt from them.
 void CKVMainWindow::onLoadSysFuncParamFinished()
 {
-    notAvailable(QStringLiteral("onLoadSysFuncParamFinished: server parameters"));
+    d->materialModels->rebuildAiTextClasses();
+    emit notifySysFuncParamFinished();
 }
 
-// Seam `CKVMainWindow::onEndReportSysInfo`, for Material library II: the end of the start-up
-// report (a temporary token came) is logged; the material class lists are not asked for.
+// The start-up report brought a token: the material class lists can be asked for.
 void CKVMainWindow::onEndReportSysInfo()
 {
-    notAvailable(QStringLiteral("onEndReportSysInfo: the start-up report"));
+    if (CMaterialController *materials = CKVAppInstance::GetInstance()->getMaterialController())
+        materials->loadMaterialClassLists();
 }
 
 void CKVMainWindow::browserBtnPressed(int button)
@@ -437,26 +441,29 @@ void CKVMainWindow::setDropImageName(const QString &fileName)
     d->insert->setDropImageName(fileName);
 }
 
-// Seam material slots (`onNotifyUpdateMaterialModel`, `onNotifyUpdateMaterialModelProperty`, `onNotifyMaterialDownloadFinished`), for Material library II: the lists,
-// properties and downloads that arrive are logged and change nothing.
-void CKVMainWindow::onNotifyUpdateMaterialModel(const QString &strKind, const QString &, const QString &, int,
-                                                const QJsonArray &)
+void CKVMainWindow::onNotifyUpdateMaterialModel(const QString &materialType, const QString &modelType,
+                                                const QString &updateType, int index, const QJsonArray &listArr)
 {
-    notAvailable(QStringLiteral("material list update ") + strKind);
+    d->materialModels->updateModel(materialType, modelType, updateType, index, listArr);
 }
 
-// Seam material slots (`onNotifyUpdateMaterialModel`, `onNotifyUpdateMaterialModelProperty`, `onNotifyMaterialDownloadFinished`), for Material library II: also here.
-void CKVMainWindow::onNotifyUpdateMaterialModelProperty(const QString &strKind, const QString &, const QString &,
-                                                        const QString &, int)
+void CKVMainWindow::onNotifyUpdateMaterialModelProperty(const QString &materialType, const QString &mId,
+                                                        const QString &propertyName, const QString &strValue,
+                                                        int nValue)
 {
-    notAvailable(QStringLiteral("material property update ") + strKind);
+    d->materialModels->updateModelProperty(materialType, mId, propertyName, strValue, nValue);
 }
 
-// Seam material slots (`onNotifyUpdateMaterialModel`, `onNotifyUpdateMaterialModelProperty`, `onNotifyMaterialDownloadFinished`), for Material library II: also here.
-void CKVMainWindow::onNotifyMaterialDownloadFinished(const QString &strKind, const QString &, const QString &,
-                                                     const QString &, const QString &, bool)
+// Seam `CKVMainWindow::onNotifyMaterialDownloadFinished`, for Web services II: the page that asked is told
+// (`materialDownloadFinished`); the file is not placed on the canvas, and the user is told so.
+void CKVMainWindow::onNotifyMaterialDownloadFinished(const QString &classType, const QString &mId,
+                                                     const QString &strFileName, const QString &strOpType,
+                                                     const QString &strBaseName, bool bRet)
 {
-    notAvailable(QStringLiteral("material download ") + strKind);
+    emit materialDownloadFinished(classType, mId, strFileName, strOpType, strBaseName, bRet);
+    if (bRet)
+        showNotAvailableMessage(CKVTranslator::GetInstance()->getString(
+            QStringLiteral("IDS_MATERIAL_PLACE_NOT_AVAILABLE"), QStringLiteral("Placing a downloaded material is not available yet.")));
 }
 
 void CKVMainWindow::upSallowenNetWork(bool isOnline)
@@ -471,10 +478,11 @@ void CKVMainWindow::onCheckHttpStatusFinished(bool bHttpStatus)
     emit notifyUpNetWorkStatus(bHttpStatus);
 }
 
-// Seam material slots (`onNotifyUpdateMaterialModel`, `onNotifyUpdateMaterialModelProperty`, `onNotifyMaterialDownloadFinished`), for Material library II: also here.
 void CKVMainWindow::OnDownloadResult(QString filePath, const QString &objectIds, QString type, QString)
 {
     d->pictureReplace->onDownloadResult(filePath, objectIds, type);
+    if (CMaterialController *materials = CKVAppInstance::GetInstance()->getMaterialController())
+        materials->updateMaterialItem(objectIds);
 }
 
 void CKVMainWindow::onDoSelectionShapeChanged(const QString &, const QString &, const QString &shapeKey,

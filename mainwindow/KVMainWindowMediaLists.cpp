@@ -7,6 +7,7 @@
 #include "app/KVAppInstance.h"
 #include "document/DocumentOpenController.h"
 #include "materials/LocalMediaLists.h"
+#include "materials/MaterialController.h"
 #include "media/KVSoundMaterial.h"
 #include "ui/ObjectListModel.h"
 #include "util/KVLog.h"
@@ -65,11 +66,12 @@ void CKVMainWindow::onSoundAnalizedResult(bool bSuccess, QString strPath, int nI
         writeLog(QStringLiteral("sound analysis of %1: no folder list holds it").arg(strPath));
 }
 
-void CKVMainWindow::onSoundPlayingChanged(bool bPlaying, QString strPath, int nIndex, QString)
+void CKVMainWindow::onSoundPlayingChanged(bool bPlaying, QString strPath, int nIndex, QString strId)
 {
-    // Online materials' play states come with the material library.
-    if (!d->mediaLists || !d->mediaLists->routePlayState(bPlaying, strPath, nIndex))
-        writeLog(QStringLiteral("sound preview of %1: the online sound list is not available yet").arg(strPath));
+    if (d->mediaLists && d->mediaLists->routePlayState(bPlaying, strPath, nIndex))
+        return;
+    if (CMaterialController *materials = CKVAppInstance::GetInstance()->getMaterialController())
+        materials->updateSoundPlayState(bPlaying, strPath, strId);
 }
 
 void CKVMainWindow::playSoundMaterial(const QString &strFileName, int nIndex, const QString &strId)

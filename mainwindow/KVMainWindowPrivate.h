@@ -10,6 +10,7 @@
 #include "mainwindow/KVMainWindowPsdHost.h"
 // Several window files still read the insert state other concerns keep there.
 #include "objects/InsertController.h"
+#include "materials/MaterialListModels.h"
 #include "ui/MainViewController.h"
 #include "util/WindowRecordsController.h"
 #include "web/OnlineBrowseList.h"
@@ -297,6 +298,8 @@ public:
     // The QML host: the main and tips views, the published models and the
     // shared widgets beside them.
     std::unique_ptr<CMainViewController> qml;
+    // The material lists over qml's models.
+    std::unique_ptr<CMaterialListModels> materialModels;
     // The local sound and video folder lists, made on first use, and their host.
     std::unique_ptr<CKVMainWindowMediaListHost> mediaListHost;
     std::unique_ptr<CLocalMediaLists> mediaLists;

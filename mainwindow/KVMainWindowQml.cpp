@@ -315,6 +315,15 @@ void CKVMainWindow::initTextMaterialModels()
     CObjectListModel *aiTextClasses = newModel(QLatin1String(kClassRoles));
     context->setContextProperty(QStringLiteral("aitextClassModel"), aiTextClasses);
     p.qml->addClassModel(QStringLiteral("ai_text"), aiTextClasses);
+
+    p.materialModels->setFunctionEnabled(
+        [](const QString &name) { return CFuncParamManage::GetInstance()->getFuncEnable(name); });
+    connect(p.materialModels.get(), &CMaterialListModels::notifyListModelCreated, this,
+            &CKVMainWindow::notifyListModelCreated);
+    connect(p.materialModels.get(), &CMaterialListModels::notifyItemModelChanged, this,
+            &CKVMainWindow::notifyItemModelChanged);
+    connect(p.materialModels.get(), &CMaterialListModels::notifyItemModelModifyed, this,
+            &CKVMainWindow::notifyItemModelModifyed);
 }
 
 void CKVMainWindow::registerImageProviders()

@@ -117,7 +117,7 @@ void CZoMaterialManage::saveLocalMaterialList(const QString &key, const QJsonObj
     const QString text = QString::fromUtf8(QJsonDocument(catalogue).toJson(QJsonDocument::Indented));
     const QString base = folder + QLatin1Char('/') + key;
     const bool main = isMainMaterialType(key);
-    if (CKVAppSetting::GetInstance()->isOnlineMode()) {
+    if (m_onlineMode.loadAcquire()) {
         const QString path = base + (main ? QStringLiteral(".dat") : QStringLiteral("_v2.dat"));
         if (QFileInfo::exists(path))
             QFile::remove(path);

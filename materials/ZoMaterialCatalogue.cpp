@@ -358,6 +358,8 @@ void CZoMaterialManage::updatePictureItemMaterial(const QJsonObject &reply)
     catalogue.insert(QStringLiteral("classlist"), classObj);
     updateMaterialCache(key, catalogue);
     buildItemIdIndex();
+    if (isPuzzleClass(key))
+        doGetPuzzleParams(positional);
 }
 
 void CZoMaterialManage::updateTextItemMaterial(const QJsonObject &reply)
@@ -631,7 +633,7 @@ bool customMaskList(QJsonObject *list)
     const QString folder = setting->getUserLogon() ? setting->getCustomMaskObjectPath() : QString();
     if (folder.isEmpty())
         return false;
-    *list = CMaterialController().readCustomMaskList(folder);
+    *list = CMaterialController::customMaskList(folder);
     return true;
 }
 
@@ -680,6 +682,12 @@ void CZoMaterialManage::rebuildMaskCustomCatagory()
 
 void CZoMaterialManage::updateMaterialItemProperty(const QString &kind, const QString &key, const QString &id, int value)
 {
+    setEntryKey(kind, key, id, QJsonValue(value), false, value);
+}
+
+void CZoMaterialManage::setEntryKey(const QString &kind, const QString &key, const QString &id,
+                                    const QJsonValue &value, bool addMissing, int published)
+{
     if (kind.isEmpty() || !m_itemIdIndex.contains(id))
         return;
     const ItemPosition at = m_itemIdIndex.value(id);
@@ -697,7 +705,7 @@ void CZoMaterialManage::updateMaterialItemProperty(const QString &kind, const QS
             sub = subs.at(at.subPos).toObject();
             entry = &sub;
         }
-        if (!entry->contains(key))
+        if (!addMissing && !entry->contains(key))
             return false;
         entry->insert(key, value);
         const QString entryId = entry->value(QStringLiteral("id")).toString();
@@ -706,7 +714,7 @@ void CZoMaterialManage::updateMaterialItemProperty(const QString &kind, const QS
             replaceJsonValue(item, QStringLiteral("subList"), subs);
         }
         replaceJsonValue(items, at.itemPos, item);
-        emit notifyUpdateMaterialModelProperty(kind, entryId, key, QString(), value);
+        emit notifyUpdateMaterialModelProperty(kind, entryId, key, QString(), published);
         return true;
     };
     if (m_searchMode) {
@@ -736,28 +744,48 @@ void CZoMaterialManage::updateMaterialItemProperty(const QString &kind, const QS
 
 // ---- the collections' replies (material library II) ---------------------------------------
 
-// Seam `CZoMaterialManage` collections, for Material library II: a canvas-info reply replaces
-// the cached "new_create" list; the favourites, material-download and puzzle-parameter replies
-// only write a debug line; the warning of a message's server error is only announced
-// (`notifyShowWarning`), no window shows it yet.
+// ---- puzzle template parameters ------------------------------------------------------------
 
-void CZoMaterialManage::onReplyCanvasJsonFile(int nCode, const QJsonObject &jsonObj)
+void CZoMaterialManage::doGetPuzzleParams(const QJsonArray &items)
 {
-    if (nCode == 0)
-        m_cachedLists.insert(QStringLiteral("new_create"), jsonObj);
+    for (const QJsonValue &value : items) {
+        const QJsonObject item = value.toObject();
+        const QString jsonPath = item.value(QStringLiteral("jsonPath")).toString();
+        if (!jsonPath.isEmpty() && !item.contains(QStringLiteral("puzzleParams")))
+            m_network->getPuzzleParams(m_currentClassKey, jsonPath);
+    }
 }
 
-void CZoMaterialManage::onReplyUserFavoriteList(int nCode, const QJsonArray &)
+void CZoMaterialManage::onReplyPuzzleParams(const QString &materialType, const QString &strJsonPath, int retCode,
+                                            const QJsonObject &infoObj)
 {
-    qDebug() << "onReplyUserFavoriteList: favourites are not merged yet, code" << nCode;
-}
-
-void CZoMaterialManage::onDownloadImage(int retCode, const QJsonObject &, const QString &classType, const QString &id)
-{
-    qDebug() << "onDownloadImage: material downloads are not handled yet:" << retCode << classType << id;
-}
-
-void CZoMaterialManage::onReplyPuzzleParams(const QString &materialType, const QString &, int retCode, const QJsonObject &)
-{
-    qDebug() << "onReplyPuzzleParams: puzzle parameters are not kept yet:" << materialType << retCode;
+    qDebug().noquote() << "onReplyPuzzleParams:" << materialType << strJsonPath << ":retCode=" << retCode
+                       << ":id=" << infoObj.value(QStringLiteral("id")).toVariant().toString();
+    QJsonObject catalogue = m_cachedLists.value(materialType);
+    if (catalogue.isEmpty() || infoObj.isEmpty())
+        return;
+    QJsonObject classObj = catalogue.value(QStringLiteral("classlist")).toObject();
+    QJsonArray catagories = classObj.value(QStringLiteral("catagorylist")).toArray();
+    for (int c = 0; c < catagories.size(); ++c) {
+        QJsonObject catagory = catagories.at(c).toObject();
+        QJsonArray items = catagory.value(QStringLiteral("itemlist")).toArray();
+        for (int i = 0; i < items.size(); ++i) {
+            QJsonObject item = items.at(i).toObject();
+            if (item.value(QStringLiteral("jsonPath")).toString() != strJsonPath)
+                continue;
+            item.insert(QStringLiteral("puzzleParams"), infoObj);
+            items.replace(i, item);
+            catagory.insert(QStringLiteral("itemlist"), items);
+            catagories.replace(c, catagory);
+            classObj.insert(QStringLiteral("catagorylist"), catagories);
+            catalogue.insert(QStringLiteral("classlist"), classObj);
+            // Only the list shown has this row at this position: a row of
+            // another category or class would replace an unrelated one.
+            if (!m_searchMode && materialType == m_currentClassKey && c == m_currentListIndex)
+                emit notifyUpdateMaterialModel(materialType, QStringLiteral("item"), QStringLiteral("modify"), i,
+                                               QJsonArray{item});
+            updateMaterialCache(materialType, catalogue);
+            return;
+        }
+    }
 }

@@ -48,6 +48,7 @@ CZoMaterialManage::CZoMaterialManage()
     if (!m_dataFolder.isEmpty() && !m_dataFolder.endsWith(QLatin1Char('/')))
         m_dataFolder += QLatin1Char('/');
     m_backEndUrl = setting->getBackEndUrl();
+    m_onlineMode.storeRelease(setting->isOnlineMode() ? 1 : 0);
     connect(this, &CZoMaterialManage::notifyCheckUpdate, this, &CZoMaterialManage::onNotifyCheckUpdate);
     connect(this, &CZoMaterialManage::sendMessageList, this, &CZoMaterialManage::onSendMessageList);
     connect(this, &CZoMaterialManage::notifyNetworkReply, this, &CZoMaterialManage::onNotifyNetworkReply);
@@ -117,6 +118,7 @@ void CZoMaterialManage::setDownloadController(FileDownloadControllerInterface *c
 
 void CZoMaterialManage::wakeOrStart()
 {
+    m_onlineMode.storeRelease(CKVAppSetting::GetInstance()->isOnlineMode() ? 1 : 0);
     if (m_running.loadAcquire()) {
         QMutexLocker lock(&m_waitLock);
         m_wakeCondition.wakeOne();
@@ -345,7 +347,7 @@ void CZoMaterialManage::addViewPosMessage(const QString &materialType, int, int,
 
 void CZoMaterialManage::sendViewPosMessage()
 {
-    if (!CKVAppSetting::GetInstance()->isOnlineMode())
+    if (!m_onlineMode.loadAcquire())
         return;
     QMutexLocker lock(&m_viewPosLock);
     if (m_viewPosQueue.isEmpty())

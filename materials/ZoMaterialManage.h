@@ -20,6 +20,7 @@
 class CNetworkUtility;
 class CStopSignal;
 class FileDownloadControllerInterface;
+class QImage;
 class QNetworkAccessManager;
 
 // The engine of the online material library. The object lives on the GUI
@@ -94,6 +95,8 @@ public:
     QJsonArray checkItemFiles(const QString &key, const QJsonArray &items) const;
     void buildItemIdIndex();
     static bool isPuzzleClass(const QString &key);
+    // Asks for the parameter file ("jsonPath") of every template item without "puzzleParams".
+    void doGetPuzzleParams(const QJsonArray &items);
     static QJsonObject makeCustomMaskCatagory(const QJsonObject &maskList);
     void addCustomMaskCatagory(QJsonArray &catagories) const;
     void rebuildMaskCustomCatagory();
@@ -110,6 +113,29 @@ public:
     void addHttpPostOnly(const QString &json, const QString &type, const QString &id);
     // Sets key of the stored entry of id (found through the item id index) when it has that key.
     void updateMaterialItemProperty(const QString &kind, const QString &key, const QString &id, int value);
+
+    // ---- downloads, play states and rows (GUI thread) ----
+    // A file already at filePath is reported at once; otherwise the back end
+    // is asked for it. A path outside the data folder is refused (reported failed).
+    void downloadMaterial(const QString &classType, const QString &mId, const QString &filePath,
+                          const QString &opType, const QString &baseName);
+    // "playstate" of the sound entry id, set even where it was missing.
+    void updateSoundPlayState(bool playing, const QString &filePath, const QString &id);
+    // Publishes the stored row of id again ("item", "modify") when its list is the one shown.
+    void updateMaterialItem(const QString &id);
+
+    // ---- canvas presets (GUI thread) ----
+    // Selects a tab of kind's list and publishes its entries as the item rows.
+    void initMaterialModel(const QString &kind, int groupIndex);
+    // The clipboard's picture (350 to 2048 pixels each way) as the first entry
+    // of the recently used group of the current kind's list; in memory only.
+    void refreshClipboardImage();
+    void removeClipboardImage();
+    // Tests read their own picture instead of the clipboard's.
+    void setClipboardReader(std::function<bool(QImage &)> reader) { m_clipboardImage = std::move(reader); }
+    // Puts a preset (JSON text) in front of the recently used group, without
+    // a duplicate of its colour, size and resolution; 32 entries at most.
+    void addToUserRecendUsed(const QString &entryJson);
 
     // ---- cache files (worker thread; public for the tests and the fuzz harness) ----
     static bool isMainMaterialType(const QString &key);
@@ -187,6 +213,9 @@ private:
     };
 
     void initNetwork();
+    // Sets key on the entry of id; addMissing: also where it has no such key.
+    void setEntryKey(const QString &kind, const QString &key, const QString &id, const QJsonValue &value,
+                     bool addMissing, int published);
     qint64 now() const { return m_clock ? m_clock() : defaultClock(); }
     static qint64 defaultClock();
     void queueSave(const QString &key, const QJsonObject &catalogue);
@@ -235,6 +264,10 @@ private:
 
     // queues
     bool m_savePending = false;
+    // The settings' online mode, read on the GUI thread (the settings store
+    // belongs to it) for the loop's saves and view positions.
+    QAtomicInt m_onlineMode;
+    std::function<bool(QImage &)> m_clipboardImage;
     QMutex m_pendingLock;
     QList<QPair<QString, QJsonObject>> m_saveQueue;
     QMutex m_saveQueueLock;

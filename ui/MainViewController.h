@@ -72,6 +72,8 @@ public:
     void addClassModel(const QString &kind, CObjectListModel *classes);
     CObjectListModel *listModel(const QString &kind) const { return m_listModels.value(kind); }
     CObjectListModel *itemModel(const QString &kind) const { return m_itemModels.value(kind); }
+    CObjectListModel *classModel(const QString &kind) const { return m_classModels.value(kind); }
+    CObjectListModel *classTextModel(const QString &kind) const { return m_classTextModels.value(kind); }
     void deleteListModels();
 
     ToolTip *toolTip() const { return m_toolTip; }

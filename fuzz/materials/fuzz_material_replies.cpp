@@ -1,14 +1,16 @@
 // libFuzzer harness: what the material engine reads from the back end and
 // from its cache files. The first byte picks the reader: 0 a picture class
 // list, 1 a picture category list, 2 a picture item page, 3 a text category
-// list, 4 a text item page, 5 a search reply, 6 a cache file's bytes; the
-// rest is its JSON (or the file). The engine starts from a catalogue with a
+// list, 4 a text item page, 5 a search reply, 6 a cache file's bytes, 7 a
+// custom mask list; the rest is its JSON (or the file). The engine starts from a catalogue with a
 // sticker class (2), a mask class (3) and a text class (101). Whatever comes,
 // no stored item list grows beyond the positions a list may hold and no file
 // is written outside the data folder.
 
+#include "materials/MaterialController.h"
 #include "materials/ZoMaterialManage.h"
 #include "util/KVAppSetting.h"
+#include "util/LocalFileCrypt.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -76,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     manage.onMaterialCatagoryList(QStringLiteral("1"), 0, QJsonArray{QJsonObject{{"catagoryId", 1011}, {"parentId", 101}}});
     manage.onMaterialCatagoryList(QStringLiteral("0"), 0, QJsonArray{QJsonObject{{"catagoryId", 21}, {"parentId", 2}}});
     manage.selectMaterialList(QStringLiteral("0"), 2, 21, 0, 0, 20);
-    switch (data[0] % 7) {
+    switch (data[0] % 8) {
     case 0:
         manage.onMaterialClassList(QStringLiteral("0"), 0, document.array());
         break;
@@ -97,6 +99,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         manage.searchMaterialList(QStringLiteral("0"), 2, QStringLiteral("cat"), 0, 10);
         manage.onSearchMaterialItemList(QStringLiteral("0"), 0, document.object());
         break;
+    case 7: {
+        // Every mask the list shows is a picture of its own folder.
+        const QString folder = manage.dataFolder() + QStringLiteral("custommask/");
+        QDir().mkpath(folder);
+        CLocalFileCrypt().writeEncryptedFile(folder + QStringLiteral("mask.dat"), QString::fromUtf8(input));
+        const QVariantList items =
+            CMaterialController::customMaskItems(folder, CMaterialController::customMaskList(folder));
+        for (const QVariant &item : items) {
+            const QString mask = item.toMap().value(QStringLiteral("mask")).toString();
+            if (!mask.startsWith(folder) || mask.mid(folder.size()).contains(QLatin1Char('/')))
+                abort();
+        }
+        break;
+    }
     default: {
         QDir().mkpath(manage.dataFolder() + QStringLiteral("sticker"));
         QFile file(manage.dataFolder() + QStringLiteral("sticker/sticker_v2.json"));

@@ -1098,6 +1098,18 @@
         <translation>Rasterize layer styles</translation>
     </message>
     <message>
+        <source>IDS_TEXT_AI_MOTTO</source>
+        <translation>AI motto</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_AI_POETRY</source>
+        <translation>AI poetry</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_AI_QUOTES</source>
+        <translation>AI quotes</translation>
+    </message>
+    <message>
         <source>IDS_OBJLIST_MERGEDIMAGES</source>
         <translation>Merge layers</translation>
     </message>

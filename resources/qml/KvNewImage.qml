@@ -3,20 +3,44 @@ import QtQuick.Layouts 1.15
 import QtQuick.Controls 2.15 as QQC
 import Velmora.Ui 1.0
 
-// The new-document dialog: title, size in a unit, resolution, background and
-// colour mode. Confirm writes docInfo and asks the window for the edit page,
-// which then makes the document.
+// The new-document dialog: the canvas presets in tabs (the material library's
+// "new_create" lists: the back end's sizes, recently used, favourites), then
+// title, size in a unit, resolution, background and colour mode. Confirm
+// writes docInfo, enters the size among the recently used ones and asks the
+// window for the edit page, which then makes the document.
 UiDialog {
     id: dialog
 
     pageName: "KvNewImage.qml"
     title: Tr.s("IDS_NEW_DOCUMENT", "New")
     cardWidth: 520
-    cardHeight: 500
+    cardHeight: 640
     autoClose: false
 
     readonly property var colourControl: typeof colorspaceControl !== "undefined" ? colorspaceControl : null
     readonly property string modeName: colourMode.currentIndex === 1 ? "CMYK" : "RGB"
+    readonly property var presetTabs: typeof newCreateListModel !== "undefined" ? newCreateListModel : null
+    readonly property var presets: typeof newCreateItemModel !== "undefined" ? newCreateItemModel : null
+    readonly property var units: ["pixel", "inch", "mm", "cm", "point"]
+
+    function selectTab(index) {
+        if (host && host.selectMaterialList)
+            host.selectMaterialList("new_create", index)
+    }
+
+    // A preset fills the size, resolution, background and colour mode.
+    function applyPreset(entry) {
+        widthField.text = String(entry.w)
+        heightField.text = String(entry.h)
+        ratioField.text = String(entry.dpi > 0 ? entry.dpi : 72)
+        ratioUnit.currentIndex = 0
+        var at = units.indexOf(entry.sizeUnit)
+        unit.currentIndex = at >= 0 ? at : 0
+        background.currentIndex = entry.bgColor === "transparent" ? 1 : 0
+        colourMode.currentIndex = entry.colorMode === "CMYK" ? 1 : 0
+        if (entry.title && nameField.text.length === 0)
+            nameField.text = entry.title
+    }
 
     // The installed profiles of the chosen colour mode, the one last assigned
     // to a file without a profile (else the working space) preselected.
@@ -57,6 +81,16 @@ UiDialog {
         var ppi = ratioUnit.currentIndex === 1 ? r * 25.4 : r
         var name = nameField.text.length > 0 ? nameField.text : Tr.s("IDS_USER_NULL_IMAGENAME", "unnamed")
         var transparent = background.currentIndex === 1
+        if (host && host.addToUserRecendUsed) {
+            var sizeUnit = units[unit.currentIndex]
+            host.addToUserRecendUsed(JSON.stringify({
+                "name": name, "title": name, "w": w, "h": h, "dpi": Math.round(ppi),
+                "sizeUnit": sizeUnit, "dpiUnit": "pixel/inch",
+                "bgColor": transparent ? "transparent" : "white", "colorMode": modeName,
+                "direction": w >= h ? "H" : "V", "icon": "",
+                "desc": w + "*" + h + sizeUnit + "@" + Math.round(ppi) + "dpi"
+            }))
+        }
         if (host) {
             host.docInfo = {
                 "docName": name,
@@ -81,96 +115,135 @@ UiDialog {
         function onNotifyCloseNewImage() { dialog.closeWithoutResult() }
     }
 
-    GridLayout {
+    ColumnLayout {
         anchors.fill: parent
-        columns: 2
-        columnSpacing: Theme.gapM
-        rowSpacing: Theme.gapS
+        spacing: Theme.gapS
 
-        UiLabel { text: Tr.s("IDS_DOCUMENT_TITLE", "Title") }
-        QQC.TextField {
-            id: nameField
-            objectName: "nameField"
-            Accessible.name: Tr.s("IDS_DOCUMENT_TITLE", "Title")
+        QQC.TabBar {
+            id: presetTabBar
+            objectName: "presetTabs"
             Layout.fillWidth: true
-            placeholderText: Tr.s("IDS_USER_NULL_IMAGENAME", "unnamed")
+            visible: count > 0
+            onCurrentIndexChanged: dialog.selectTab(currentIndex)
+            Repeater {
+                model: dialog.presetTabs
+                QQC.TabButton {
+                    text: listName
+                    width: implicitWidth
+                }
+            }
         }
 
-        UiLabel { text: Tr.s("IDS_DOCUMENT_UNIT", "Unit") }
-        QQC.ComboBox {
-            id: unit
-            objectName: "unitBox"
-            Accessible.name: Tr.s("IDS_DOCUMENT_UNIT", "Unit")
+        ListView {
+            id: presetList
+            objectName: "presetList"
             Layout.fillWidth: true
-            model: [Tr.s("IDS_UNIT_PIXEL", "Pixels"), Tr.s("IDS_UNIT_INCH", "Inches"),
-                    Tr.s("IDS_UNIT_MM", "Millimetres"), Tr.s("IDS_UNIT_CM", "Centimetres"),
-                    Tr.s("IDS_UNIT_POINT", "Points")]
+            Layout.preferredHeight: Theme.h(64)
+            visible: presetTabBar.count > 0
+            orientation: ListView.Horizontal
+            spacing: Theme.gapS
+            clip: true
+            model: dialog.presets
+            delegate: QQC.Button {
+                height: presetList.height
+                text: (name ? name : "") + "\n" + w + " × " + h
+                Accessible.name: text
+                onClicked: dialog.applyPreset(dialog.presets.get(index))
+            }
         }
 
-        UiLabel { text: Tr.s("IDS_DOCUMENT_WIDTH", "Width") }
-        QQC.TextField {
-            id: widthField
-            objectName: "widthField"
-            Accessible.name: Tr.s("IDS_DOCUMENT_WIDTH", "Width")
+        GridLayout {
             Layout.fillWidth: true
-            text: dialog.host ? String(dialog.host.docInfo.docWidth) : "1280"
-            inputMethodHints: Qt.ImhFormattedNumbersOnly
-        }
+            Layout.fillHeight: true
+            columns: 2
+            columnSpacing: Theme.gapM
+            rowSpacing: Theme.gapS
 
-        UiLabel { text: Tr.s("IDS_DOCUMENT_HEIGHT", "Height") }
-        QQC.TextField {
-            id: heightField
-            objectName: "heightField"
-            Accessible.name: Tr.s("IDS_DOCUMENT_HEIGHT", "Height")
-            Layout.fillWidth: true
-            text: dialog.host ? String(dialog.host.docInfo.docHeight) : "720"
-            inputMethodHints: Qt.ImhFormattedNumbersOnly
-        }
-
-        UiLabel { text: Tr.s("IDS_DOCUMENT_RESOLUTION", "Resolution") }
-        RowLayout {
-            Layout.fillWidth: true
+            UiLabel { text: Tr.s("IDS_DOCUMENT_TITLE", "Title") }
             QQC.TextField {
-                id: ratioField
-                objectName: "ratioField"
-                Accessible.name: Tr.s("IDS_DOCUMENT_RESOLUTION", "Resolution")
+                id: nameField
+                objectName: "nameField"
+                Accessible.name: Tr.s("IDS_DOCUMENT_TITLE", "Title")
                 Layout.fillWidth: true
-                text: dialog.host ? String(dialog.host.docInfo.docRatio) : "300"
+                placeholderText: Tr.s("IDS_USER_NULL_IMAGENAME", "unnamed")
+            }
+
+            UiLabel { text: Tr.s("IDS_DOCUMENT_UNIT", "Unit") }
+            QQC.ComboBox {
+                id: unit
+                objectName: "unitBox"
+                Accessible.name: Tr.s("IDS_DOCUMENT_UNIT", "Unit")
+                Layout.fillWidth: true
+                model: [Tr.s("IDS_UNIT_PIXEL", "Pixels"), Tr.s("IDS_UNIT_INCH", "Inches"),
+                        Tr.s("IDS_UNIT_MM", "Millimetres"), Tr.s("IDS_UNIT_CM", "Centimetres"),
+                        Tr.s("IDS_UNIT_POINT", "Points")]
+            }
+
+            UiLabel { text: Tr.s("IDS_DOCUMENT_WIDTH", "Width") }
+            QQC.TextField {
+                id: widthField
+                objectName: "widthField"
+                Accessible.name: Tr.s("IDS_DOCUMENT_WIDTH", "Width")
+                Layout.fillWidth: true
+                text: dialog.host ? String(dialog.host.docInfo.docWidth) : "1280"
                 inputMethodHints: Qt.ImhFormattedNumbersOnly
             }
-            QQC.ComboBox {
-                id: ratioUnit
-                Accessible.name: Tr.s("IDS_DOCUMENT_RESOLUTION", "Resolution")
-                model: [Tr.s("IDS_UNIT_PPI", "Pixels/inch"), Tr.s("IDS_UNIT_PPMM", "Pixels/mm")]
+
+            UiLabel { text: Tr.s("IDS_DOCUMENT_HEIGHT", "Height") }
+            QQC.TextField {
+                id: heightField
+                objectName: "heightField"
+                Accessible.name: Tr.s("IDS_DOCUMENT_HEIGHT", "Height")
+                Layout.fillWidth: true
+                text: dialog.host ? String(dialog.host.docInfo.docHeight) : "720"
+                inputMethodHints: Qt.ImhFormattedNumbersOnly
             }
-        }
 
-        UiLabel { text: Tr.s("IDS_DOCUMENT_BACKGROUND", "Background") }
-        QQC.ComboBox {
-            id: background
-            objectName: "backgroundBox"
-            Accessible.name: Tr.s("IDS_DOCUMENT_BACKGROUND", "Background")
-            Layout.fillWidth: true
-            model: [Tr.s("IDS_BACKGROUND_WHITE", "White"), Tr.s("IDS_BACKGROUND_TRANSPARENT", "Transparent")]
-        }
+            UiLabel { text: Tr.s("IDS_DOCUMENT_RESOLUTION", "Resolution") }
+            RowLayout {
+                Layout.fillWidth: true
+                QQC.TextField {
+                    id: ratioField
+                    objectName: "ratioField"
+                    Accessible.name: Tr.s("IDS_DOCUMENT_RESOLUTION", "Resolution")
+                    Layout.fillWidth: true
+                    text: dialog.host ? String(dialog.host.docInfo.docRatio) : "300"
+                    inputMethodHints: Qt.ImhFormattedNumbersOnly
+                }
+                QQC.ComboBox {
+                    id: ratioUnit
+                    Accessible.name: Tr.s("IDS_DOCUMENT_RESOLUTION", "Resolution")
+                    model: [Tr.s("IDS_UNIT_PPI", "Pixels/inch"), Tr.s("IDS_UNIT_PPMM", "Pixels/mm")]
+                }
+            }
 
-        UiLabel { text: Tr.s("IDS_DOCUMENT_COLORMODE", "Colour mode") }
-        QQC.ComboBox {
-            id: colourMode
-            objectName: "colourModeBox"
-            Accessible.name: Tr.s("IDS_DOCUMENT_COLORMODE", "Colour mode")
-            Layout.fillWidth: true
-            model: ["RGB", "CMYK"]
-            onActivated: dialog.reloadProfiles()
-        }
+            UiLabel { text: Tr.s("IDS_DOCUMENT_BACKGROUND", "Background") }
+            QQC.ComboBox {
+                id: background
+                objectName: "backgroundBox"
+                Accessible.name: Tr.s("IDS_DOCUMENT_BACKGROUND", "Background")
+                Layout.fillWidth: true
+                model: [Tr.s("IDS_BACKGROUND_WHITE", "White"), Tr.s("IDS_BACKGROUND_TRANSPARENT", "Transparent")]
+            }
 
-        UiLabel { text: Tr.s("IDS_COLORSPACE_PROFILE", "Colour profile") }
-        KvProfileComboBox {
-            id: profile
-            objectName: "profileBox"
-            Accessible.name: Tr.s("IDS_COLORSPACE_PROFILE", "Colour profile")
-            Layout.fillWidth: true
-            Layout.maximumWidth: Theme.w(360)
+            UiLabel { text: Tr.s("IDS_DOCUMENT_COLORMODE", "Colour mode") }
+            QQC.ComboBox {
+                id: colourMode
+                objectName: "colourModeBox"
+                Accessible.name: Tr.s("IDS_DOCUMENT_COLORMODE", "Colour mode")
+                Layout.fillWidth: true
+                model: ["RGB", "CMYK"]
+                onActivated: dialog.reloadProfiles()
+            }
+
+            UiLabel { text: Tr.s("IDS_COLORSPACE_PROFILE", "Colour profile") }
+            KvProfileComboBox {
+                id: profile
+                objectName: "profileBox"
+                Accessible.name: Tr.s("IDS_COLORSPACE_PROFILE", "Colour profile")
+                Layout.fillWidth: true
+                Layout.maximumWidth: Theme.w(360)
+            }
         }
     }
 }

@@ -144,6 +144,36 @@ bool answerMaterialRequest(const FakeRequest &request, FakeAnswer *answer)
         QMutexLocker lock(&g_countLock);
         g_downloads.insert(id, g_downloads.value(id) + 1);
         *answer = FakeAnswer::envelope(0, QJsonObject{{QStringLiteral("downloadCount"), g_downloads.value(id)}});
+    } else if (request.path == "/api/v1/canvas/info") {
+        // The new-document presets: two sizes, the recently used and the favourites tabs.
+        const auto preset = [](const char *name, int w, int h, int dpi, const char *unit) {
+            return QJsonObject{{QStringLiteral("name"), QLatin1String(name)}, {QStringLiteral("title"), QLatin1String(name)},
+                               {QStringLiteral("w"), w}, {QStringLiteral("h"), h}, {QStringLiteral("dpi"), dpi},
+                               {QStringLiteral("sizeUnit"), QLatin1String(unit)}, {QStringLiteral("bgColor"), QStringLiteral("white")},
+                               {QStringLiteral("colorMode"), QStringLiteral("RGB")}, {QStringLiteral("icon"), QString()}};
+        };
+        const QJsonArray model{
+            QJsonObject{{QStringLiteral("name"), QStringLiteral("Common")}, {QStringLiteral("code"), QStringLiteral("common")},
+                        {QStringLiteral("list"), QJsonArray{preset("Full HD", 1920, 1080, 72, "pixel"), preset("A4", 210, 297, 300, "mm")}}},
+            QJsonObject{{QStringLiteral("name"), QStringLiteral("Recent")}, {QStringLiteral("code"), QStringLiteral("recent_used")},
+                        {QStringLiteral("list"), QJsonArray()}},
+            QJsonObject{{QStringLiteral("name"), QStringLiteral("Favourites")}, {QStringLiteral("code"), QStringLiteral("user_favorite")},
+                        {QStringLiteral("list"), QJsonArray()}}};
+        *answer = FakeAnswer::envelope(0, QJsonObject{{QStringLiteral("id"), QStringLiteral("7")}, {QStringLiteral("model"), model}});
+    } else if (request.path == "/api/v1/userFavorite/list") {
+        *answer = FakeAnswer::envelope(0, QJsonArray{QJsonObject{{QStringLiteral("w"), 800}, {QStringLiteral("h"), 800},
+                                                                 {QStringLiteral("dpi"), 96}, {QStringLiteral("sizeUnit"), QStringLiteral("pixel")},
+                                                                 {QStringLiteral("bgColor"), QStringLiteral("white")}}});
+    } else if (request.path == "/api/v2/material/download") {
+        // A material's file: its address, and the download count it now has.
+        const QString id = body.value(QStringLiteral("id")).toString();
+        QMutexLocker lock(&g_countLock);
+        g_downloads.insert(id, g_downloads.value(id) + 1);
+        *answer = FakeAnswer::envelope(
+            0, QJsonObject{{QStringLiteral("id"), id},
+                           {QStringLiteral("classtype"), QStringLiteral("sticker")},
+                           {QStringLiteral("downloadcount"), g_downloads.value(id)},
+                           {QStringLiteral("url"), QStringLiteral("http://%1/material/thumbs/%2-file.png").arg(host, id)}});
     } else if (request.path.startsWith("/material/thumbs/") && request.path.endsWith(".png")) {
         *answer = FakeAnswer::bytes(thumbnail(request.path), "image/png");
     } else {

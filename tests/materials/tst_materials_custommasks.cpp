@@ -5,6 +5,7 @@
 #include "TestFixtures.h"
 
 #include "materials/MaterialController.h"
+#include "materials/ZoMaterialManage.h"
 #include "util/LocalFileCrypt.h"
 
 #include <QDir>
@@ -42,7 +43,8 @@ private slots:
         m_temp = std::make_unique<vmctest::TempFolder>();
         m_folder = m_temp->path() + QStringLiteral("/mask/");
         QDir().mkpath(m_folder);
-        m_controller = std::make_unique<CMaterialController>();
+        // The masks need no worker thread.
+        m_controller = std::make_unique<CMaterialController>(std::unique_ptr<CZoMaterialManage>{});
         m_controller->setCustomMaskFolder(m_folder);
     }
 
@@ -129,6 +131,37 @@ private slots:
         m_controller->deleteCustomMaskFile(QStringLiteral("9_s.png"), 0);
         const QJsonObject fresh = QJsonDocument::fromJson(m_controller->readCustomMaskObject(m_folder).toUtf8()).object();
         QCOMPARE(fresh, (QJsonObject{{"type", "custom"}, {"tagName", "custom"}}));
+    }
+
+    // The panel's position may be stale: the entry of the named mask goes,
+    // not the one that stands there now; the last one leaves an empty list.
+    void deleteWithAStaleIndex()
+    {
+        for (const char *name : {"1_s.png", "1_l.png", "2_s.png", "2_l.png", "3_s.png", "3_l.png"}) {
+            QFile file(m_folder + QLatin1String(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(m_controller->saveCustomMaskObject(
+            m_folder, QJsonObject{{"type", "custom"}, {"list", QJsonArray{maskEntry("1"), maskEntry("2"), maskEntry("3")}}}));
+        const auto ids = [this] {
+            QStringList out;
+            const QJsonArray list = m_controller->readCustomMaskList(m_folder).value("list").toArray();
+            for (const QJsonValue &entry : list)
+                out << entry.toObject().value("id").toString();
+            return out;
+        };
+        m_controller->deleteCustomMaskFile(QStringLiteral("3_s.png"), 0);
+        QCOMPARE(ids(), (QStringList{"1", "2"}));
+        QCOMPARE(QDir(m_folder).entryList({"*.png"}, QDir::Files), (QStringList{"1_l.png", "1_s.png", "2_l.png", "2_s.png"}));
+        // A name without an entry removes no entry.
+        m_controller->deleteCustomMaskFile(QStringLiteral("7_s.png"), 1);
+        QCOMPARE(ids(), (QStringList{"1", "2"}));
+        m_controller->deleteCustomMaskFile(QStringLiteral("1_s.png"), 1);
+        m_controller->deleteCustomMaskFile(QStringLiteral("2_s.png"), 5);
+        const QJsonObject list = m_controller->readCustomMaskList(m_folder);
+        QVERIFY(list.value("list").isArray());
+        QVERIFY(list.value("list").toArray().isEmpty());
+        QVERIFY(m_controller->customMasks().isEmpty());
     }
 
 private:
