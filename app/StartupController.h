@@ -39,7 +39,6 @@ public:
 
     // The seams of the online and batch services: they log that they are not
     // there yet and lower the wait flag.
-    void doOnlineCutout();
     void dolineSuperPointsWindow();
     void more(const QString &function);
 
@@ -50,8 +49,10 @@ public:
     // Lowers the wait flag (raising it is the actions' own work).
     void setProcessArgumentWait(bool wait);
     bool isProcessArgumentWait() const { return m_processArgumentWait; }
-    // Spins the event loop while the wait flag is up.
+    // Spins the event loop while the wait flag is up, at most the wait limit;
+    // then the flag comes down and the user is told.
     void waitProcessArgument();
+    void setWaitLimit(int milliseconds) { m_waitLimitMs = milliseconds; }
     void setStartupComplete(bool complete) { m_startupComplete = complete; }
     bool isStartupComplete() const { return m_startupComplete; }
 
@@ -69,6 +70,7 @@ private:
     IStartupHost *m_host;
     bool m_startupFilesPending = true;
     bool m_processArgumentWait = false;
+    int m_waitLimitMs = 180000;
     bool m_startupComplete = false;
     QStringList m_batchSelectedImages;
     int m_batchSelectedCount = 0;
