@@ -9,6 +9,7 @@
 #include <framework/IFramework.h>
 
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QTimer>
@@ -122,9 +123,10 @@ bool CStartupController::processArgumentAction(const QStringList &arguments)
             m_host->startSuperResolution();
         waitProcessArgument();
     }
-    showNotAvailableMessage(translator->getString(
-        QStringLiteral("IDS_ONLINE_ACTION_NOT_AVAILABLE"),
-        QStringLiteral("Online picture processing is not available yet; no picture was sent.")));
+    if (action != QLatin1String("BuckleFigure"))
+        showNotAvailableMessage(translator->getString(
+            QStringLiteral("IDS_ONLINE_ACTION_NOT_AVAILABLE"),
+            QStringLiteral("Online picture processing is not available yet; no picture was sent.")));
     return true;
 }
 
@@ -170,15 +172,8 @@ void CStartupController::runBatchProcessAction(const QStringList &arguments)
     emit notifySelectedImages(count);
 }
 
-// Seam start-up action services: `doOnlineCutout`, `dolineSuperPointsWindow`, for Web services II: log "not available yet" and lower the wait flag themselves; the user is told
+// Seam start-up action services: `dolineSuperPointsWindow`, for Web services II: log "not available yet" and lower the wait flag themselves; the user is told
 // that no picture was sent.
-void CStartupController::doOnlineCutout()
-{
-    // Nothing else would lower the wait flag while the service is missing.
-    writeLog(QStringLiteral("start-up action BuckleFigure: online processing is not available yet"));
-    m_processArgumentWait = false;
-}
-
 void CStartupController::dolineSuperPointsWindow()
 {
     writeLog(QStringLiteral("start-up action SuperResolution: online processing is not available yet"));
@@ -228,9 +223,22 @@ void CStartupController::setProcessArgumentWait(bool wait)
 
 void CStartupController::waitProcessArgument()
 {
+    // An answer that never comes (no network, a request refused before it
+    // left) must not hold the action for ever.
+    QElapsedTimer waited;
+    waited.start();
     while (m_processArgumentWait) {
+        const qint64 left = m_waitLimitMs - waited.elapsed();
+        if (left <= 0) {
+            m_processArgumentWait = false;
+            writeLog(QStringLiteral("start-up action: no answer from the online service in time"));
+            showNotAvailableMessage(CKVTranslator::GetInstance()->getString(
+                QStringLiteral("IDS_ONLINE_ACTION_TIMEOUT"),
+                QStringLiteral("The online service did not answer in time; the picture was left as it was.")));
+            return;
+        }
         QEventLoop loop;
-        QTimer::singleShot(500, &loop, &QEventLoop::quit);
+        QTimer::singleShot(int(qMin<qint64>(500, left)), &loop, &QEventLoop::quit);
         loop.exec();
     }
 }

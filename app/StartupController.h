@@ -37,9 +37,8 @@ public:
     // Once: the documents the framework wants reopened.
     void processStartupFiles();
 
-    // The seams of the online services: they log that they are not there yet
-    // and lower the wait flag.
-    void doOnlineCutout();
+    // The seam of the super-resolution service: it logs that it is not
+    // there yet and lowers the wait flag.
     void dolineSuperPointsWindow();
 
     void batchProcessImageClear();
@@ -49,8 +48,10 @@ public:
     // Lowers the wait flag (raising it is the actions' own work).
     void setProcessArgumentWait(bool wait);
     bool isProcessArgumentWait() const { return m_processArgumentWait; }
-    // Spins the event loop while the wait flag is up.
+    // Spins the event loop while the wait flag is up, at most the wait limit;
+    // then the flag comes down and the user is told.
     void waitProcessArgument();
+    void setWaitLimit(int milliseconds) { m_waitLimitMs = milliseconds; }
     void setStartupComplete(bool complete) { m_startupComplete = complete; }
     bool isStartupComplete() const { return m_startupComplete; }
 
@@ -68,6 +69,7 @@ private:
     IStartupHost *m_host;
     bool m_startupFilesPending = true;
     bool m_processArgumentWait = false;
+    int m_waitLimitMs = 180000;
     bool m_startupComplete = false;
     QStringList m_batchSelectedImages;
     int m_batchSelectedCount = 0;

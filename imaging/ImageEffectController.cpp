@@ -636,11 +636,7 @@ void CImageEffectController::doImageStylize(int stylizeType, bool isCustom, cons
 
 void CImageEffectController::doOnlineImageStylize(const QVariantMap &parameters)
 {
-    // The back end's stylize service comes with the web services; nothing is
-    // uploaded until then.
-    writeLog(QStringLiteral("online stylize not available in this build, style %1")
-                 .arg(parameters.value(QStringLiteral("style_channels")).toInt()));
-    m_dialogs->showInformationBox(effectText("IDS_STYLIZE_ONLINE_UNAVAILABLE", "Online stylize is not available."));
+    m_dialogs->sendOnlineStylize(parameters);
 }
 
 QString CImageEffectController::stylize_preview_path()

@@ -22,6 +22,8 @@ public:
     virtual int showMessage(const QString &title, const QString &text, const QString &buttons,
                             const QString &icon) = 0;
     virtual void showInformationBox(const QString &text) = 0;
+    // Sends the selected picture to the back end's stylize service.
+    virtual void sendOnlineStylize(const QVariantMap &parameters) = 0;
     // Kind 3: the effect progress page.
     virtual void showProgressDialog(int kind) = 0;
     virtual void stopProgressBar(int percent) = 0;

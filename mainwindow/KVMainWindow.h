@@ -1241,6 +1241,7 @@ private:
     friend class CKVMainWindowInputHost;
     friend class CKVMainWindowMotionHost;
     friend class CKVMainWindowUndoHost;
+    friend class CKVMainWindowOnlineImageHost;
     friend class CKVMainWindowStartupHost;
     friend class CKVMainWindowEventHost;
     friend class CKVMainWindowViewBuilderHost;
@@ -1973,8 +1974,9 @@ public:
     CObjectListModel *shortcutListModel() const;
     // ---- end of the shortcut table ----
 
-    // ---- start-up actions: online services not built yet ----
-    // Each logs and lowers the wait flag, as nothing else would.
+    // ---- start-up actions ----
+    // The selected picture sent to the online cut-out (KVMainWindowOnline.cpp);
+    // super resolution is not built yet: it logs and lowers the wait flag.
     void doOnlineCutout();
     void dolineSuperPointsWindow();
     QStringList batchSelectedImages() const;
@@ -2269,6 +2271,10 @@ public slots:
     // for them yet, so they are logged and not applied.
     void onImageProcessResult(int nType, int nCode, const QString &strFilePath, const QString &strUrl) override;
     void onImageUserProcessResult(int nType, int nCode, const QJsonObject &result) override;
+    // 0 face separate, 2 cut-out, 4 sky split of the selected picture.
+    Q_INVOKABLE void doOnlineImageProcess(int nType, const QVariantMap &params);
+    // The sky mask of a result file set on the selected picture.
+    bool splitSkyApplyMask(const QString &path);
 
     // Connected at construction (KVMainWindowConstruct.cpp). Those whose
     // feature is not built yet log what arrived and change nothing.

@@ -154,6 +154,8 @@ void CKVMainWindow::createAuxiliaryWindows()
     d->pictureReplace = std::make_unique<CPictureReplaceController>(d->pictureHost.get());
     d->objectOps = std::make_unique<CObjectOpsController>(d->objectHost.get());
     d->pageObjects = std::make_unique<CPageObjectServices>(d->objectHost.get());
+    d->onlineImageHost = std::make_unique<CKVMainWindowOnlineImageHost>(this);
+    d->onlineImages = std::make_unique<COnlineImageController>(d->onlineImageHost.get());
 
     CKVMainWindowPrivate &p = *d;
     p.qml->setObjectTooltip(new CKVTooltip(this));
@@ -528,7 +530,7 @@ void CKVMainWindow::onUpdateUserMessageModel(const QJsonArray &messages)
     d->dialogHost->setUserMessages(messages);
 }
 
-// Seam replies of the online image commands (`onReplyRetouchSkin`, `onReplyAiRecognitionFilling`), for Web services II: the reply codes are logged; no result reaches the canvas.
+// Seam `CKVMainWindow::onReplyRetouchSkin`, for Web services II: the reply codes are logged; no result reaches the canvas.
 void CKVMainWindow::onReplyRetouchSkin(int nCode, QJsonObject)
 {
     notAvailable(QStringLiteral("retouch reply ") + QString::number(nCode));
@@ -539,10 +541,9 @@ void CKVMainWindow::onReplyGenerateImg(int nCode, QJsonObject obj)
     CKVMainWindowAIHost::placeGeneratedImage(this, nCode, obj);
 }
 
-// Seam replies of the online image commands (`onReplyRetouchSkin`, `onReplyAiRecognitionFilling`), for Web services II: also here.
-void CKVMainWindow::onReplyAiRecognitionFilling(int nCode, QJsonObject)
+void CKVMainWindow::onReplyAiRecognitionFilling(int nCode, QJsonObject jsonObj)
 {
-    notAvailable(QStringLiteral("AI recognition filling reply ") + QString::number(nCode));
+    d->onlineImages->onReplyAiRecognitionFilling(nCode, jsonObj);
 }
 
 void CKVMainWindow::onNotifyMessage(const QString &message)

@@ -129,6 +129,11 @@ void CKVMainWindowEffectHost::showInformationBox(const QString &text)
     m_window->showInformationBox(text);
 }
 
+void CKVMainWindowEffectHost::sendOnlineStylize(const QVariantMap &parameters)
+{
+    m_window->doOnlineImageStylize(parameters);
+}
+
 void CKVMainWindowEffectHost::showProgressDialog(int kind)
 {
     m_window->showProgressDialog(kind);

@@ -46,6 +46,7 @@ public:
     int showMessage(const QString &title, const QString &text, const QString &buttons,
                     const QString &icon) override;
     void showInformationBox(const QString &text) override;
+    void sendOnlineStylize(const QVariantMap &parameters) override;
     void showProgressDialog(int kind) override;
     void stopProgressBar(int percent) override;
     bool isLoadingGoesOn() override;

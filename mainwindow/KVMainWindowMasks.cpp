@@ -89,7 +89,7 @@ QString CKVMainWindow::onlineProcessKind() const
 
 void CKVMainWindow::doSplitTheSky()
 {
-    d->masks->doSplitTheSky();
+    d->onlineImages->doSplitTheSky();
 }
 
 bool CKVMainWindow::canSetToBeClipMask()

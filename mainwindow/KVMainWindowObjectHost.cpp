@@ -285,6 +285,11 @@ void CKVMainWindowObjectHost::startOnlineCutout()
     m_window->doOnlineCutout();
 }
 
+void CKVMainWindowObjectHost::startSkySplit()
+{
+    m_window->doSplitTheSky();
+}
+
 void CKVMainWindowObjectHost::maskEditDisplayModeChanged(int index)
 {
     emit m_window->notifyUpLayerMaskEditDisplayMode(index);

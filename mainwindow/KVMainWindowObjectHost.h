@@ -79,6 +79,7 @@ public:
     void refreshLayerList() override;
     void showOnlineAnimation() override;
     void startOnlineCutout() override;
+    void startSkySplit() override;
     void maskEditDisplayModeChanged(int index) override;
     void setCanvasMaskEditMode(QGraphicsView *view, bool on) override;
 

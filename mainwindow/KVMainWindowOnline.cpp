@@ -1,36 +1,29 @@
 // Results of the online image service.
 
 #include "mainwindow/KVMainWindow.h"
-#include "mainwindow/KVMainWindowAIHost.h"
+#include "mainwindow/KVMainWindowPrivate.h"
 
-#include "util/KVLog.h"
-
-#include <QJsonObject>
-
-namespace {
-
-// Result addresses may carry access tokens, so only type, code and the local
-// file go into the log.
-void logUnapplied(const char *what, int nType, int nCode, const QString &file = QString())
+void CKVMainWindow::doOnlineImageProcess(int nType, const QVariantMap &params)
 {
-    QString line = QLatin1String(what) + QStringLiteral(": type=") + QString::number(nType)
-        + QStringLiteral(",code=") + QString::number(nCode);
-    if (!file.isEmpty())
-        line += QStringLiteral(",file=") + file;
-    writeLog(line + QStringLiteral(" not applied: no online image request is open"));
+    d->onlineImages->doOnlineImageProcess(nType, params);
 }
 
-} // namespace
-
-// The window has no online image tools that send requests yet, so a result
-// belongs to no waiting object: it is recorded, never applied or reported done.
-void CKVMainWindow::onImageProcessResult(int nType, int nCode, const QString &strFilePath, const QString &)
+void CKVMainWindow::onImageProcessResult(int nType, int nCode, const QString &strFilePath, const QString &strResultFile)
 {
-    logUnapplied("onImageProcessResult", nType, nCode, strFilePath);
+    d->onlineImages->onImageProcessResult(nType, nCode, strFilePath, strResultFile);
 }
 
 void CKVMainWindow::onImageUserProcessResult(int nType, int nCode, const QJsonObject &result)
 {
-    if (!CKVMainWindowAIHost::takeMattingResult(nType, nCode, result))
-        logUnapplied("onImageUserProcessResult", nType, nCode);
+    d->onlineImages->onImageUserProcessResult(nType, nCode, result);
+}
+
+bool CKVMainWindow::splitSkyApplyMask(const QString &path)
+{
+    return d->onlineImages->splitSkyApplyMask(path);
+}
+
+void CKVMainWindow::doOnlineCutout()
+{
+    d->onlineImages->doOnlineCutout();
 }

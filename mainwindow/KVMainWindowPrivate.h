@@ -3,6 +3,8 @@
 // The main window's controllers, grouped by concern: the state is theirs.
 // Included only by the sources that implement CKVMainWindow's members.
 
+#include "mainwindow/KVMainWindowOnlineImageHost.h"
+#include "web/OnlineImageController.h"
 #include "app/FrameworkNotifyState.h"
 #include "app/WindowServiceController.h"
 #include "document/PsdImportController.h"
@@ -370,6 +372,9 @@ public:
     std::unique_ptr<CPictureReplaceController> pictureReplace;
     std::unique_ptr<CObjectOpsController> objectOps;
     std::unique_ptr<CPageObjectServices> pageObjects;
+    // The online image commands and the window's side of them (the host goes last).
+    std::unique_ptr<CKVMainWindowOnlineImageHost> onlineImageHost;
+    std::unique_ptr<COnlineImageController> onlineImages;
     // The Photoshop import's page builder and the window's side of it and of the loader.
     std::unique_ptr<CKVMainWindowPsdHost> psdHost;
     std::unique_ptr<CPsdImportController> psdImport;

@@ -72,11 +72,9 @@ void CKVMainWindow::doImageStylize(int stylizeType, bool isCustom, QString styli
                                           bBackground, nWidth, nHeight);
 }
 
-// Seam `CKVMainWindow::doOnlineImageStylize`, for Web services II: logs, tells the user that
-// online stylize is not available and uploads nothing.
 void CKVMainWindow::doOnlineImageStylize(const QVariantMap &parameters)
 {
-    d->effects.controller->doOnlineImageStylize(parameters);
+    d->onlineImages->doOnlineImageStylize(parameters);
 }
 
 QString CKVMainWindow::stylize_preview_path()

@@ -47,11 +47,6 @@ CObjectListModel *CKVMainWindow::photoListModel() const
     return d->qml->model(CMainViewController::Model::Photos);
 }
 
-void CKVMainWindow::doOnlineCutout()
-{
-    d->shellControllers.startup->doOnlineCutout();
-}
-
 void CKVMainWindow::dolineSuperPointsWindow()
 {
     d->shellControllers.startup->dolineSuperPointsWindow();

@@ -73,15 +73,8 @@ void CMaskController::createMask(const QString &maskType, const QString &closeQm
     } else if (maskType == QLatin1String("ai_sky_seg")) {
         m_onlineProcessKind = maskType;
         m_host->showOnlineAnimation();
-        doSplitTheSky();
+        m_host->startSkySplit();
     }
-}
-
-// Seam `CKVMainWindow::doSplitTheSky`, for Web services II: the online sky segmentation logs "not
-// available yet".
-void CMaskController::doSplitTheSky()
-{
-    writeLog(QStringLiteral("sky segmentation: online processing is not available yet"));
 }
 
 bool CMaskController::canSetToBeClipMask()

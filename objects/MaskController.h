@@ -24,7 +24,6 @@ public:
     // The online image-processing kind last asked for ("" = none).
     QString onlineProcessKind() const { return m_onlineProcessKind; }
     void setOnlineProcessKind(const QString &kind) { m_onlineProcessKind = kind; }
-    void doSplitTheSky();
 
     bool canSetToBeClipMask();
     bool setObjToClipMask();

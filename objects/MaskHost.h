@@ -29,6 +29,7 @@ public:
     // The online cut-out: its waiting animation over the window, and the request.
     virtual void showOnlineAnimation() = 0;
     virtual void startOnlineCutout() = 0;
+    virtual void startSkySplit() = 0;
     // QML is told the mask edit display mode.
     virtual void maskEditDisplayModeChanged(int index) = 0;
     // The canvas view shows (on) or leaves the mask edit mode.

@@ -38,7 +38,9 @@ public:
     void startOnlineCutout() override
     {
         calls << QStringLiteral("cutout");
-        controller->doOnlineCutout();
+        // The result handler lowers the flag; an unanswered request does not.
+        if (answers)
+            controller->setProcessArgumentWait(false);
     }
     void startSuperResolution() override
     {
@@ -66,6 +68,7 @@ public:
 
     CStartupController *controller = nullptr;
     bool answerYes = true;
+    bool answers = true;
     bool heard = true;
     QString folder;
     int batchIndex = -2;
@@ -120,7 +123,7 @@ private slots:
                                                 << QStringList{"raise", "ask"} << 0;
         QTest::newRow("online cut-out")
             << QStringList{"BuckleFigure", "/p/a.png", "/p/b.pdf"} << true << true
-            << QStringList{"raise", "ask", "close()", "open(/p/a.png)", "cutout"} << 1;
+            << QStringList{"raise", "ask", "close()", "open(/p/a.png)", "cutout"} << 0;
         QTest::newRow("super resolution") << QStringList{"SuperResolution", "/p/a.png"} << true << true
                                           << QStringList{"raise", "ask", "close()", "open(/p/a.png)",
                                                          "superResolution"}
@@ -145,6 +148,16 @@ private slots:
         QCOMPARE(m_host->messages.size(), messages);
         // No action leaves the wait flag up.
         QVERIFY(!m_controller->isProcessArgumentWait());
+    }
+
+    // A request that is never answered ends at the wait limit, with a message.
+    void unansweredActionEndsAtTheLimit()
+    {
+        m_host->answers = false;
+        m_controller->setWaitLimit(50);
+        m_controller->processArgument({QStringLiteral("BuckleFigure"), QStringLiteral("/p/a.png")});
+        QVERIFY(!m_controller->isProcessArgumentWait());
+        QCOMPARE(m_host->messages.size(), 1);
     }
 
     void batchSelectsTheNamedPictures()

@@ -79,6 +79,7 @@ public:
         return answer;
     }
     void showInformationBox(const QString &) override {}
+    void sendOnlineStylize(const QVariantMap &) override {}
     void showProgressDialog(int kind) override { progressPages.append(kind); }
     void stopProgressBar(int) override {}
     bool isLoadingGoesOn() override { return loading; }

@@ -120,6 +120,7 @@ public:
         return 0;
     }
     void showInformationBox(const QString &) override {}
+    void sendOnlineStylize(const QVariantMap &) override {}
     void showProgressDialog(int) override {}
     void stopProgressBar(int) override {}
     bool isLoadingGoesOn() override { return true; }

@@ -662,12 +662,17 @@ private slots:
         m_framework->setOperationCode(OP_SELECT, false, 0);
     }
 
-    void onlineResultsAreNotApplied()
+    // Results for requests this window never sent change nothing; only the
+    // face separation closes the busy animation regardless.
+    void onlineResultsWithoutARequestApplyNothing()
     {
         const QString secret = QStringLiteral("https://results.invalid/a.png?token=s3cret");
+        QSignalSpy progress(m_window, &CKVMainWindow::imageRecChanged);
         m_window->onImageProcessResult(0, 0, QStringLiteral("/tmp/in.png"), secret);
-        m_window->onImageUserProcessResult(2, 0, QJsonObject{{QStringLiteral("url"), secret}});
-        QCOMPARE(logCount(QStringLiteral("not applied")), 2);
+        m_window->onImageUserProcessResult(2, 0, QJsonObject{{QStringLiteral("strFilePath"), QStringLiteral("/tmp/in.png")},
+                                                             {QStringLiteral("strResultFile"), secret}});
+        QCOMPARE(progress.size(), 1);
+        QCOMPARE(progress.at(0).at(0).toInt(), 100);
         QCOMPARE(logCount(QStringLiteral("s3cret")), 0);
         QVERIFY(!QApplication::activeModalWidget());
     }

@@ -24,6 +24,7 @@
 
 #include <QQuickWidget>
 #include <QTemporaryDir>
+#include <QDir>
 #include <QPointer>
 #include <QtTest>
 
@@ -38,6 +39,16 @@ class SizedPicture : public CBaseObject
 public:
     SizedPicture() { setObjectType(OT_IMAGE); }
     void setKind(int type) { setObjectType(type); }
+
+    // The pixels an online request sends.
+    QImage getImageByName(const QString &name, void *out, int outSize) override
+    {
+        if (name != QLatin1String("original"))
+            return CBaseObject::getImageByName(name, out, outSize);
+        QImage image(getSize().toSize(), QImage::Format_ARGB32);
+        image.fill(Qt::darkCyan);
+        return image;
+    }
 
     bool SetSpecialProperty(int id, QDataStream &stream, bool flag) override
     {
@@ -492,11 +503,17 @@ private slots:
             ++boxes;
             static_cast<CKVMsgBox *>(w)->OnButtonYes();
         });
+        // Each job writes the picture it sends into the data folder's "tmp/".
+        QDir requests(CKVAppSetting::GetInstance()->getAppDataPath(false) + QStringLiteral("tmp/"));
+        const QStringList pattern{QStringLiteral("*_o.png")};
+        for (const QString &name : requests.entryList(pattern, QDir::Files))
+            requests.remove(name);
         m_window->doImageStylize(type, false, QString(), 50, 0, action);
         // A box posted for later would show while the queue drains.
         QCoreApplication::processEvents();
         delete watch;
-        QCOMPARE(boxes, jobs);
+        QCOMPARE(boxes, 0);
+        QCOMPARE(int(requests.entryList(pattern, QDir::Files).size()), jobs);
         QVERIFY(m_picture->commands().isEmpty());
     }
 

@@ -60,6 +60,7 @@ public:
     void refreshLayerList() override { steps << QStringLiteral("layers"); }
     void showOnlineAnimation() override { steps << QStringLiteral("animation"); }
     void startOnlineCutout() override { steps << QStringLiteral("cutout"); }
+    void startSkySplit() override { steps << QStringLiteral("sky"); }
     void maskEditDisplayModeChanged(int index) override { steps << QStringLiteral("display %1").arg(index); }
     void setCanvasMaskEditMode(QGraphicsView *, bool on) override { editModes << on; }
 
@@ -145,7 +146,7 @@ private slots:
         QTest::addColumn<QString>("remembered");
         QTest::newRow("main body") << "ai_main_body" << true
                                    << QStringList{"close Page.qml", "animation", "cutout"} << "ai_main_body";
-        QTest::newRow("sky") << "ai_sky_seg" << true << QStringList{"close Page.qml", "animation"} << "ai_sky_seg";
+        QTest::newRow("sky") << "ai_sky_seg" << true << QStringList{"close Page.qml", "animation", "sky"} << "ai_sky_seg";
         QTest::newRow("warp is moving") << "ai_main_body" << false << QStringList{"close Page.qml"} << "";
     }
 

@@ -1,0 +1,270 @@
+#include "web/OnlineImageController.h"
+
+#include "web/OnlineImageHost.h"
+
+#include "util/KVLog.h"
+
+#include <framework/KVRootObject.h>
+#include <framework/ObjectTypes.h>
+
+#include <QDataStream>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QJsonDocument>
+
+namespace {
+
+QString text(const QJsonObject &object, const char *key)
+{
+    return object.value(QLatin1String(key)).toString();
+}
+
+// The largest side a request image of this type is sent at.
+int sendLimit(int type)
+{
+    return type == COnlineImageController::FaceSeparate ? 600 : 1280;
+}
+
+// A result must be a picture of the size the request was sent at.
+bool acceptableResult(const QString &requestFile, const QString &resultFile)
+{
+    QImageReader result(resultFile);
+    const QSize size = result.size();
+    if (!result.canRead() || !size.isValid() || size.width() > COnlineImageController::kMaxResultSide
+        || size.height() > COnlineImageController::kMaxResultSide) {
+        writeLog(QStringLiteral("online image result refused: not a picture or too large: ") + resultFile);
+        return false;
+    }
+    const QSize sent = QImageReader(requestFile).size();
+    if (sent.isValid() && sent != size) {
+        writeLog(QStringLiteral("online image result refused: its size differs from the request: ") + resultFile);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+COnlineImageController::COnlineImageController(IOnlineImageHost *host)
+    : m_host(host)
+{
+}
+
+void COnlineImageController::doOnlineImageProcess(int type, const QVariantMap &params)
+{
+    switch (type) {
+    case FaceSeparate:
+        m_host->setMaskSource(QStringLiteral("online_cut_out"));
+        doOnlineFaceSeparate(params);
+        break;
+    case Cutout:
+        m_host->setMaskSource(QStringLiteral("online_cut_out"));
+        doOnlineCutout();
+        break;
+    case SkySplit:
+        doSplitTheSky();
+        break;
+    default:
+        break;
+    }
+}
+
+void COnlineImageController::doOnlineFaceSeparate(const QVariantMap &params)
+{
+    QVariantMap json;
+    json.insert(QStringLiteral("size"), params.value(QStringLiteral("blur")));
+    sendPicture(FaceSeparate, json);
+}
+
+void COnlineImageController::doOnlineCutout()
+{
+    // Refused or not written: no answer will come to end a wait.
+    if (!sendPicture(Cutout, QVariantMap()))
+        m_host->endOnlineWait();
+}
+
+void COnlineImageController::doOnlineImageStylize(const QVariantMap &params)
+{
+    QVariantMap json;
+    for (const char *key : {"style_channels", "style_image", "style_ratio", "color_ratio"})
+        json.insert(QLatin1String(key), params.value(QLatin1String(key)));
+    json.insert(QStringLiteral("style_image_width"), 0);
+    json.insert(QStringLiteral("style_image_height"), 0);
+    json.insert(QStringLiteral("image_styled_type"), QStringLiteral("png"));
+    sendPicture(Stylize, json);
+}
+
+void COnlineImageController::doSplitTheSky()
+{
+    if (!sendPicture(SkySplit, QVariantMap()))
+        m_host->progress(100);
+}
+
+bool COnlineImageController::sendPicture(int type, const QVariantMap &params)
+{
+    CKVRootObject *obj = m_host->selectedObject();
+    if (!obj)
+        return false;
+    QImage image = obj->getImageByName(QStringLiteral("original"));
+    if (image.isNull())
+        return false;
+    const int limit = sendLimit(type);
+    if (image.width() > limit || image.height() > limit) {
+        image = image.scaled(limit, limit, Qt::KeepAspectRatio, Qt::FastTransformation);
+    } else if (type == Cutout && image.width() < 33 && image.height() < 33) {
+        m_host->showMessage(QStringLiteral("IDS_TEXT_SMALLER_SIZE"), QString(), QStringLiteral("ERROR"));
+        m_host->progress(100);
+        return false;
+    }
+    const bool jpeg = type == FaceSeparate || type == Cutout;
+    const QString folder = m_host->dataPath() + QStringLiteral("tmp/");
+    QDir().mkpath(folder);
+    const QString path = folder + m_host->imageStem(image) + (jpeg ? QStringLiteral("_o.jpg") : QStringLiteral("_o.png"));
+    if (!QFileInfo::exists(path) && !image.save(path, jpeg ? "JPG" : nullptr))
+        return false;
+    m_sent.insert(path, obj->getObjectKey());
+
+    QVariantMap json = params;
+    json.insert(QStringLiteral("image"), path);
+    json.insert(QStringLiteral("width"), image.width());
+    json.insert(QStringLiteral("height"), image.height());
+    m_host->sendImageProcess(type, QString::fromUtf8(QJsonDocument::fromVariant(json).toJson(QJsonDocument::Compact)));
+    return true;
+}
+
+// The key of the object a request was made from while it is still on the
+// page; the entry is dropped either way.
+QString COnlineImageController::takeTarget(const QString &requestFile)
+{
+    const QString key = m_sent.take(requestFile);
+    if (key.isEmpty())
+        return QString();
+    if (!m_host->findObjectByKey(key)) {
+        writeLog(QStringLiteral("online image result dropped: its object has left the page"));
+        return QString();
+    }
+    return key;
+}
+
+void COnlineImageController::onImageProcessResult(int type, int, const QString &requestFile, const QString &resultFile)
+{
+    if (type != FaceSeparate && type != Stylize)
+        return;
+    if (!requestFile.isEmpty() && !resultFile.isEmpty()) {
+        const QString key = takeTarget(requestFile);
+        if (!key.isEmpty()) {
+            if (acceptableResult(requestFile, resultFile))
+                m_host->applyDownload(resultFile, key,
+                                      type == FaceSeparate ? QStringLiteral("matting") : QStringLiteral("replaceImg"));
+            else
+                m_host->showMessage(QStringLiteral("IDS_MSGBOX_CUTOUT_ERR"), QString(), QStringLiteral("ERROR"));
+        }
+    }
+    if (type == FaceSeparate)
+        m_host->progress(100);
+}
+
+void COnlineImageController::failCutout(int code)
+{
+    m_host->progress(100);
+    m_host->showMessage(code == -1 ? QStringLiteral("IDS_MSGBOX_CUTTIME_ERR") : QStringLiteral("IDS_MSGBOX_CUTOUT_ERR"),
+                        QString(), QStringLiteral("ERROR"));
+}
+
+void COnlineImageController::onImageUserProcessResult(int type, int code, const QJsonObject &result)
+{
+    const QString requestFile = text(result, "strFilePath");
+    const QString resultFile = text(result, "strResultFile");
+    if (type == Cutout) {
+        // The AI painting selection's cut-out; a synchronous caller never
+        // waits on it, so the wait is ended whatever came back.
+        if (m_host->takeMattingResult(type, code, result)) {
+            m_host->endOnlineWait();
+            return;
+        }
+        if (code != 0) {
+            m_sent.remove(requestFile);
+            failCutout(code);
+        } else if (!requestFile.isEmpty() && !resultFile.isEmpty()) {
+            const QString key = takeTarget(requestFile);
+            if (!key.isEmpty()) {
+                if (acceptableResult(requestFile, resultFile)) {
+                    m_host->applyDownload(resultFile, key, QStringLiteral("matting"));
+                    m_host->progress(100);
+                } else {
+                    failCutout(code);
+                }
+            }
+        }
+        m_host->endOnlineWait();
+    } else if (type == SkySplit) {
+        if (code != 0) {
+            m_sent.remove(requestFile);
+            m_host->showMessage(QStringLiteral("IDS_MSGBOX_SPLIT_SKY_ERR"), QString(), QStringLiteral("ERROR"));
+        } else if (!requestFile.isEmpty() && !resultFile.isEmpty()) {
+            const bool applied = !takeTarget(requestFile).isEmpty() && splitSkyApplyMask(resultFile);
+            if (!applied)
+                m_host->showMessage(QStringLiteral("IDS_MSGBOX_SPLITSKY_ERR"), QString(), QStringLiteral("ERROR"));
+        }
+        // The animation closes on a failure too.
+        m_host->progress(100);
+        m_host->endOnlineWait();
+    }
+}
+
+bool COnlineImageController::splitSkyApplyMask(const QString &path)
+{
+    QFileInfo file(path);
+    if (!file.exists())
+        return false;
+    QImageReader reader(path);
+    const QSize size = reader.size();
+    QImage mask;
+    if (size.isValid() && size.width() <= kMaxResultSide && size.height() <= kMaxResultSide)
+        mask = reader.read();
+    file.dir().remove(file.fileName());
+    if (mask.isNull())
+        return false;
+    if (mask.width() > 1000 || mask.height() > 1000)
+        mask = mask.scaled(1000, 1000, Qt::KeepAspectRatio, Qt::FastTransformation);
+    if (mask.format() == QImage::Format_Grayscale8) {
+        for (int y = 0; y < mask.height(); ++y) {
+            uchar *line = mask.scanLine(y);
+            for (int x = 0; x < mask.width(); ++x)
+                line[x] = line[x] == 255 ? 0 : 255;
+        }
+    }
+    CKVRootObject *obj = m_host->selectedObject();
+    return obj && obj->SetSpecialProperty(202, skyMaskCommand(mask), true);
+}
+
+void COnlineImageController::onReplyAiRecognitionFilling(int code, const QJsonObject &reply)
+{
+    m_host->progress(100);
+    if (code != 0) {
+        m_host->showReplyMessage(text(reply, "message"));
+        return;
+    }
+    CKVRootObject *obj = m_host->selectedObject();
+    if (obj && obj->GetType() == OT_IMAGE)
+        obj->SetSpecialProperty(202, aiFillCommand(text(reply, "strResultFile"), text(reply, "maskFileUrl")), false);
+}
+
+QByteArray COnlineImageController::skyMaskCommand(const QImage &mask)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << qint32(106) << QStringLiteral("mask") << QStringLiteral("confirm") << mask;
+    return bytes;
+}
+
+QByteArray COnlineImageController::aiFillCommand(const QString &resultFile, const QString &maskFile)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << qint32(109);
+    out << "ai_fill";
+    out << QStringLiteral("confirm") << resultFile << maskFile;
+    return bytes;
+}

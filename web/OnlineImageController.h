@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QImage>
+#include <QJsonObject>
+#include <QString>
+#include <QVariantMap>
+
+class IOnlineImageHost;
+
+// The selected picture sent to the online image services (0 face separate,
+// 1 stylize, 2 cut-out, 4 sky split) and their answers put back on the
+// canvas. Each request file remembers the key of the object it was made
+// from, never the object itself: a result for an object that has left the
+// page changes nothing.
+class COnlineImageController
+{
+public:
+    enum Type { FaceSeparate = 0, Stylize = 1, Cutout = 2, SuperResolution = 3, SkySplit = 4 };
+
+    explicit COnlineImageController(IOnlineImageHost *host);
+
+    void doOnlineImageProcess(int type, const QVariantMap &params);
+    void doOnlineFaceSeparate(const QVariantMap &params);
+    void doOnlineCutout();
+    void doOnlineImageStylize(const QVariantMap &params);
+    void doSplitTheSky();
+
+    void onImageProcessResult(int type, int code, const QString &requestFile, const QString &resultFile);
+    void onImageUserProcessResult(int type, int code, const QJsonObject &result);
+    bool splitSkyApplyMask(const QString &path);
+    void onReplyAiRecognitionFilling(int code, const QJsonObject &reply);
+
+    // The image-effect commands the results set on a picture (property 202).
+    static QByteArray skyMaskCommand(const QImage &mask);
+    static QByteArray aiFillCommand(const QString &resultFile, const QString &maskFile);
+    // Result pictures larger than this on a side are refused unread.
+    static constexpr int kMaxResultSide = 16384;
+
+private:
+    bool sendPicture(int type, const QVariantMap &params);
+    QString takeTarget(const QString &requestFile);
+    void failCutout(int code);
+
+    IOnlineImageHost *m_host;
+    // Request file → key of the object it was made from.
+    QHash<QString, QString> m_sent;
+};
