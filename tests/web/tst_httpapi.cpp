@@ -18,8 +18,6 @@ using vmctest::FakeRequest;
 using webtest::WebFixture;
 using webtest::kClientLog;
 
-Q_DECLARE_METATYPE(vmctest::FakeAnswer)
-
 namespace {
 
 const QByteArray kReport("/api/v1/common/operationInfo/report");
