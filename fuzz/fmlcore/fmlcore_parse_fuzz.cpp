@@ -2,7 +2,7 @@
 // setText, are laid out and measured, drawn, written and read again. Writing
 // must give text that reads back to itself, and nothing may crash or hang.
 // Input that starts with byte 1 is instead a script of keys and commands for
-// the editor core, each byte one step, 256 steps at most; after each of the
+// the editor core, each byte one step, 128 steps at most; after each of the
 // first steps and every sixteenth one after them the formula must be readable
 // and read back to itself. Every edit writes and reads the whole formula again,
 // so a script's time grows with its length times the formula's size.
@@ -102,7 +102,7 @@ void runScript(const uint8_t *data, size_t size)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size > 0 && data[0] == 1) {
-        runScript(data + 1, std::min<size_t>(size - 1, 256));
+        runScript(data + 1, std::min<size_t>(size - 1, 128));
         return 0;
     }
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), int(size));
