@@ -42,6 +42,8 @@
 #include <QTimer>
 
 #include <atomic>
+#include <deque>
+#include <mutex>
 
 namespace {
 
@@ -197,6 +199,26 @@ struct CDocumentLoadController::DecodeAhead
     DecodeResult result;
     std::atomic<bool> done{false};
 };
+
+// The entries handed to the decoding threads. A task carries nothing of its
+// own: it takes its entry here, under a lock every thread sees.
+struct CDocumentLoadController::AheadJob
+{
+    CDocumentLoadController *controller = nullptr;
+    std::shared_ptr<DecodeAhead> entry;
+};
+
+struct CDocumentLoadController::AheadJobs
+{
+    std::mutex mutex;
+    std::deque<AheadJob> waiting;
+};
+
+CDocumentLoadController::AheadJobs &CDocumentLoadController::aheadJobs()
+{
+    static AheadJobs jobs;
+    return jobs;
+}
 
 CDocumentLoadController::~CDocumentLoadController()
 {
@@ -950,14 +972,30 @@ void CDocumentLoadController::scheduleDecodeAhead()
             m_decodePool = std::make_unique<QThreadPool>();
             m_decodePool->setMaxThreadCount(qBound(1, QThread::idealThreadCount(), kDecodeAheadPictures));
         }
-        m_decodePool->start(QRunnable::create([this, entry]() {
-            if (std::function<void()> hook = decodeHook())
-                hook();
-            entry->result = decodeFile(entry->path);
-            entry->done.store(true, std::memory_order_release);
-            emit decodedAhead();
-        }));
+        {
+            std::lock_guard<std::mutex> lock(aheadJobs().mutex);
+            aheadJobs().waiting.push_back({this, entry});
+        }
+        m_decodePool->start(QRunnable::create(&CDocumentLoadController::decodeNextAhead));
     }
+}
+
+// Runs on the decoding threads: one task for each entry handed over, taken in turn.
+void CDocumentLoadController::decodeNextAhead()
+{
+    AheadJob job;
+    {
+        std::lock_guard<std::mutex> lock(aheadJobs().mutex);
+        if (aheadJobs().waiting.empty())
+            return;
+        job = std::move(aheadJobs().waiting.front());
+        aheadJobs().waiting.pop_front();
+    }
+    if (std::function<void()> hook = decodeHook())
+        hook();
+    job.entry->result = decodeFile(job.entry->path);
+    job.entry->done.store(true, std::memory_order_release);
+    emit job.controller->decodedAhead();
 }
 
 std::shared_ptr<CDocumentLoadController::DecodeAhead> CDocumentLoadController::takeDecodedAhead(const QString &path)

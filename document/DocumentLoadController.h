@@ -130,6 +130,11 @@ signals:
 
 private:
     struct DecodeAhead;
+    struct AheadJob;
+    struct AheadJobs;
+    static AheadJobs &aheadJobs();
+    // The body of each decoding task: decodes the next entry handed over.
+    static void decodeNextAhead();
     // Drops what files already inserted left, then starts decoding the next
     // files of the running insert while fewer than the window's worth wait.
     void scheduleDecodeAhead();
