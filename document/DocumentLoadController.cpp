@@ -200,11 +200,19 @@ struct CDocumentLoadController::DecodeAhead
     std::atomic<bool> done{false};
 };
 
+// The controller a decoding task tells that its picture is ready; null once
+// the controller is going (the task then tells no one).
+struct CDocumentLoadController::AheadOwner
+{
+    std::mutex mutex;
+    CDocumentLoadController *controller = nullptr;
+};
+
 // The entries handed to the decoding threads. A task carries nothing of its
 // own: it takes its entry here, under a lock every thread sees.
 struct CDocumentLoadController::AheadJob
 {
-    CDocumentLoadController *controller = nullptr;
+    std::shared_ptr<AheadOwner> owner;
     std::shared_ptr<DecodeAhead> entry;
 };
 
@@ -222,6 +230,10 @@ CDocumentLoadController::AheadJobs &CDocumentLoadController::aheadJobs()
 
 CDocumentLoadController::~CDocumentLoadController()
 {
+    if (m_aheadOwner) {
+        std::lock_guard<std::mutex> lock(m_aheadOwner->mutex);
+        m_aheadOwner->controller = nullptr;
+    }
     m_aheadFiles.clear();
     if (m_decodePool)
         m_decodePool->waitForDone();
@@ -969,12 +981,14 @@ void CDocumentLoadController::scheduleDecodeAhead()
         bytes += pictureBytes;
         m_ahead.append(entry);
         if (!m_decodePool) {
+            m_aheadOwner = std::make_shared<AheadOwner>();
+            m_aheadOwner->controller = this;
             m_decodePool = std::make_unique<QThreadPool>();
             m_decodePool->setMaxThreadCount(qBound(1, QThread::idealThreadCount(), kDecodeAheadPictures));
         }
         {
             std::lock_guard<std::mutex> lock(aheadJobs().mutex);
-            aheadJobs().waiting.push_back({this, entry});
+            aheadJobs().waiting.push_back({m_aheadOwner, entry});
         }
         m_decodePool->start(QRunnable::create(&CDocumentLoadController::decodeNextAhead));
     }
@@ -995,7 +1009,9 @@ void CDocumentLoadController::decodeNextAhead()
         hook();
     job.entry->result = decodeFile(job.entry->path);
     job.entry->done.store(true, std::memory_order_release);
-    emit job.controller->decodedAhead();
+    std::lock_guard<std::mutex> lock(job.owner->mutex);
+    if (job.owner->controller)
+        emit job.owner->controller->decodedAhead();
 }
 
 std::shared_ptr<CDocumentLoadController::DecodeAhead> CDocumentLoadController::takeDecodedAhead(const QString &path)

@@ -130,6 +130,7 @@ signals:
 
 private:
     struct DecodeAhead;
+    struct AheadOwner;
     struct AheadJob;
     struct AheadJobs;
     static AheadJobs &aheadJobs();
@@ -175,6 +176,8 @@ private:
     int m_aheadCurrent = -1;
     int m_aheadNext = 0;
     QList<std::shared_ptr<DecodeAhead>> m_ahead;
-    // Its threads (made on first use; the destructor waits for them).
+    // Its threads (made on first use; the destructor waits for them) and what
+    // they tell when a picture is ready.
+    std::shared_ptr<AheadOwner> m_aheadOwner;
     std::unique_ptr<QThreadPool> m_decodePool;
 };
