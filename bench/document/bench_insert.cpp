@@ -3,10 +3,13 @@
 // page waits) and all at once (CDocumentLoadController::insertImageFiles, the
 // pictures decoded ahead on its threads), beside ImageMagick's `convert`
 // decoding the same files with 8 processes (xargs -P8). Five rounds, each
-// timing all three sides in turn; prints each side's median and the ratios of
-// the medians of the rounds' ratios.
+// timing all three sides in turn; prints each side's median and the median of
+// the rounds' ratios.
 //
 //   bench_document_insert [files [width height]]   (default: 200 files of 1920 × 1080)
+
+#include "bench/common/BenchPictures.h"
+#include "bench/common/BenchTiming.h"
 
 #include "FakeDocumentHost.h"
 #include "FakeDocumentLoadHost.h"
@@ -24,51 +27,16 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QPainter>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
-#include <vector>
 
 namespace {
 
 constexpr int kRounds = 5;
-
-// A picture unlike the others: a gradient, shapes placed by the seed and a
-// band of noise, so that PNG cannot shrink it to nothing.
-QImage picture(quint32 seed, const QSize &size)
-{
-    QRandomGenerator random(seed);
-    QImage image(size, QImage::Format_RGB32);
-    QPainter painter(&image);
-    QLinearGradient gradient(0, 0, size.width(), size.height());
-    gradient.setColorAt(0, QColor::fromHsv(int(seed * 37 % 360), 200, 230));
-    gradient.setColorAt(1, QColor::fromHsv(int(seed * 91 % 360), 160, 120));
-    painter.fillRect(image.rect(), gradient);
-    for (int i = 0; i < 12; ++i) {
-        painter.setBrush(QColor::fromRgb(random.generate()));
-        painter.drawEllipse(QPoint(random.bounded(size.width()), random.bounded(size.height())),
-                            random.bounded(40, 300), random.bounded(40, 300));
-    }
-    painter.end();
-    for (int y = 0; y < size.height() / 8; ++y) {
-        QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < size.width(); ++x)
-            line[x] = random.generate() | 0xff000000u;
-    }
-    return image;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // ImageMagick decoding every PNG file of the folder, 8 processes; -1 when it is not there.
 qint64 imageMagick(const QString &folder)
@@ -153,7 +121,7 @@ int main(int argc, char **argv)
     QStringList files;
     for (int i = 0; i < count; ++i) {
         const QString path = folder.filePath(QStringLiteral("p%1.png").arg(i, 4, 10, QLatin1Char('0')));
-        if (!picture(quint32(i + 1), size).save(path)) {
+        if (!benchtiming::distinctPicture(quint32(i + 1), size).convertToFormat(QImage::Format_RGB32).save(path)) {
             std::fprintf(stderr, "the pictures cannot be written to %s\n", qPrintable(folder.path()));
             return 1;
         }
@@ -166,7 +134,7 @@ int main(int argc, char **argv)
     int result = 0;
     {
         Loader loader(framework);
-        std::vector<double> oneByOne, together, peer, ratioTogether, ratioOneByOne, ratioPeer;
+        QVector<double> oneByOne, together, peer, ratioTogether, ratioOneByOne, ratioPeer;
         for (int round = 0; round < kRounds; ++round) {
             int placedOne = 0;
             int placedAll = 0;
@@ -182,24 +150,25 @@ int main(int argc, char **argv)
             std::printf("round %d: one by one %lld ms, at once %lld ms, ImageMagick %lld ms\n", round + 1,
                         static_cast<long long>(one), static_cast<long long>(all), static_cast<long long>(theirs));
             std::fflush(stdout);
-            oneByOne.push_back(double(one));
-            together.push_back(double(all));
-            ratioTogether.push_back(double(all) / double(qMax<qint64>(one, 1)));
+            oneByOne << double(one);
+            together << double(all);
+            ratioTogether << double(all) / double(qMax<qint64>(one, 1));
             if (theirs > 0) {
-                peer.push_back(double(theirs));
-                ratioOneByOne.push_back(double(one) / double(theirs));
-                ratioPeer.push_back(double(all) / double(theirs));
+                peer << double(theirs);
+                ratioOneByOne << double(one) / double(theirs);
+                ratioPeer << double(all) / double(theirs);
             }
         }
         if (result == 0) {
-            std::printf("median: one by one %.0f ms, at once %.0f ms\n", median(oneByOne), median(together));
-            std::printf("at once / one by one = %.2f\n", median(ratioTogether));
-            if (peer.empty()) {
+            std::printf("median: one by one %.0f ms, at once %.0f ms\n", benchtiming::median(oneByOne),
+                        benchtiming::median(together));
+            std::printf("at once / one by one = %.2f\n", benchtiming::median(ratioTogether));
+            if (peer.isEmpty()) {
                 std::printf("ImageMagick not measured\n");
             } else {
-                std::printf("median: ImageMagick (8 procs) %.0f ms\n", median(peer));
-                std::printf("one by one / ImageMagick = %.2f\n", median(ratioOneByOne));
-                std::printf("at once / ImageMagick = %.2f\n", median(ratioPeer));
+                std::printf("median: ImageMagick (8 procs) %.0f ms\n", benchtiming::median(peer));
+                std::printf("one by one / ImageMagick = %.2f\n", benchtiming::median(ratioOneByOne));
+                std::printf("at once / ImageMagick = %.2f\n", benchtiming::median(ratioPeer));
             }
         }
     }
