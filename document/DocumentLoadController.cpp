@@ -938,6 +938,10 @@ void CDocumentLoadController::initAnimatedPortraitDocument(const QImage &image)
 
 int CDocumentLoadController::insertImageFiles(const QStringList &files, const QString &objectType)
 {
+    // One insert at a time: a second one asked for while a picture of the
+    // first loads is refused, as a picture load is then.
+    if (m_aheadCurrent >= 0)
+        return 0;
     m_aheadFiles = files;
     m_aheadNext = 0;
     m_ahead.clear();

@@ -723,6 +723,14 @@ private slots:
 
         m_host->createDocument();
         CUndoRedo::GetInstance()->clear();
+        // An insert asked for while one of its pictures loads is refused.
+        int nested = -1;
+        m_host->onLoadImage = [this, &nested, &paths](const QString &path, bool insert, const QString &kind,
+                                                      QImage *image) {
+            if (nested < 0)
+                nested = m_controller->insertImageFiles(paths, QStringLiteral("image"));
+            return m_controller->loadImageWithProgress(path, insert, kind, image);
+        };
         std::atomic<int> decodes{0};
         CDocumentLoadController::setDecodeHook([&decodes] { ++decodes; });
         const Outcome together = outcome(m_controller->insertImageFiles(paths, QStringLiteral("image")));
@@ -735,6 +743,7 @@ private slots:
         QCOMPARE(together.undoSteps, expected.undoSteps);
         QCOMPARE(together.messages, expected.messages);
         QVERIFY(expected.inserted >= names.size() - 1);
+        QCOMPARE(nested, 0);
         // Each picture file was decoded once (ahead, or the damaged one as it
         // always is); nothing twice.
         const int pictures = int(std::count_if(names.cbegin(), names.cend(), [](const QString &name) {
