@@ -755,7 +755,12 @@ bool CDocumentLoadController::loadImageWithProgress(const QString &fileName, boo
         QImageReader header(fileName);
         const QSize size = header.size();
         if (size.isValid() && qint64(size.width()) * qint64(size.height()) * 4 > kMaxPixelBytes) {
-            s.loadFailureText = trText("IDS_IMAGE_TOO_LARGE", "The picture is too large to open: %1").arg(fileName);
+            const QString text = trText("IDS_IMAGE_TOO_LARGE", "The picture is too large to open: %1").arg(fileName);
+            // An open tells it when it ends; an insert has no such end and tells it here.
+            if (insert)
+                showInsertFailure(text);
+            else
+                s.loadFailureText = text;
             s.loadReady = true;
             return false;
         }
@@ -791,10 +796,17 @@ bool CDocumentLoadController::loadImageWithProgress(const QString &fileName, boo
     if (m_load.isProgressDialogVisible())
         m_openHost.closeDialog(QLatin1String(kLoaderProgressPage));
     bool placed = false;
+    if (insert && m_openHost.isLoadingGoesOn() && result->image.isNull())
+        showInsertFailure(trText("IDS_MSGBOX_ERRORREAD", "Cannot read this file:") + QStringLiteral(" %1").arg(fileName));
     if (m_openHost.isLoadingGoesOn() && !result->image.isNull())
         placed = placeLoadedImage(result->image, insert, fileName, result->exif, result->channels);
     s.loadReady = true;
     return placed;
+}
+
+void CDocumentLoadController::showInsertFailure(const QString &text)
+{
+    m_messages.showQmlMessage(trText("IDS_MSGBOX_WARN_TITLE", "Warning"), text, QStringLiteral("warning"), true);
 }
 
 bool CDocumentLoadController::placeLoadedImage(const QImage &image, bool insert, const QString &path)

@@ -143,6 +143,8 @@ private:
     std::shared_ptr<DecodeAhead> takeDecodedAhead(const QString &path);
 
     QString openFailedText(const QString &path) const;
+    // A picture that could not be inserted: a warning with the reason.
+    void showInsertFailure(const QString &text);
     // The online feature that asked for the loaded picture takes over.
     void finishOnlineFeature();
     void waitForWindowStartup();

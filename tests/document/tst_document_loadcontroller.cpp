@@ -743,6 +743,10 @@ private slots:
         QCOMPARE(together.undoSteps, expected.undoSteps);
         QCOMPARE(together.messages, expected.messages);
         QVERIFY(expected.inserted >= names.size() - 1);
+        // A damaged picture is not inserted, and the user is told so.
+        const int damaged = names.indexOf(QStringLiteral("broken.png"));
+        QCOMPARE(expected.messages,
+                 damaged < 0 ? QStringList() : QStringList{QStringLiteral("warning:Cannot read this file: ") + paths.at(damaged)});
         QCOMPARE(nested, 0);
         // Each picture file was decoded once (ahead, or the damaged one as it
         // always is); nothing twice.
