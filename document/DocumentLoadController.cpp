@@ -948,7 +948,8 @@ void CDocumentLoadController::initAnimatedPortraitDocument(const QImage &image)
 
 // ---- inserting several files -------------------------------------------------------
 
-int CDocumentLoadController::insertImageFiles(const QStringList &files, const QString &objectType)
+int CDocumentLoadController::insertImageFiles(const QStringList &files, const QString &objectType,
+                                              const std::function<void(int)> &beforeEach)
 {
     // One insert at a time: a second one asked for while a picture of the
     // first loads is refused, as a picture load is then.
@@ -960,6 +961,8 @@ int CDocumentLoadController::insertImageFiles(const QStringList &files, const QS
     int inserted = 0;
     for (m_aheadCurrent = 0; m_aheadCurrent < files.size(); ++m_aheadCurrent) {
         scheduleDecodeAhead();
+        if (beforeEach)
+            beforeEach(m_aheadCurrent);
         if (m_open.doLoadImage(files.at(m_aheadCurrent), objectType, QString()))
             ++inserted;
     }

@@ -104,7 +104,9 @@ public:
     // Inserts the files into the current page one after another, as inserting
     // each does (its undo step, its message), while the raster pictures among
     // them are decoded ahead on the decoding threads; the number inserted.
-    int insertImageFiles(const QStringList &files, const QString &objectType);
+    // beforeEach, when given, runs with each file's position before it goes in.
+    int insertImageFiles(const QStringList &files, const QString &objectType,
+                         const std::function<void(int)> &beforeEach = {});
 
 signals:
     void notifyShowMessage(const QString &message);
