@@ -45,8 +45,9 @@ set(VMC_ASAN_TARGETS
 # the update query, test_web the usage writer and upload threads,
 # test_formats the Photoshop import, which cancels the reader while its
 # threads decode, test_ai the AI task scheduler's worker and the AI batch
-# save, and test_viewer the picture records decoded ahead on the global
-# thread pool. test_util (the
+# save, test_viewer the picture records decoded ahead on the global
+# thread pool, and test_document the load controller's picture decoding
+# and the pictures an insert of several files decodes ahead. test_util (the
 # user-record manager's writer and merger threads) stays out while its log and
 # file-append tests drive their writers through QtConcurrent::blockingMap, whose
 # engine the tool cannot follow.
@@ -57,7 +58,8 @@ set(VMC_TSAN_TARGETS
   vmc_materials vmc_media test_materials test_media
   vmc_net test_net vmc_web test_web vmc_ai test_ai
   vmc_formats test_formats test_formats_threads
-  vmc_viewer test_viewer)
+  vmc_viewer test_viewer
+  vmc_document test_document)
 
 set(VMC_FUZZ_TARGETS
   fuzz_psd_open fuzz_psd_layers fuzz_packbits fuzz_zip_channel

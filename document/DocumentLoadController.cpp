@@ -42,6 +42,8 @@
 #include <QTimer>
 
 #include <atomic>
+#include <deque>
+#include <mutex>
 
 namespace {
 
@@ -104,6 +106,41 @@ QByteArray metadataOfFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? QExifImageHeader::metadataBlock(file.read(kMetadataHeadBytes)) : QByteArray();
 }
 
+// The file's picture as a picture object holds it, with its extra channels and
+// its metadata block (any thread). Sixteen bits a channel become eight.
+DecodeResult decodeFile(const QString &path)
+{
+    DecodeResult result;
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    result.image = reader.read();
+    if (result.image.depth() > 32)
+        result.image = result.image.convertToFormat(result.image.hasAlphaChannel() ? QImage::Format_ARGB32
+                                                                                   : QImage::Format_RGB32);
+    if (!result.image.isNull()) {
+        result.channels = QImageEx::readExtraChannels(path, result.image.size(), result.image.hasAlphaChannel(),
+                                                      kMaxPixelBytes);
+        result.exif = metadataOfFile(path);
+    }
+    return result;
+}
+
+// The raster kinds that an insert hands to the picture loader whatever their
+// name says; anything else (drawings, documents, animations, damaged files)
+// takes its own road and is not decoded ahead.
+bool decodesAhead(const QString &path)
+{
+    static const QByteArrayList kinds = {"png", "jpeg", "jpg", "bmp", "webp", "tiff", "tif", "ppm", "pgm", "pbm"};
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("gif") || suffix == QLatin1String("svg") || suffix == QLatin1String("svgz"))
+        return false;
+    return kinds.contains(QImageReader::imageFormat(path).toLower());
+}
+
+// Pictures decoded ahead of the one being placed, at most, and their pixels' bytes at most.
+constexpr int kDecodeAheadPictures = 8;
+constexpr qint64 kDecodeAheadBytes = qint64(1) << 30;
+
 QString trText(const char *key, const char *defaultText)
 {
     return CKVTranslator::GetInstance()->getString(QLatin1String(key), QString::fromUtf8(defaultText));
@@ -152,7 +189,55 @@ CDocumentLoadController::CDocumentLoadController(CDocumentController &documents,
 {
 }
 
-CDocumentLoadController::~CDocumentLoadController() = default;
+// One picture of the running insert decoded ahead: the decoding thread writes
+// the result, then sets done; the GUI thread reads the result only after done.
+struct CDocumentLoadController::DecodeAhead
+{
+    int index = 0;
+    QString path;
+    qint64 bytes = 0;
+    DecodeResult result;
+    std::atomic<bool> done{false};
+};
+
+// The controller a decoding task tells that its picture is ready; null once
+// the controller is going (the task then tells no one).
+struct CDocumentLoadController::AheadOwner
+{
+    std::mutex mutex;
+    CDocumentLoadController *controller = nullptr;
+};
+
+// The entries handed to the decoding threads. A task carries nothing of its
+// own: it takes its entry here, under a lock every thread sees.
+struct CDocumentLoadController::AheadJob
+{
+    std::shared_ptr<AheadOwner> owner;
+    std::shared_ptr<DecodeAhead> entry;
+};
+
+struct CDocumentLoadController::AheadJobs
+{
+    std::mutex mutex;
+    std::deque<AheadJob> waiting;
+};
+
+CDocumentLoadController::AheadJobs &CDocumentLoadController::aheadJobs()
+{
+    static AheadJobs jobs;
+    return jobs;
+}
+
+CDocumentLoadController::~CDocumentLoadController()
+{
+    if (m_aheadOwner) {
+        std::lock_guard<std::mutex> lock(m_aheadOwner->mutex);
+        m_aheadOwner->controller = nullptr;
+    }
+    m_aheadFiles.clear();
+    if (m_decodePool)
+        m_decodePool->waitForDone();
+}
 
 void CDocumentLoadController::setLoaderStepTimeout(int milliseconds)
 {
@@ -670,7 +755,12 @@ bool CDocumentLoadController::loadImageWithProgress(const QString &fileName, boo
         QImageReader header(fileName);
         const QSize size = header.size();
         if (size.isValid() && qint64(size.width()) * qint64(size.height()) * 4 > kMaxPixelBytes) {
-            s.loadFailureText = trText("IDS_IMAGE_TOO_LARGE", "The picture is too large to open: %1").arg(fileName);
+            const QString text = trText("IDS_IMAGE_TOO_LARGE", "The picture is too large to open: %1").arg(fileName);
+            // An open tells it when it ends; an insert has no such end and tells it here.
+            if (insert)
+                showInsertFailure(text);
+            else
+                s.loadFailureText = text;
             s.loadReady = true;
             return false;
         }
@@ -682,36 +772,41 @@ bool CDocumentLoadController::loadImageWithProgress(const QString &fileName, boo
     auto result = std::make_shared<DecodeResult>();
     QEventLoop loop;
     connect(this, &CDocumentLoadController::imageProcessFinished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-    QRunnable *task = QRunnable::create([this, result, fileName]() {
-        if (std::function<void()> hook = decodeHook())
-            hook();
-        if (m_openHost.isLoadingGoesOn()) {
-            QImageReader reader(fileName);
-            reader.setAutoTransform(true);
-            QImage decoded = reader.read();
-            // Sixteen bits a channel become eight: picture objects hold 32-bit pixels.
-            if (decoded.depth() > 32)
-                decoded = decoded.convertToFormat(decoded.hasAlphaChannel() ? QImage::Format_ARGB32
-                                                                           : QImage::Format_RGB32);
-            if (m_openHost.isLoadingGoesOn() && !decoded.isNull()) {
-                result->channels = QImageEx::readExtraChannels(fileName, decoded.size(), decoded.hasAlphaChannel(),
-                                                               kMaxPixelBytes);
-                result->image = std::move(decoded);
-                result->exif = metadataOfFile(fileName);
-            }
-        }
+    if (const std::shared_ptr<DecodeAhead> ahead = takeDecodedAhead(fileName)) {
+        // Decoded ahead by the running insert: what the task below would have read.
+        if (m_openHost.isLoadingGoesOn())
+            *result = std::move(ahead->result);
         emit notifyImageProcessProgress(100);
         m_window.notifyImageProcessFinished();
-    });
-    QThreadPool::globalInstance()->start(task);
+    } else {
+        QRunnable *task = QRunnable::create([this, result, fileName]() {
+            if (std::function<void()> hook = decodeHook())
+                hook();
+            if (m_openHost.isLoadingGoesOn()) {
+                DecodeResult decoded = decodeFile(fileName);
+                if (m_openHost.isLoadingGoesOn())
+                    *result = std::move(decoded);
+            }
+            emit notifyImageProcessProgress(100);
+            m_window.notifyImageProcessFinished();
+        });
+        QThreadPool::globalInstance()->start(task);
+    }
     loop.exec();
     if (m_load.isProgressDialogVisible())
         m_openHost.closeDialog(QLatin1String(kLoaderProgressPage));
     bool placed = false;
+    if (insert && m_openHost.isLoadingGoesOn() && result->image.isNull())
+        showInsertFailure(trText("IDS_MSGBOX_ERRORREAD", "Cannot read this file:") + QStringLiteral(" %1").arg(fileName));
     if (m_openHost.isLoadingGoesOn() && !result->image.isNull())
         placed = placeLoadedImage(result->image, insert, fileName, result->exif, result->channels);
     s.loadReady = true;
     return placed;
+}
+
+void CDocumentLoadController::showInsertFailure(const QString &text)
+{
+    m_messages.showQmlMessage(trText("IDS_MSGBOX_WARN_TITLE", "Warning"), text, QStringLiteral("warning"), true);
 }
 
 bool CDocumentLoadController::placeLoadedImage(const QImage &image, bool insert, const QString &path)
@@ -849,4 +944,109 @@ void CDocumentLoadController::initAnimatedPortraitDocument(const QImage &image)
     }
     m_window.updateHistoryListModel();
     m_load.refreshPageRatios();
+}
+
+// ---- inserting several files -------------------------------------------------------
+
+int CDocumentLoadController::insertImageFiles(const QStringList &files, const QString &objectType,
+                                              const std::function<void(int)> &beforeEach)
+{
+    // One insert at a time: a second one asked for while a picture of the
+    // first loads is refused, as a picture load is then.
+    if (m_aheadCurrent >= 0)
+        return 0;
+    m_aheadFiles = files;
+    m_aheadNext = 0;
+    m_ahead.clear();
+    int inserted = 0;
+    for (m_aheadCurrent = 0; m_aheadCurrent < files.size(); ++m_aheadCurrent) {
+        scheduleDecodeAhead();
+        if (beforeEach)
+            beforeEach(m_aheadCurrent);
+        if (m_open.doLoadImage(files.at(m_aheadCurrent), objectType, QString()))
+            ++inserted;
+    }
+    m_aheadCurrent = -1;
+    m_aheadFiles.clear();
+    // Whatever is still decoding is read no more; its thread ends on its own.
+    m_ahead.clear();
+    return inserted;
+}
+
+void CDocumentLoadController::scheduleDecodeAhead()
+{
+    // A file that took another road leaves what was decoded for it.
+    while (!m_ahead.isEmpty() && m_ahead.first()->index < m_aheadCurrent)
+        m_ahead.removeFirst();
+    qint64 bytes = 0;
+    for (const std::shared_ptr<DecodeAhead> &entry : qAsConst(m_ahead))
+        bytes += entry->bytes;
+    while (m_aheadNext < m_aheadFiles.size() && m_ahead.size() < kDecodeAheadPictures) {
+        const QString path = ::toLocalPath(m_aheadFiles.at(m_aheadNext));
+        // Each picture stays under the picture budget (the loader refuses it
+        // then); together they stay under the window's, one always allowed.
+        const QSize size = decodesAhead(path) ? QImageReader(path).size() : QSize();
+        const qint64 pictureBytes = size.isValid() ? qint64(size.width()) * qint64(size.height()) * 4 : 0;
+        if (!size.isValid() || pictureBytes > kMaxPixelBytes) {
+            ++m_aheadNext;
+            continue;
+        }
+        if (!m_ahead.isEmpty() && bytes + pictureBytes > kDecodeAheadBytes)
+            break;
+        auto entry = std::make_shared<DecodeAhead>();
+        entry->index = m_aheadNext++;
+        entry->path = path;
+        entry->bytes = pictureBytes;
+        bytes += pictureBytes;
+        m_ahead.append(entry);
+        if (!m_decodePool) {
+            m_aheadOwner = std::make_shared<AheadOwner>();
+            m_aheadOwner->controller = this;
+            m_decodePool = std::make_unique<QThreadPool>();
+            m_decodePool->setMaxThreadCount(qBound(1, QThread::idealThreadCount(), kDecodeAheadPictures));
+        }
+        {
+            std::lock_guard<std::mutex> lock(aheadJobs().mutex);
+            aheadJobs().waiting.push_back({m_aheadOwner, entry});
+        }
+        m_decodePool->start(QRunnable::create(&CDocumentLoadController::decodeNextAhead));
+    }
+}
+
+// Runs on the decoding threads: one task for each entry handed over, taken in turn.
+void CDocumentLoadController::decodeNextAhead()
+{
+    AheadJob job;
+    {
+        std::lock_guard<std::mutex> lock(aheadJobs().mutex);
+        if (aheadJobs().waiting.empty())
+            return;
+        job = std::move(aheadJobs().waiting.front());
+        aheadJobs().waiting.pop_front();
+    }
+    if (std::function<void()> hook = decodeHook())
+        hook();
+    job.entry->result = decodeFile(job.entry->path);
+    job.entry->done.store(true, std::memory_order_release);
+    std::lock_guard<std::mutex> lock(job.owner->mutex);
+    if (job.owner->controller)
+        emit job.owner->controller->decodedAhead();
+}
+
+std::shared_ptr<CDocumentLoadController::DecodeAhead> CDocumentLoadController::takeDecodedAhead(const QString &path)
+{
+    if (m_aheadCurrent < 0)
+        return nullptr;
+    while (!m_ahead.isEmpty() && m_ahead.first()->index < m_aheadCurrent)
+        m_ahead.removeFirst();
+    if (m_ahead.isEmpty() || m_ahead.first()->index != m_aheadCurrent || m_ahead.first()->path != path)
+        return nullptr;
+    const std::shared_ptr<DecodeAhead> entry = m_ahead.takeFirst();
+    if (!entry->done.load(std::memory_order_acquire)) {
+        QEventLoop loop;
+        connect(this, &CDocumentLoadController::decodedAhead, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+        while (!entry->done.load(std::memory_order_acquire))
+            loop.exec();
+    }
+    return entry;
 }

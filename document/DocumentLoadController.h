@@ -4,6 +4,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -20,6 +21,7 @@ class IDocumentWindowHost;
 class IKvPage;
 class QImage;
 class QImageEx;
+class QThreadPool;
 
 // The PDF, EPS and RAW loaders: their option pages, the PDF and EPS loading
 // threads' bodies and the GUI steps those threads hand over, one PDF page put
@@ -99,6 +101,12 @@ public:
                           const QList<QImage> &channels = QList<QImage>());
     // The costume editor's picture as a document of its own.
     void initAnimatedPortraitDocument(const QImage &image);
+    // Inserts the files into the current page one after another, as inserting
+    // each does (its undo step, its message), while the raster pictures among
+    // them are decoded ahead on the decoding threads; the number inserted.
+    // beforeEach, when given, runs with each file's position before it goes in.
+    int insertImageFiles(const QStringList &files, const QString &objectType,
+                         const std::function<void(int)> &beforeEach = {});
 
 signals:
     void notifyShowMessage(const QString &message);
@@ -119,9 +127,26 @@ signals:
     void notifyShowOnlineCutout(const QString &appType);
     void notifyShowOnlineSuperPoints();
     void notifyShowSmartBeauty();
+    // A picture decoded ahead is ready (emitted on the decoding threads).
+    void decodedAhead();
 
 private:
+    struct DecodeAhead;
+    struct AheadOwner;
+    struct AheadJob;
+    struct AheadJobs;
+    static AheadJobs &aheadJobs();
+    // The body of each decoding task: decodes the next entry handed over.
+    static void decodeNextAhead();
+    // Drops what files already inserted left, then starts decoding the next
+    // files of the running insert while fewer than the window's worth wait.
+    void scheduleDecodeAhead();
+    // The picture decoded ahead for path, waited for; null when there is none.
+    std::shared_ptr<DecodeAhead> takeDecodedAhead(const QString &path);
+
     QString openFailedText(const QString &path) const;
+    // A picture that could not be inserted: a warning with the reason.
+    void showInsertFailure(const QString &text);
     // The online feature that asked for the loaded picture takes over.
     void finishOnlineFeature();
     void waitForWindowStartup();
@@ -149,5 +174,14 @@ private:
     bool m_pdfLoadSucceeded = false;
     // Why the running load's thread stopped (LoaderStop; written by either thread).
     QAtomicInt m_loaderStopReason{StopNone};
-    // The view that was current when the costume editor's document was made.
+    // The running insert's files, the one being inserted (-1: none), the next
+    // to decode ahead, and those decoding or decoded, in the insert's order.
+    QStringList m_aheadFiles;
+    int m_aheadCurrent = -1;
+    int m_aheadNext = 0;
+    QList<std::shared_ptr<DecodeAhead>> m_ahead;
+    // Its threads (made on first use; the destructor waits for them) and what
+    // they tell when a picture is ready.
+    std::shared_ptr<AheadOwner> m_aheadOwner;
+    std::unique_ptr<QThreadPool> m_decodePool;
 };

@@ -7,6 +7,7 @@
 #include "canvas/PainterController.h"
 #include "canvas/PenController.h"
 #include "document/DocumentController.h"
+#include "document/DocumentLoadController.h"
 #include "document/LayerListController.h"
 #include "mainwindow/KVMainWindowHelpers.h"
 #include "app/FrameworkNotifyController.h"
@@ -14,6 +15,9 @@
 #include "canvas/WorkAreaController.h"
 
 #include <QFileDialog>
+#include <QTimer>
+
+#include <utility>
 
 CKVMainWindowPenHost::CKVMainWindowPenHost(CKVMainWindow *window)
     : QObject(window)
@@ -178,8 +182,20 @@ QString CKVMainWindowPenHost::chooseCustomPainterFile()
 
 void CKVMainWindowPenHost::insertImageAt(const QString &path, const QPoint &viewPos)
 {
-    m_window->setImgInsertPos(viewPos.x(), viewPos.y());
-    m_window->doLoadImage(path, QStringLiteral("image"), QString());
+    // The files of one drop go in together, in their order, their pictures
+    // decoded ahead; each still lands at the drop's point.
+    m_droppedFiles.append({path, viewPos});
+    if (m_droppedFiles.size() > 1)
+        return;
+    QTimer::singleShot(0, this, [this] {
+        const QList<QPair<QString, QPoint>> dropped = std::exchange(m_droppedFiles, {});
+        QStringList paths;
+        for (const auto &file : dropped)
+            paths << file.first;
+        m_window->d->loadController->insertImageFiles(paths, QStringLiteral("image"), [this, &dropped](int index) {
+            m_window->setImgInsertPos(dropped.at(index).second.x(), dropped.at(index).second.y());
+        });
+    });
 }
 
 QWidget *CKVMainWindowPenHost::penSizerParent()

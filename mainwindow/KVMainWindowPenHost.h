@@ -3,7 +3,11 @@
 #include "canvas/PainterHost.h"
 #include "canvas/PenHost.h"
 
+#include <QList>
 #include <QObject>
+#include <QPair>
+#include <QPoint>
+#include <QString>
 
 class CKVMainWindow;
 class CKVMainWindowPrivate;
@@ -61,4 +65,7 @@ public:
 
 private:
     CKVMainWindow *m_window;
+    // The files of one drop, each with its view point, inserted together once
+    // the drop has been handled.
+    QList<QPair<QString, QPoint>> m_droppedFiles;
 };

@@ -106,11 +106,13 @@ public:
     }
     void notifyDocumentChanged(bool) override {}
     void markDocumentSaved(IDocument *) override { ++savedMarks; }
-    bool loadImageWithProgress(const QString &path, bool, const QString &, QImage *) override
+    bool loadImageWithProgress(const QString &path, bool insert, const QString &objectType, QImage *image) override
     {
         loaded << path;
-        return true;
+        return onLoadImage ? onLoadImage(path, insert, objectType, image) : true;
     }
+    // Set: the window's picture loader (the load controller) takes the picture.
+    std::function<bool(const QString &, bool, const QString &, QImage *)> onLoadImage;
     void showEditPage() override { editPageShown = true; }
     void setDocInfoValue(const QString &key, const QVariant &value) override { info.insert(key, value); }
     void setPlayRangeMax(int count) override { playRangeMax = count; }

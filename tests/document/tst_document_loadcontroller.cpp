@@ -16,12 +16,15 @@
 #include <framework/IKvPage.h>
 #include <framework/KVRootObject.h>
 #include <framework/ObjectTypes.h>
+#include <framework/UndoRedo.h>
 
 #include <QImage>
 #include <QSignalSpy>
 #include <QBuffer>
 #include <QtTest>
 
+#include <algorithm>
+#include <atomic>
 #include <memory>
 
 Q_DECLARE_METATYPE(IKvPage *)
@@ -648,6 +651,109 @@ private slots:
         const QString path = m_folder->write(QStringLiteral("dense.jpg"), jpeg);
         QVERIFY(m_controller->loadImageWithProgress(path, false, QString(), nullptr));
         QCOMPARE(m_load->resolutions, QList<int>{expected});
+    }
+
+    void insertSeveralFiles_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("pictures") << QStringList{"a.png", "b.jpg", "c.png", "d.png", "e.png"};
+        QTest::newRow("one damaged among them") << QStringList{"a.png", "broken.png", "c.png", "d.png"};
+        QTest::newRow("16 bits and an animation among them") << QStringList{"deep.png", "a.png", "moving.gif", "c.png"};
+    }
+
+    // Several files inserted at once, their pictures decoded ahead on the
+    // decoding threads, end as inserting each in turn ends: the same objects
+    // in the same order, the same undo steps and the same messages.
+    void insertSeveralFiles()
+    {
+        QFETCH(QStringList, names);
+        QStringList paths;
+        int shade = 0;
+        for (const QString &name : qAsConst(names)) {
+            const QString path = m_folder->path() + QLatin1Char('/') + name;
+            if (name.startsWith(QLatin1String("broken"))) {
+                m_folder->write(name, QByteArray("\x89PNG\r\n\x1a\n not really a picture"));
+            } else if (name.endsWith(QLatin1String(".gif"))) {
+                m_folder->write(name, QByteArray("GIF89a\x01\x00\x01\x00\x80\x00\x00\x00\x00\x00\xff\xff\xff!\xf9\x04"
+                                                 "\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02"
+                                                 "D\x01\x00;",
+                                                 43));
+            } else {
+                QImage picture(20 + 10 * shade, 10 + 5 * shade,
+                               name.startsWith(QLatin1String("deep")) ? QImage::Format_RGBA64 : QImage::Format_RGB32);
+                picture.fill(QColor(40 * shade, 255 - 40 * shade, 90));
+                QVERIFY(picture.save(path));
+            }
+            ++shade;
+            paths << path;
+        }
+        struct Outcome
+        {
+            int inserted = 0;
+            QList<QSize> sizes;
+            QList<QRgb> colours;
+            int undoSteps = 0;
+            QStringList messages;
+        };
+        const auto outcome = [this](int inserted) {
+            Outcome o;
+            o.inserted = inserted;
+            const QList<CKVRootObject *> objects = m_host->currentPage()->getObjectsNewestFirst();
+            for (CKVRootObject *object : objects) {
+                o.sizes << object->getSize().toSize();
+                const QImage pixels = object->getImageByName(QStringLiteral("original_no_property"));
+                o.colours << (pixels.isNull() ? 0u : pixels.pixel(0, 0));
+            }
+            o.undoSteps = CUndoRedo::GetInstance()->count();
+            o.messages = m_host->messages;
+            m_host->messages.clear();
+            return o;
+        };
+
+        m_host->onLoadImage = [c = m_controller.get()](const QString &path, bool insert, const QString &kind,
+                                                       QImage *image) {
+            return c->loadImageWithProgress(path, insert, kind, image);
+        };
+        m_host->createDocument();
+        CUndoRedo::GetInstance()->clear();
+        int oneByOne = 0;
+        for (const QString &path : qAsConst(paths))
+            oneByOne += m_opener->doLoadImage(path, QStringLiteral("image"), QString()) ? 1 : 0;
+        const Outcome expected = outcome(oneByOne);
+
+        m_host->createDocument();
+        CUndoRedo::GetInstance()->clear();
+        // An insert asked for while one of its pictures loads is refused.
+        int nested = -1;
+        m_host->onLoadImage = [this, &nested, &paths](const QString &path, bool insert, const QString &kind,
+                                                      QImage *image) {
+            if (nested < 0)
+                nested = m_controller->insertImageFiles(paths, QStringLiteral("image"));
+            return m_controller->loadImageWithProgress(path, insert, kind, image);
+        };
+        std::atomic<int> decodes{0};
+        CDocumentLoadController::setDecodeHook([&decodes] { ++decodes; });
+        const Outcome together = outcome(m_controller->insertImageFiles(paths, QStringLiteral("image")));
+        CDocumentLoadController::setDecodeHook(nullptr);
+        m_host->onLoadImage = nullptr;
+
+        QCOMPARE(together.inserted, expected.inserted);
+        QCOMPARE(together.sizes, expected.sizes);
+        QCOMPARE(together.colours, expected.colours);
+        QCOMPARE(together.undoSteps, expected.undoSteps);
+        QCOMPARE(together.messages, expected.messages);
+        QVERIFY(expected.inserted >= names.size() - 1);
+        // A damaged picture is not inserted, and the user is told so.
+        const int damaged = names.indexOf(QStringLiteral("broken.png"));
+        QCOMPARE(expected.messages,
+                 damaged < 0 ? QStringList() : QStringList{QStringLiteral("warning:Cannot read this file: ") + paths.at(damaged)});
+        QCOMPARE(nested, 0);
+        // Each picture file was decoded once (ahead, or the damaged one as it
+        // always is); nothing twice.
+        const int pictures = int(std::count_if(names.cbegin(), names.cend(), [](const QString &name) {
+            return !name.endsWith(QLatin1String(".gif"));
+        }));
+        QCOMPARE(decodes.load(), pictures);
     }
 
 private:

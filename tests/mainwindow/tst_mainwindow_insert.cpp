@@ -471,6 +471,26 @@ private slots:
         QCOMPARE(m_framework->getOperationCode(), 91);
     }
 
+    // The files of one drop go in together once the drop is handled: each a
+    // picture of its own, in the drop's order, a damaged one left out.
+    void droppedFilesGoInTogether()
+    {
+        vmctest::TempFolder folder;
+        const QString first = folder.file(QStringLiteral("first.png"));
+        const QString second = folder.file(QStringLiteral("second.png"));
+        QVERIFY(solidPicture(30, 20).save(first));
+        QVERIFY(solidPicture(16, 12).save(second));
+        const QString broken = folder.write(QStringLiteral("broken.png"), QByteArray("not a picture"));
+        IKvPage *page = m_window->getCurrentPage();
+        const int objects = page->getAllObjects().size();
+        m_window->insertDroppedImage(first, QPoint(10, 10));
+        m_window->insertDroppedImage(broken, QPoint(10, 10));
+        m_window->insertDroppedImage(second, QPoint(10, 10));
+        QTRY_COMPARE_WITH_TIMEOUT(page->getAllObjects().size(), objects + 2, 20000);
+        QCOMPARE(page->getObjectsNewestFirst().value(0)->getImageSize(), QSize(16, 12));
+        QCOMPARE(page->getObjectsNewestFirst().value(1)->getImageSize(), QSize(30, 20));
+    }
+
     // Preview without a step, confirm as one step that undoes to the snapshot.
     void otherParametersConfirmOnce()
     {
