@@ -111,7 +111,9 @@ private slots:
 
     void thousandEventsFinishAFile()
     {
-        UsageFixture f;
+        // The writer takes whatever is queued when it looks, so the last few
+        // events may be fewer than a batch: the short flush time writes them.
+        UsageFixture f(200);
         CZoBuryingPointController *events = CZoBuryingPointController::getInstance();
         for (int i = 0; i < 1000; ++i)
             events->appendEvent(usageEvent(i));
