@@ -625,7 +625,6 @@ bool CKeyCommandController::runShortcutAction(int function, QKeyEvent *event, CK
             emit menuFileOpenDocumet(QString());
         break;
     case FUNC_PRINT:
-        // Seam printing, for Collage and printing: also here.
         if (editor)
             m_actions->openEditDialog(QStringLiteral("KvPrint.qml"), QStringLiteral("docType=normalImg"));
         break;

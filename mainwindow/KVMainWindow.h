@@ -63,6 +63,8 @@ class IKvPage;
 class QQmlContext;
 class QQmlEngine;
 class QQuickWidget;
+class QPrinter;
+class QRectF;
 class QSize;
 class QSizeF;
 class WatermarkImageProvider;
@@ -633,7 +635,8 @@ public:
     Q_INVOKABLE void closePortraitEditTips();
     // The current picture, SVG or math object becomes an animated image (KVMainWindowAnimatedHost.cpp).
     Q_INVOKABLE void convertToAnimatedImage();
-    // A folder the user chose, starting from folder (a path or a file URL); "" when cancelled.
+    // A folder the user chose, starting from folder (a path or a file URL); "" when cancelled
+    // (KVMainWindowPrinting.cpp).
     Q_INVOKABLE QString getExistingDirectory(const QString &folder);
 
     // ---- pages and objects (KVMainWindowObjects.cpp) ----
@@ -1538,6 +1541,25 @@ public:
     Q_INVOKABLE void menuSaveAsImageFile(const QString &filePath);
     // The selected SVG object writes itself as an SVG file.
     Q_INVOKABLE void doMenuSaveAsSVGFile();
+    // ---- printing and the file dialogs for QML (KVMainWindowPrinting.cpp) ----
+    // Opens the print page for the current document.
+    Q_INVOKABLE void doMenuprintFile();
+    // The printers CUPS offers with their paper sizes at dpiValue; empty when none.
+    Q_INVOKABLE QVariantList getPrinterList(int dpiValue = 300);
+    // Prints the current document or a finished picture by the print page's
+    // parameters; false when cancelled, without copies or without the picture.
+    Q_INVOKABLE bool doPrint(const QVariantMap &printParam, bool showPrintDialog);
+    // Where one picture lands on the printer's paper.
+    static void computePrintRects(QRectF &target, QRectF &source, QPrinter &printer, double dpiScale,
+                                  QSize &pictureSize, QSize fullSize, const QString &mode, int alignIndex);
+    // The deepest existing folder on path, or empty.
+    Q_INVOKABLE QString getExistDirFromPath(const QString &path);
+    // The file or folder dialog of a type word ("puzzle", "water", "music", ...); "" when cancelled.
+    Q_INVOKABLE QString getFileNameOrDirForQml(const QString &type);
+    Q_INVOKABLE QString getFileNameOrDirForQml(const QString &type, const QString &saveDir);
+    // A byte count as a short text ("1.50KB").
+    static QString getFileSizeText(quint64 bytes);
+
     // Page pictures in the data folder's tmp/print and tmp/share.
     Q_INVOKABLE QString saveFileForPrint(int maxWidth, int maxHeight);
     Q_INVOKABLE QString saveFileForShare();
@@ -2390,6 +2412,7 @@ private:
     friend class CKVMainWindowDocumentHost;
     friend class CKVMainWindowDocumentStateHost;
     friend class CKVMainWindowBrowserHost;
+    friend class CKVMainWindowPrintHost;
     friend class CKVMainWindowCanvasHost;
     friend class CKVMainWindowImageWarpHost;
     friend class CKVMainWindowChannelHost;

@@ -6,23 +6,14 @@
 #include "app/KVAppInstance.h"
 #include "ui/DialogHost.h"
 #include "util/KVAppSetting.h"
-#include "util/KVTranslator.h"
-#include "util/LocalPath.h"
 #include "util/WindowRecordsController.h"
 #include "vpfront/KVAnimatedController.h"
 #include "vpfront/KVVPController.h"
-
-#include <QFileDialog>
 
 namespace {
 
 constexpr int kGifExportProgress = 5;
 const QLatin1String kProgressPage("KvProgressDialog.qml");
-
-QString costumeText(const char *key, const char *fallback)
-{
-    return CKVTranslator::GetInstance()->getString(QLatin1String(key), QLatin1String(fallback));
-}
 
 CKVAnimatedController *costumeEditor()
 {
@@ -187,8 +178,3 @@ void CKVMainWindow::setVpAnimatedType(int type)
         costumes->setAnimatedType(type);
 }
 
-QString CKVMainWindow::getExistingDirectory(const QString &folder)
-{
-    return QFileDialog::getExistingDirectory(this, costumeText("IDS_FILE_BROWSE_FOLDER", "Choose a folder"),
-                                             toLocalPath(folder), QFileDialog::ShowDirsOnly);
-}

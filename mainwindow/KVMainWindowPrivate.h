@@ -84,6 +84,8 @@ class CDocumentStateController;
 class CDocumentCloseController;
 class CObjectConvertController;
 class CPictureChooserController;
+class CPrintController;
+class CFileDialogController;
 class CPictureBrowserController;
 class CBatchViewController;
 class CKVMainWindowBrowserHost;
@@ -337,6 +339,9 @@ public:
     CDocumentCloseController *closeController = nullptr;
     CObjectConvertController *convert = nullptr;
     CPictureChooserController *pictureChooser = nullptr;
+    // Printing and the file dialogs offered to QML (CKVMainWindowPrintHost::attach).
+    CPrintController *print = nullptr;
+    CFileDialogController *fileDialogs = nullptr;
     // The picture browser with its folder list, the batch view, and the
     // window's side of them (children of the window, made by
     // CKVMainWindowBrowserHost::attach).

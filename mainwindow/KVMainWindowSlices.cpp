@@ -7,7 +7,6 @@
 #include "slicing/SlicingController.h"
 #include "util/KVTranslator.h"
 
-#include <QFileDialog>
 
 IKvPage *CKVMainWindow::doCutSlice(bool bUpdateUI)
 {
@@ -30,16 +29,4 @@ void CKVMainWindow::showSliceInputInvalidMsgBox()
     showMessage(tr->getString(QStringLiteral("IDS_MSGBOX_INFO_TITLE"), QStringLiteral("info")),
                 tr->getString(QStringLiteral("IDS_DEVIDE_SLICE_INPUT_NUMBER_INVALID"), QString()), QStringLiteral("OK"),
                 QStringLiteral("WARNING"));
-}
-
-QString CKVMainWindow::getExportSliceFileName(int format)
-{
-    const QString title = CKVTranslator::GetInstance()->getString(QStringLiteral("IDS_FILE_SAVE_AS"),
-                                                                  QStringLiteral("Save as"));
-    const QString chosen = CSlicingController::exportFileName(
-        QFileDialog::getSaveFileName(this, title, getAppSaveDir(), CSlicingController::exportFileFilter(format)),
-        format);
-    if (!chosen.isEmpty())
-        setAppSaveDir(chosen);
-    return chosen;
 }

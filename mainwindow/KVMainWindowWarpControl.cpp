@@ -90,14 +90,7 @@ public:
     void notifyCloseCurProject() override { emit m_window->notifyCloseCurProject(); }
     void closeWindow() override { m_window->close(); }
     void openDocument() override { emit m_window->menuFileOpenDocumet(QString()); }
-    void printFile() override
-    {
-        if (m_window->metaObject()->indexOfMethod("doMenuprintFile()") >= 0)
-            QMetaObject::invokeMethod(m_window, "doMenuprintFile");
-        else
-            // Seam printing, for Collage and printing: also here.
-            writeLog(QStringLiteral("warp: printing is not available yet"));
-    }
+    void printFile() override { m_window->doMenuprintFile(); }
     void saveDocument() override { m_window->doSaveDocument(); }
     void saveAsDocument() override { m_window->doSaveAsDocument(); }
 

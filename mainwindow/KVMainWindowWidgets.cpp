@@ -63,10 +63,7 @@ public:
     }
     void saveDocument() override { m_window->doSaveDocument(); }
     void saveAsDocument() override { m_window->doSaveAsDocument(); }
-    // Seam printing, for Collage and printing: the File menu's print entry and the warp panel's
-    // print button log "not available yet"; Ctrl+P tells the user the print page is not
-    // available and opens nothing.
-    void printDocument() override { writeLog(QStringLiteral("File menu: printing is not available yet")); }
+    void printDocument() override { m_window->doMenuprintFile(); }
     void uploadToCloudSpace() override
     {
         CKVAppInstance *instance = CKVAppInstance::GetInstance();
