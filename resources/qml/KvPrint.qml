@@ -332,8 +332,6 @@ UiDialog {
                     UiButton {
                         objectName: "align" + index
                         kind: dialog.alignIndex === index ? "primary" : "default"
-                        implicitWidth: Theme.target
-                        implicitHeight: Theme.target
                         text: ["\u2196", "\u2191", "\u2197", "\u2190", "\u25cf", "\u2192", "\u2199", "\u2193", "\u2198"][index]
                         toolTipText: Tr.s("IDS_PRINT_ALIGN", "Position") + " " + (index + 1)
                         Accessible.name: toolTipText

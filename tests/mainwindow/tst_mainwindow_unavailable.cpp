@@ -8,6 +8,7 @@
 #include <framework/IDocument.h>
 #include <framework/IFramework.h>
 
+#include <QQuickWidget>
 #include <QtTest>
 
 // What the user asks for and cannot have yet is said on screen.
@@ -120,28 +121,18 @@ private slots:
         QCOMPARE(text.contains(QLatin1String("cannot be stopped yet")), message);
     }
 
-    // Keys whose pages this build does not ship say so and open nothing.
-    void keysOfUnshippedPagesOpenNothing_data()
+    // Ctrl+P on the editor opens the print page for the document.
+    void printKeyOpensThePrintPage()
     {
-        QTest::addColumn<int>("key");
-        QTest::addColumn<int>("modifiers");
-        QTest::addColumn<QString>("page");
-        QTest::newRow("Ctrl+P: print") << int(Qt::Key_P) << int(Qt::ControlModifier) << "KvPrint.qml";
-    }
-
-    void keysOfUnshippedPagesOpenNothing()
-    {
-        QFETCH(int, key);
-        QFETCH(int, modifiers);
-        QFETCH(QString, page);
         IFramework *framework = GetFramework();
         IDocument *document = framework->newDocument(0, QString());
         framework->setCurrentDocument(document);
         m_window->createGraphicsView(document);
         m_window->setPageIndex(1);
-        m_window->keyPressEvent(key, modifiers, false);
-        QCOMPARE(shownMessage(), QStringLiteral("This page is not available in this version."));
-        QVERIFY(!m_window->dialogContainer(page));
+        m_window->keyPressEvent(int(Qt::Key_P), int(Qt::ControlModifier), false);
+        QVERIFY(shownMessage().isEmpty());
+        QTRY_VERIFY(m_window->dialogView(QStringLiteral("KvPrint.qml")));
+        QTRY_COMPARE(m_window->dialogView(QStringLiteral("KvPrint.qml"))->status(), QQuickWidget::Ready);
         m_window->closeDialog(QString());
         document->setModified(false);
         m_window->closeDocument(0);

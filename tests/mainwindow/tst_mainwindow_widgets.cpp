@@ -123,13 +123,14 @@ private slots:
         m_window->closeDialog(QString());
     }
 
-    // File info and Settings open their pages over the window.
+    // File info, Settings and Print open their pages over the window.
     void fileMenuOpensPages_data()
     {
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("page");
         QTest::newRow("file info") << "File info" << "KvExifInfo.qml";
         QTest::newRow("settings") << "Settings" << "KvSetup.qml";
+        QTest::newRow("print") << "Print" << "KvPrint.qml";
     }
     void fileMenuOpensPages()
     {

@@ -185,6 +185,8 @@ private slots:
         QTest::addColumn<bool>("hasCancel");
         QTest::newRow("eps options") << "KvOpenEPSOption.qml" << "" << true << true;
         QTest::newRow("jpeg options") << "KvJPGOptionDlg.qml" << "filePath=/tmp/a.jpg" << true << true;
+        QTest::newRow("print, document") << "KvPrint.qml" << "docType=normalImg" << true << true;
+        QTest::newRow("print, collage") << "KvPrint.qml" << "docType=puzzleImg" << true << true;
         QTest::newRow("new picture") << "KvNewImage.qml" << "" << true << true;
         QTest::newRow("settings") << "KvSetup.qml" << "" << true << true;
         QTest::newRow("profile mismatch")
