@@ -10,8 +10,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include <cmath>
-
 namespace {
 
 QString text(const char *key, const char *english)
@@ -199,15 +197,15 @@ QString CFileDialogController::getFileSizeText(quint64 bytes)
 {
     static const char *const units[] = {"B", "KB", "MB", "GB", "TB", "PB"};
     const int lastUnit = int(sizeof(units) / sizeof(units[0])) - 1;
-    double value = double(bytes);
+    quint64 whole = bytes;
+    quint64 remainder = 0;
     int unit = 0;
-    int remainder = 0;
-    while (value >= 1024.0 && unit < lastUnit) {
-        remainder = int(quint64(value) % 1024);
-        value /= 1024.0;
+    while (whole >= 1024 && unit < lastUnit) {
+        remainder = whole % 1024;
+        whole /= 1024;
         ++unit;
     }
-    QString result = QString::number(std::floor(value), 'g', 6);
+    QString result = QString::number(whole);
     // The rest as hundredths of the unit, cut, not rounded: 1100 B is 1.07KB.
     if (remainder != 0)
         result += QLatin1Char('.') + QStringLiteral("%1").arg(remainder * 100 / 1024, 2, 10, QLatin1Char('0'));

@@ -121,7 +121,8 @@ UiDialog {
     }
     function readPaperSizes() {
         pageSizes = currentPrinter ? currentPrinter.supportedPageSizes : []
-        paperBox.currentIndex = pageSizes.length > 0 ? 0 : -1
+        // Without a printer the list holds A4 alone.
+        paperBox.currentIndex = 0
     }
     function closePage(result) {
         if (host && docType === "normalImg" && previewPath !== "")
