@@ -112,29 +112,25 @@ void CPrintController::setUpPrinter(QPrinter &printer, const Settings &settings)
 bool CPrintController::doPrint(const QVariantMap &printParam, bool showPrintDialog)
 {
     const Settings settings = readSettings(printParam);
-    const bool picture = settings.docType == QLatin1String("puzzleImg");
-    QImage image;
-    if (picture) {
+    if (settings.docType == QLatin1String("puzzleImg")) {
         // Read before anything is asked: a picture that cannot be printed
         // should not cost the user a dialog.
         QImageReader reader(toLocalPath(settings.filePath));
         reader.setAutoTransform(true);
-        image = reader.read();
+        const QImage image = reader.read();
         if (image.isNull()) {
             writeLog(QStringLiteral("print: cannot read %1: %2").arg(settings.filePath, reader.errorString()));
             m_host.showPrintMessage(
                 text("IDS_PRINT_IMAGE_UNREADABLE", "The picture to print could not be read: %1").arg(settings.filePath));
             return false;
         }
+        return printImage(image, printParam, showPrintDialog);
     }
     QPrinter printer(QPrinter::ScreenResolution);
-    setUpPrinter(printer, settings);
     double dpiScale = 1.0;
     int copies = 1;
     if (!preparePrinter(printer, settings, showPrintDialog, dpiScale, copies))
         return false;
-    if (picture)
-        return printPicture(printer, image, settings, dpiScale, copies);
     if (settings.docType == QLatin1String("normalImg"))
         return printDocument(printer, settings, dpiScale, copies);
     return true;
@@ -148,7 +144,6 @@ bool CPrintController::printImage(const QImage &picture, const QVariantMap &prin
         return false;
     }
     QPrinter printer(QPrinter::ScreenResolution);
-    setUpPrinter(printer, settings);
     double dpiScale = 1.0;
     int copies = 1;
     if (!preparePrinter(printer, settings, showPrintDialog, dpiScale, copies))
@@ -163,6 +158,7 @@ bool CPrintController::preparePrinter(QPrinter &printer, const Settings &setting
         m_host.showPrintMessage(text("IDS_PRINT_NO_COPIES", "The number of copies must be at least 1."));
         return false;
     }
+    setUpPrinter(printer, settings);
     dpiScale = 1.0;
     if (showPrintDialog) {
         if (!m_host.runSystemPrintDialog(printer))

@@ -66,7 +66,7 @@ public:
     static void setUpPrinter(QPrinter &printer, const Settings &settings);
 
 private:
-    // Steps 3 and 4 of a job: the dialog and the copy count. False stops.
+    // The printer set up, the system dialog and the copy count. False stops.
     bool preparePrinter(QPrinter &printer, const Settings &settings, bool showPrintDialog, double &dpiScale,
                         int &copies);
     bool printDocument(QPrinter &printer, const Settings &settings, double dpiScale, int copies);
