@@ -65,7 +65,8 @@ UiDialog {
         var S = { "w": pictureSize.width, "h": pictureSize.height }
         var F = { "w": pictureSize.width, "h": pictureSize.height }
         var mode = modes[modeBox.currentIndex]
-        if (mode === "freeScale") {
+        // Documents are scaled before they are placed; a collage prints as it is.
+        if (mode === "freeScale" && docType === "normalImg") {
             S.w = Math.floor(S.w * scaleBox.value / 100)
             S.h = Math.floor(S.h * scaleBox.value / 100)
             F.w = S.w
