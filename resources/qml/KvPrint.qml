@@ -52,10 +52,10 @@ UiDialog {
             "sizeid": currentPaper ? currentPaper.id : 0,
             "pageLayout": landscape ? "x" : "y",
             "filePath": previewPath,
-            "printNumber": copiesBox.value,
+            "printNumber": copiesBox.realValue,
             "printDpi": printDpi,
             "docType": docType,
-            "freeScale": scaleBox.value / 100
+            "freeScale": scaleBox.realValue / 100
         }
     }
 
@@ -67,8 +67,8 @@ UiDialog {
         var mode = modes[modeBox.currentIndex]
         // Documents are scaled before they are placed; a collage prints as it is.
         if (mode === "freeScale" && docType === "normalImg") {
-            S.w = Math.floor(S.w * scaleBox.value / 100)
-            S.h = Math.floor(S.h * scaleBox.value / 100)
+            S.w = Math.floor(S.w * scaleBox.realValue / 100)
+            S.h = Math.floor(S.h * scaleBox.realValue / 100)
             F.w = S.w
             F.h = S.h
         }
@@ -316,9 +316,9 @@ UiDialog {
                 Layout.fillWidth: true
                 visible: modeBox.currentIndex === 1
                 label: Tr.s("IDS_PRINT_SCALE", "Scale (%)")
-                from: 1
-                to: 1000
-                value: 100
+                realFrom: 1
+                realTo: 1000
+                realValue: 100
                 Accessible.name: label
             }
             UiLabel {
@@ -346,9 +346,9 @@ UiDialog {
                 objectName: "copiesBox"
                 Layout.fillWidth: true
                 label: Tr.s("IDS_PRINT_COPIES", "Copies")
-                from: 1
-                to: 999
-                value: 1
+                realFrom: 1
+                realTo: 999
+                realValue: 1
                 Accessible.name: label
             }
             Item { Layout.fillHeight: true }
