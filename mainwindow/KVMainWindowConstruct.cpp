@@ -18,6 +18,7 @@
 #include "mainwindow/KVMainWindowDocumentHost.h"
 #include "mainwindow/KVMainWindowDocumentStateHost.h"
 #include "mainwindow/KVMainWindowBrowserHost.h"
+#include "mainwindow/KVMainWindowPuzzleHost.h"
 
 #include "ai/AIGCController.h"
 #include "ai/FuncParamManage.h"
@@ -612,4 +613,5 @@ void createDocumentControllers(CKVMainWindow *window, CKVMainWindowPrivate &d)
                      &CKVMainWindow::imageRecChanged);
     CKVMainWindowDocumentStateHost::attach(window, d);
     CKVMainWindowBrowserHost::attach(window, d);
+    d.puzzle = CKVMainWindowPuzzleHost::attach(window);
 }

@@ -87,6 +87,7 @@ class CPictureChooserController;
 class CPictureBrowserController;
 class CBatchViewController;
 class CKVMainWindowBrowserHost;
+class CPuzzleController;
 class IFramework;
 class QQmlContext;
 
@@ -342,6 +343,9 @@ public:
     // CKVMainWindowBrowserHost::attach).
     CKVMainWindowBrowserHost *browserHost = nullptr;
     CPictureBrowserController *browser = nullptr;
+    // The collage page's operations (a child of its host, made by
+    // CKVMainWindowPuzzleHost::attach).
+    CPuzzleController *puzzle = nullptr;
     CBatchViewController *batchView = nullptr;
     MainWindowShellState shell;
     MainWindowShellControllers shellControllers;
