@@ -36,10 +36,12 @@ Item {
             return { "x": 0, "y": 0, "w": 0, "h": 0 }
         if (puzzleType === "joint")
             return { "x": 0, "y": 0, "w": pw, "h": ph }
+        // Whole pixels inside the picture: a part reaching a hair outside
+        // it would not be drawn at all.
         var scale = Math.max(cellRect.width / pw, cellRect.height / ph)
-        var w = cellRect.width / scale
-        var h = cellRect.height / scale
-        return { "x": (pw - w) / 2, "y": (ph - h) / 2, "w": w, "h": h }
+        var w = Math.max(1, Math.min(pw, Math.round(cellRect.width / scale)))
+        var h = Math.max(1, Math.min(ph, Math.round(cellRect.height / scale)))
+        return { "x": Math.floor((pw - w) / 2), "y": Math.floor((ph - h) / 2), "w": w, "h": h }
     }
 
     function itemMap() {

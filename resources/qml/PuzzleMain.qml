@@ -92,9 +92,9 @@ Rectangle {
         if (length <= 0)
             return
         if (canvas.jointLayout === "x")
-            widthBox.value = Math.max(widthBox.from, Math.min(widthBox.to, length))
+            widthBox.realValue = Math.max(widthBox.realFrom, Math.min(widthBox.realTo, length))
         else
-            heightBox.value = Math.max(heightBox.from, Math.min(heightBox.to, length))
+            heightBox.realValue = Math.max(heightBox.realFrom, Math.min(heightBox.realTo, length))
     }
 
     Component.onCompleted: {
@@ -121,7 +121,9 @@ Rectangle {
         spacing: Theme.gapM
 
         ColumnLayout {
-            Layout.preferredWidth: Theme.w(260)
+            Layout.fillWidth: false
+            Layout.preferredWidth: Theme.w(280)
+            Layout.maximumWidth: Theme.w(280)
             Layout.fillHeight: true
             spacing: Theme.gapS
 
@@ -153,9 +155,9 @@ Rectangle {
                 objectName: "puzzleWidth"
                 Layout.fillWidth: true
                 label: Tr.s("IDS_PUZZLE_WIDTH", "Width")
-                from: 100
-                to: 10000
-                value: 1200
+                realFrom: 100
+                realTo: 10000
+                realValue: 1200
                 editable: true
                 Accessible.name: label
             }
@@ -164,9 +166,9 @@ Rectangle {
                 objectName: "puzzleHeight"
                 Layout.fillWidth: true
                 label: Tr.s("IDS_PUZZLE_HEIGHT", "Height")
-                from: 100
-                to: 10000
-                value: 1200
+                realFrom: 100
+                realTo: 10000
+                realValue: 1200
                 editable: true
                 Accessible.name: label
             }
@@ -176,9 +178,9 @@ Rectangle {
                 Layout.fillWidth: true
                 visible: layoutBox.currentIndex === 0
                 label: Tr.s("IDS_PUZZLE_SPACING", "Spacing")
-                from: 0
-                to: 200
-                value: 10
+                realFrom: 0
+                realTo: 200
+                realValue: 10
                 editable: true
                 Accessible.name: label
             }
@@ -188,9 +190,9 @@ Rectangle {
                 Layout.fillWidth: true
                 visible: layoutBox.currentIndex === 0
                 label: Tr.s("IDS_PUZZLE_CORNERS", "Corners")
-                from: 0
-                to: 100
-                value: 0
+                realFrom: 0
+                realTo: 100
+                realValue: 0
                 editable: true
                 suffix: " %"
                 Accessible.name: label
@@ -282,10 +284,10 @@ Rectangle {
                 jointLayout: layoutBox.currentIndex === 2 ? "y" : "x"
                 rows: page.grids[Math.max(0, gridBox.currentIndex)][0]
                 columns: page.grids[Math.max(0, gridBox.currentIndex)][1]
-                outputWidth: widthBox.value
-                outputHeight: heightBox.value
-                spacing: spacingBox.value
-                imgRadius: radiusBox.value
+                outputWidth: widthBox.realValue
+                outputHeight: heightBox.realValue
+                spacing: spacingBox.realValue
+                imgRadius: radiusBox.realValue
                 pictures: page.pictures
                 onCellClicked: selectedCell = selectedCell === index ? -1 : index
             }
