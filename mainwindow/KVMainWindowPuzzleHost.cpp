@@ -64,7 +64,9 @@ QSize CKVMainWindowPuzzleHost::screenSize()
 void CKVMainWindowPuzzleHost::showDialog(const QString &qmlName, const QString &pageData, bool modal, int x, int y,
                                          int width, int height, bool last)
 {
-    m_window->showDialog(qmlName, pageData, modal, x, y, width, height, last);
+    // A page this installation does not carry is not opened; the user is told.
+    if (m_window->offerDialogPage(qmlName))
+        m_window->showDialog(qmlName, pageData, modal, x, y, width, height, last);
 }
 
 void CKVMainWindowPuzzleHost::switchMaterialManage(const QString &kind)
