@@ -77,12 +77,28 @@ Rectangle {
         if (canvas.save(path))
             mainWindow.puzzleImgSaved(path)
     }
-    function close() {
+    // The collage opens as a new document in the editor; the page closes
+    // when that worked.
+    function edit() {
+        if (!mainWindow || !setting)
+            return
+        var path = setting.getAppDataPath(false) + "tmp/puzzleFile.png"
+        if (!canvas.save(path))
+            return
+        mainWindow.setPuzzleOrBrowseEdit(true)
+        var ok = mainWindow.editImageFile(path, true, Tr.s("IDS_PICTURE_PUZZLE", "Puzzle"))
+        mainWindow.setPuzzleOrBrowseEdit(false)
+        if (ok && mainWindow.getEditIccOpen())
+            close(false)
+    }
+    // Back to the home page, or (toHome false) to the editor that took the collage.
+    function close(toHome) {
         if (!mainWindow)
             return
         mainWindow.setPuzzleBtnEnabled(false)
         mainWindow.deleteTmpFile()
-        mainWindow.setPageIndex(0)
+        if (toHome !== false)
+            mainWindow.setPageIndex(0)
         mainWindow.closeDialog("PuzzleMain.qml", {})
     }
     function fitJoint() {
@@ -247,6 +263,13 @@ Rectangle {
             RowLayout {
                 Layout.fillWidth: true
                 spacing: Theme.gapS
+                UiButton {
+                    objectName: "puzzleEdit"
+                    Layout.fillWidth: true
+                    enabled: page.pictures.length > 0
+                    text: Tr.s("IDS_EDIT", "Edit")
+                    onClicked: page.edit()
+                }
                 UiButton {
                     objectName: "puzzlePrint"
                     Layout.fillWidth: true
