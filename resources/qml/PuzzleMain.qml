@@ -136,11 +136,21 @@ Rectangle {
         anchors.margins: Theme.gapM
         spacing: Theme.gapM
 
-        ColumnLayout {
+        // The controls scroll where the window is too low for them.
+        Flickable {
+            id: controlsArea
+            objectName: "puzzleControls"
             Layout.fillWidth: false
-            Layout.preferredWidth: Theme.w(280)
-            Layout.maximumWidth: Theme.w(280)
             Layout.fillHeight: true
+            Layout.preferredWidth: controls.implicitWidth
+            contentWidth: width
+            contentHeight: controls.implicitHeight
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+
+        ColumnLayout {
+            id: controls
+            width: controlsArea.width
             spacing: Theme.gapS
 
             UiLabel {
@@ -232,11 +242,11 @@ Rectangle {
                 text: Tr.s("IDS_PUZZLE_CLEAR", "Remove the pictures")
                 onClicked: page.clearPictures()
             }
-            Item { Layout.fillHeight: true }
             UiTextField {
                 id: target
                 objectName: "puzzleTarget"
                 Layout.fillWidth: true
+                Layout.preferredWidth: Theme.w(220)
                 label: Tr.s("IDS_PUZZLE_SAVE_AS", "Save as")
                 onAccepted: page.save()
             }
@@ -287,10 +297,12 @@ Rectangle {
             UiLabel {
                 objectName: "puzzleStatus"
                 Layout.fillWidth: true
+                Layout.preferredWidth: Theme.w(200)
                 role: "caption"
                 elidesOnPurpose: true
                 text: page.status
             }
+        }
         }
 
         ColumnLayout {
