@@ -87,7 +87,7 @@ Item {
     }
 
     // Writes the collage to path; false when the window is not there.
-    function save(path) {
+    function saveTo(path) {
         if (!mainWindow || path === "")
             return false
         mainWindow.beginSavePuzzleCanvas(path, outputWidth, outputHeight)

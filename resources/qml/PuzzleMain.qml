@@ -62,37 +62,37 @@ Rectangle {
         if (path !== "")
             target.text = path
     }
-    function save() {
+    function saveCollage() {
         var path = target.text.trim()
-        if (path === "" || !canvas.save(path))
+        if (path === "" || !canvas.saveTo(path))
             return
         status = Tr.s("IDS_PUZZLE_SAVED_TO", "Saved to %1").arg(path)
         mainWindow.puzzleImgSaved(path)
     }
-    function print() {
+    function printCollage() {
         if (!mainWindow || !setting)
             return
         var path = setting.getAppDataPath(false) + "tmp/puzzleFile.png"
         mainWindow.printPuzzleImage(path)
-        if (canvas.save(path))
+        if (canvas.saveTo(path))
             mainWindow.puzzleImgSaved(path)
     }
     // The collage opens as a new document in the editor; the page closes
     // when that worked.
-    function edit() {
+    function editCollage() {
         if (!mainWindow || !setting)
             return
         var path = setting.getAppDataPath(false) + "tmp/puzzleFile.png"
-        if (!canvas.save(path))
+        if (!canvas.saveTo(path))
             return
         mainWindow.setPuzzleOrBrowseEdit(true)
         var ok = mainWindow.editImageFile(path, true, Tr.s("IDS_PICTURE_PUZZLE", "Puzzle"))
         mainWindow.setPuzzleOrBrowseEdit(false)
         if (ok && mainWindow.getEditIccOpen())
-            close(false)
+            closePage(false)
     }
     // Back to the home page, or (toHome false) to the editor that took the collage.
-    function close(toHome) {
+    function closePage(toHome) {
         if (!mainWindow)
             return
         mainWindow.setPuzzleBtnEnabled(false)
@@ -126,9 +126,9 @@ Rectangle {
             if (addType === "puzzleAdd" || addType === "puzzleFill")
                 page.addPicture(filePath)
         }
-        function onNotifyBrowseOrPuzzleClose() { page.close() }
-        function onNotifyPuzzleSave() { page.save() }
-        function onNotifyPuzzlePrint() { page.print() }
+        function onNotifyBrowseOrPuzzleClose() { page.closePage() }
+        function onNotifyPuzzleSave() { page.saveCollage() }
+        function onNotifyPuzzlePrint() { page.printCollage() }
     }
 
     RowLayout {
@@ -248,7 +248,7 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.preferredWidth: Theme.w(220)
                 label: Tr.s("IDS_PUZZLE_SAVE_AS", "Save as")
-                onAccepted: page.save()
+                onAccepted: page.saveCollage()
             }
             RowLayout {
                 Layout.fillWidth: true
@@ -267,7 +267,7 @@ Rectangle {
                     kind: "primary"
                     enabled: page.pictures.length > 0 && target.text.trim() !== ""
                     text: Tr.s("IDS_FILE_SAVE", "Save")
-                    onClicked: page.save()
+                    onClicked: page.saveCollage()
                 }
             }
             RowLayout {
@@ -278,20 +278,20 @@ Rectangle {
                     Layout.fillWidth: true
                     enabled: page.pictures.length > 0
                     text: Tr.s("IDS_EDIT", "Edit")
-                    onClicked: page.edit()
+                    onClicked: page.editCollage()
                 }
                 UiButton {
                     objectName: "puzzlePrint"
                     Layout.fillWidth: true
                     enabled: page.pictures.length > 0
                     text: Tr.s("IDS_FILE_PRINT", "Print")
-                    onClicked: page.print()
+                    onClicked: page.printCollage()
                 }
                 UiButton {
                     objectName: "puzzleClose"
                     Layout.fillWidth: true
                     text: Tr.s("IDS_CLOSE", "Close")
-                    onClicked: page.close()
+                    onClicked: page.closePage()
                 }
             }
             UiLabel {
