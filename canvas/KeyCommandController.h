@@ -133,7 +133,7 @@ private:
     bool m_shiftEntered = false;
     bool m_aigcExpVideo = false;
     bool m_altEyedropper = false;
-    bool m_puzzleButtonsEnabled = true;
+    bool m_puzzleButtonsEnabled = false;
     // Opacity digits: a first digit waits 1000 ms for a second.
     bool m_digitPending = false;
     int m_opacityPercent = 100;

@@ -71,6 +71,7 @@ set(VMC_FUZZ_TARGETS
   fuzz_settings_file fuzz_list_index
   fuzz_material_replies
   fuzz_svg_pathdata fuzz_svg_load fuzz_svg_payload
+  fuzz_puzzle_region
   fuzz_slice_records
   fuzz_text_psd_payload
   fuzz_exif_records fuzz_colour_profiles fuzz_pdf_boxes fuzz_eps_header

@@ -1961,6 +1961,8 @@ signals:
     void notifyUploadToAlbum();
     void notifyPuzzlePrint();
     void notifyPuzzleSave();
+    // A collage picture was saved (the print, share and album pages act on it).
+    void notifyPuzzleImgSaved(const QString &filePath);
     void notifyZoom(const QString &zoomType);
     void notifyAttributeChanged(const QString &type, int value);
     void notifyUpToolLabl(const QString &strLabel);
@@ -2028,6 +2030,19 @@ public:
     Q_INVOKABLE void setBrowseOpen(bool browseOpen);
     Q_INVOKABLE void setPuzzleOrBrowseEdit(bool bEdit);
     Q_INVOKABLE void setBrowseEditSuccess(bool bEdit);
+    // ---- collage (KVMainWindowPuzzle.cpp: forwards to CPuzzleController) ----
+    Q_INVOKABLE void doPuzzle(const QString &strIndex);
+    Q_INVOKABLE void doPuzzle();
+    Q_INVOKABLE bool isPuzzleSupportted();
+    Q_INVOKABLE int getPuzzleAddIndex();
+    Q_INVOKABLE void setPuzzleAddIndex(int index);
+    Q_INVOKABLE void beginSavePuzzleCanvas(const QString &fileName, int width, int height);
+    Q_INVOKABLE void drawItemCanvas(const QVariantMap &param);
+    Q_INVOKABLE void endSavePuzzleCanvas();
+    Q_INVOKABLE QString readLocalPuzzleJsonFile(const QString &fileType, const QString &fileName);
+    Q_INVOKABLE QImage loadImageForPuzzle(const QString &filePath);
+    Q_INVOKABLE void printPuzzleImage(const QString &strFilePath);
+    Q_INVOKABLE void puzzleImgSaved(const QString &filePath);
     Q_INVOKABLE bool getEditIccOpen();
     Q_INVOKABLE void setBrowseSource(const QString &strSource);
     Q_INVOKABLE void setCurrentDir(const QString &folderFullName);

@@ -19,6 +19,7 @@
 #include "mainwindow/KVMainWindowDocumentStateHost.h"
 #include "mainwindow/KVMainWindowBrowserHost.h"
 #include "mainwindow/KVMainWindowPrintHost.h"
+#include "mainwindow/KVMainWindowPuzzleHost.h"
 
 #include "ai/AIGCController.h"
 #include "ai/FuncParamManage.h"
@@ -614,4 +615,5 @@ void createDocumentControllers(CKVMainWindow *window, CKVMainWindowPrivate &d)
     CKVMainWindowDocumentStateHost::attach(window, d);
     CKVMainWindowBrowserHost::attach(window, d);
     CKVMainWindowPrintHost::attach(window, d);
+    d.puzzle = CKVMainWindowPuzzleHost::attach(window);
 }

@@ -89,6 +89,7 @@ class CFileDialogController;
 class CPictureBrowserController;
 class CBatchViewController;
 class CKVMainWindowBrowserHost;
+class CPuzzleController;
 class IFramework;
 class QQmlContext;
 
@@ -347,6 +348,9 @@ public:
     // CKVMainWindowBrowserHost::attach).
     CKVMainWindowBrowserHost *browserHost = nullptr;
     CPictureBrowserController *browser = nullptr;
+    // The collage page's operations (a child of its host, made by
+    // CKVMainWindowPuzzleHost::attach).
+    CPuzzleController *puzzle = nullptr;
     CBatchViewController *batchView = nullptr;
     MainWindowShellState shell;
     MainWindowShellControllers shellControllers;

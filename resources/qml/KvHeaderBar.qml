@@ -89,12 +89,17 @@ Rectangle {
             model: [
                 { "index": 0, "text": Tr.s("IDS_MAIN_PAGE_HOME", "Home") },
                 { "index": 1, "text": Tr.s("IDS_MAIN_PAGE_EDIT", "Edit") },
+                { "index": 2, "text": Tr.s("IDS_MAIN_PAGE_PUZZLE", "Collage") },
                 { "index": 3, "text": Tr.s("IDS_MAIN_PAGE_BROWSE_SHORT", "Browse") }
             ]
             delegate: UiTabButton {
                 required property var modelData
                 Layout.fillHeight: true
+                objectName: "mainPage_" + modelData.index
                 text: modelData.text
+                // The collage is offered where the installation enables it.
+                visible: modelData.index !== 2
+                         || (typeof appSetting !== "undefined" && appSetting !== null && appSetting.enablePuzzle)
                 checked: bar.pageIndex === modelData.index
                 QQC.ButtonGroup.group: pages
                 onClicked: bar.pageRequested(modelData.index)

@@ -103,6 +103,13 @@ Item {
                 onClicked: home.editRequested()
             }
             UiButton {
+                objectName: "collageButton"
+                kind: "flat"
+                visible: typeof appSetting !== "undefined" && appSetting !== null && appSetting.enablePuzzle
+                text: Tr.s("IDS_MAIN_PAGE_PUZZLE", "Collage")
+                onClicked: if (home.mainWindow) home.mainWindow.doPuzzle("smart")
+            }
+            UiButton {
                 objectName: "batchButton"
                 kind: "flat"
                 text: Tr.s("IDS_MAIN_PAGE_BATCH", "Batch processing")

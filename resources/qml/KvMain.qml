@@ -2,11 +2,10 @@ import QtQuick 2.15
 import QtQuick.Layouts 1.15
 import QtQuick.Templates 2.15 as T
 import Velmora.Ui 1.0
-import "areas/shell"
 
 // The main window's scene: the header bar over the five main pages
-// (0 home, 1 edit, 2 puzzle, 3 browse, 4 batch processing); the browser and
-// the batch page are panels of their own over pages 3 and 4.
+// (0 home, 1 edit, 2 puzzle, 3 browse, 4 batch processing); the collage, the
+// browser and the batch page are panels of their own over pages 2, 3 and 4.
 T.Control {
     id: root
 
@@ -43,8 +42,10 @@ T.Control {
             onPageRequested: {
                 if (!root.mainWindow)
                     return
-                // The browser and the batch page open their own panels.
-                if (index === 3)
+                // The collage, the browser and the batch page open their own panels.
+                if (index === 2)
+                    root.mainWindow.doPuzzle("")
+                else if (index === 3)
                     root.mainWindow.browse()
                 else if (index === 4)
                     root.mainWindow.more("")
@@ -70,8 +71,9 @@ T.Control {
                 }
             }
             KvImageCombine {}
-            KvPagePlaceholder {
-                title: Tr.s("IDS_MAIN_PAGE_PUZZLE", "Collage")
+            // The collage page covers this page.
+            Item {
+                objectName: "puzzlePage"
             }
             // The picture viewer and the browser's panel cover this page.
             Item {

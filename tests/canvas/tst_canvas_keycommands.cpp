@@ -428,6 +428,50 @@ private slots:
         QCOMPARE(upload.count(), uploads);
     }
 
+    // The collage's print and save keys act on the collage page with its
+    // buttons enabled, never on the editor page.
+    void collagePrintAndSave_data()
+    {
+        QTest::addColumn<QString>("function");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<bool>("buttons");
+        QTest::addColumn<int>("prints");
+        QTest::addColumn<int>("saves");
+        QTest::newRow("print") << "FUNC_PRINT_PUZZLE_MODE" << 2 << true << 1 << 0;
+        QTest::newRow("save") << "FUNC_SAVE_PUZZLE_MODE" << 2 << true << 0 << 1;
+        QTest::newRow("buttons off") << "FUNC_SAVE_PUZZLE_MODE" << 2 << false << 0 << 0;
+        QTest::newRow("editor page, print") << "FUNC_PRINT_PUZZLE_MODE" << 1 << true << 0 << 0;
+        QTest::newRow("editor page, save") << "FUNC_SAVE_PUZZLE_MODE" << 1 << true << 0 << 0;
+        QTest::newRow("browser page") << "FUNC_SAVE_PUZZLE_MODE" << 3 << true << 0 << 0;
+    }
+
+    void collagePrintAndSave()
+    {
+        QFETCH(QString, function);
+        QFETCH(int, page);
+        QFETCH(bool, buttons);
+        QFETCH(int, prints);
+        QFETCH(int, saves);
+        bind({{function, QStringLiteral("Ctrl+K")}});
+        m_host->pageIndex = page;
+        m_keys->setPuzzleBtnEnabled(buttons);
+        QSignalSpy print(m_keys.get(), &CKeyCommandController::notifyPuzzlePrint);
+        QSignalSpy save(m_keys.get(), &CKeyCommandController::notifyPuzzleSave);
+        press(*m_keys, Qt::Key_K, kCtrl);
+        QCOMPARE(print.count(), prints);
+        QCOMPARE(save.count(), saves);
+    }
+
+    // Until the collage page enables them, its buttons' keys do nothing.
+    void collageButtonsStartDisabled()
+    {
+        bind({{QStringLiteral("FUNC_SAVE_PUZZLE_MODE"), QStringLiteral("Ctrl+K")}});
+        m_host->pageIndex = 2;
+        QSignalSpy save(m_keys.get(), &CKeyCommandController::notifyPuzzleSave);
+        press(*m_keys, Qt::Key_K, kCtrl);
+        QCOMPARE(save.count(), 0);
+    }
+
     // F5 on the home page tries the partner pages again; elsewhere nothing.
     void f5TriesThePartnerPages_data()
     {

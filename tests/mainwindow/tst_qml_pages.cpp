@@ -324,6 +324,9 @@ private slots:
         QTest::newRow("add video") << "KvAddVideoProcessPanel.qml" << "" << false << false;
         QTest::newRow("local sounds") << "KvLocalAudioPage.qml" << "" << false << false;
         QTest::newRow("picture browser") << "KvBrowseCtrl.qml" << "oldPageIndex=0" << false << false;
+        QTest::newRow("collage") << "PuzzleMain.qml" << "" << false << false;
+        QTest::newRow("collage canvas") << "PuzzleCanvas.qml" << "" << false << false;
+        QTest::newRow("collage cell") << "PuzzleImg.qml" << "" << false << false;
         QTest::newRow("batch page") << "KvPageMoreMain.qml" << "oldPageIndex=0" << false << false;
         QTest::newRow("batch picture grid") << "KvPageMorePicView.qml" << "" << false << false;
         QTest::newRow("local videos") << "KvLocalVideoPage.qml" << "" << false << false;
