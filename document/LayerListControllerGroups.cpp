@@ -22,11 +22,6 @@ constexpr int kMaxLevels = 5;
 
 const QString kExpand = QStringLiteral("obj_expand");
 
-QString translated(const char *key, const char *fallback)
-{
-    return CKVTranslator::GetInstance()->getString(QString::fromLatin1(key), QString::fromUtf8(fallback));
-}
-
 bool encloses(CKVRootObject *group, CKVRootObject *obj)
 {
     for (CKVRootObject *p = obj ? obj->parentObject() : nullptr; p; p = p->parentObject()) {
@@ -52,7 +47,7 @@ int CLayerListController::askUser(const QString &title, const QString &text, con
 
 void CLayerListController::showLevelLimit()
 {
-    askUser(translated("LANG_MSGBOX_INFO", "Message"), translated("IDS_LAYER_LEVEL_MAXIMUM_LIMIT", "layer level maximum limit."),
+    askUser(CKVTranslator::text("LANG_MSGBOX_INFO", "Message"), CKVTranslator::text("IDS_LAYER_LEVEL_MAXIMUM_LIMIT", "layer level maximum limit."),
             QStringLiteral("OK"), QStringLiteral("INFO"));
 }
 
@@ -166,7 +161,7 @@ void CLayerListController::doCreateAIGCGroup(int selectedCount, bool bShortCut)
             moving.append(obj);
     }
     setBeforeCmdList(true);
-    const QString base = translated("IDS_FLASH_PAINT_GROUP_NAME", "AIGCGroup");
+    const QString base = CKVTranslator::text("IDS_FLASH_PAINT_GROUP_NAME", "AIGCGroup");
     CKVRootObject *group = page->createGroup(nullptr, nullptr, CLayerNameManager::getNewAIGCGroupName(base, page));
     if (group) {
         group->setOtherParams(QStringLiteral("object_name"), group->getObjName());
@@ -329,8 +324,8 @@ bool CLayerListController::mergerSelectedObjects()
     if (merging.isEmpty())
         return false;
     if (vector
-        && askUser(translated("IDS_MSGBOX_INFO_TITLE", "info"),
-                   translated("IDS_MSGINFO_CONVERTTOIMAGEOBJECT_CONTAINVECTOR", "convert to image"), QStringLiteral("YESNO"),
+        && askUser(CKVTranslator::text("IDS_MSGBOX_INFO_TITLE", "info"),
+                   CKVTranslator::text("IDS_MSGINFO_CONVERTTOIMAGEOBJECT_CONTAINVECTOR", "convert to image"), QStringLiteral("YESNO"),
                    QStringLiteral("QUESTION"))
                != 0)
         return false;

@@ -27,11 +27,6 @@ const QString kSmart = QStringLiteral("smart");
 const QString kJoint = QStringLiteral("joint");
 const QString kCreative = QStringLiteral("creative");
 
-QString translated(const char *key, const char *fallback)
-{
-    return CKVTranslator::GetInstance()->getString(QString::fromLatin1(key), QString::fromUtf8(fallback));
-}
-
 constexpr QPainter::RenderHints kHints =
     QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform;
 
@@ -177,7 +172,7 @@ bool CPuzzleCanvasWriter::createOutput()
     if (m_output.isNull()) {
         m_refused = true;
         writeLog(QStringLiteral("collage of %1 x %2 pixels refused").arg(m_width).arg(m_height));
-        m_host.showInformationBox(translated("IDS_PUZZLE_SIZE_REFUSED", "A collage of %1 x %2 pixels cannot be made.")
+        m_host.showInformationBox(CKVTranslator::text("IDS_PUZZLE_SIZE_REFUSED", "A collage of %1 x %2 pixels cannot be made.")
                                       .arg(m_width)
                                       .arg(m_height));
         return false;
@@ -478,7 +473,7 @@ bool CPuzzleCanvasWriter::finish()
     bool written = false;
     if (!m_failed.isEmpty()) {
         m_host.showInformationBox(
-            translated("IDS_PUZZLE_PICTURE_UNREADABLE", "The collage was not saved: the picture %1 could not be read.")
+            CKVTranslator::text("IDS_PUZZLE_PICTURE_UNREADABLE", "The collage was not saved: the picture %1 could not be read.")
                 .arg(m_failed.join(QStringLiteral(", "))));
         m_failed.clear();
         const QString pageFile = m_dataPath + QStringLiteral("tmp/puzzleFile.png");
@@ -506,7 +501,7 @@ bool CPuzzleCanvasWriter::writeFile()
         file.cancelWriting();
     }
     writeLog(QStringLiteral("collage not written to %1: %2").arg(m_fileName, error));
-    m_host.showInformationBox(translated("IDS_PUZZLE_WRITE_FAILED", "The collage could not be saved to %1: %2")
+    m_host.showInformationBox(CKVTranslator::text("IDS_PUZZLE_WRITE_FAILED", "The collage could not be saved to %1: %2")
                                   .arg(QDir::toNativeSeparators(m_fileName), error));
     return false;
 }

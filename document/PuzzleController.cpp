@@ -18,11 +18,6 @@ const char kPuzzlePage[] = "PuzzleMain.qml";
 const char kPrintPage[] = "KvPrint.qml";
 constexpr int kPuzzlePageIndex = 2;
 
-QString translated(const char *key, const char *fallback)
-{
-    return CKVTranslator::GetInstance()->getString(QString::fromLatin1(key), QString::fromUtf8(fallback));
-}
-
 } // namespace
 
 CPuzzleController::CPuzzleController(IPuzzleHost &host, QObject *parent)
@@ -81,13 +76,13 @@ bool CPuzzleController::resolveTemplatePicture(QVariantMap &param, const QString
         return true;
     writeLog(QStringLiteral("collage template picture missing: ") + text);
     const QString message = m_host.isOnlineMode()
-                                ? translated("IDS_ONLINE_PUZZLE_SAVE_WARNING",
+                                ? CKVTranslator::text("IDS_ONLINE_PUZZLE_SAVE_WARNING",
                                              "The puzzle template file needs to be downloaded. Please restart the "
                                              "program before saving")
-                                : translated("IDS_PUZZLE_SAVE_WARNING", "The puzzle template file is missing. Please "
+                                : CKVTranslator::text("IDS_PUZZLE_SAVE_WARNING", "The puzzle template file is missing. Please "
                                                                         "contact customer service personnel for "
                                                                         "handling. ");
-    m_host.showAlert(translated("IDS_MSGBOX_INFO_TITLE", "info"), message + QLatin1Char('!'));
+    m_host.showAlert(CKVTranslator::text("IDS_MSGBOX_INFO_TITLE", "info"), message + QLatin1Char('!'));
     return false;
 }
 

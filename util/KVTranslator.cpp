@@ -57,6 +57,11 @@ const FontName kFontNames[] = {
 
 } // namespace
 
+QString CKVTranslator::text(const char *key, const char *fallback)
+{
+    return GetInstance()->getString(QString::fromLatin1(key), QString::fromUtf8(fallback));
+}
+
 CKVTranslator *CKVTranslator::GetInstance()
 {
     if (!g_translator)

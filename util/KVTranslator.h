@@ -19,6 +19,8 @@ class CKVTranslator : public QObject, public ILocalize
 public:
     static CKVTranslator *GetInstance();
     static void ReleaseInstance();
+    // The text of a key from C++ code, with the English the code carries.
+    static QString text(const char *key, const char *fallback);
 
     // languageFolder ends with a separator; files are "translator_<code>.qm".
     Q_INVOKABLE void InitialTranslator(QCoreApplication *application, const QString &languageFolder,
