@@ -80,6 +80,18 @@ ColumnLayout {
         grid.positionViewAtBeginning()
     }
 
+    function showCatagoryAgain() {
+        var list = current.list
+        if (!list || searchKey.length > 0)
+            return
+        var at = 0
+        for (var i = 0; i < list.length(); ++i) {
+            if (Number(list.get(i, "catagoryId")) === catagoryId)
+                at = i
+        }
+        selectCatagory(at)
+    }
+
     function runSearch(text) {
         if (classId < 0 || !mainWindow)
             return
@@ -127,10 +139,12 @@ ColumnLayout {
     Connections {
         target: panel.mainWindow
         ignoreUnknownSignals: true
-        // The categories of the class shown arrived: the first one is shown.
+        // The categories of the class shown were published anew, which
+        // empties the items: the category shown (the first one at first) is
+        // shown again.
         function onNotifyListModelCreated(materialType) {
-            if (materialType === panel.kind && panel.catagoryId < 0 && panel.searchKey.length === 0)
-                panel.selectCatagory(0)
+            if (materialType === panel.kind && panel.searchKey.length === 0)
+                Qt.callLater(panel.showCatagoryAgain)
         }
     }
 
