@@ -64,7 +64,6 @@
 #include "ui/PopupTool.h"
 #include "util/KVAppSetting.h"
 #include "util/KVLog.h"
-#include "util/KVTranslator.h"
 #include "util/LocalPath.h"
 #include "util/ShortCutKeyManage.h"
 #include "util/UsageEvent.h"
