@@ -1181,9 +1181,12 @@ signals:
     void notifyItemModelChanged(const QString &materialType);
     void notifyItemModelModifyed(const QString &materialType, int index);
     void notifySysFuncParamFinished();
-    // A material file is ready (bRet) or failed, for the page that asked.
-    void materialDownloadFinished(const QString &classType, const QString &mId, const QString &strFileName,
-                                  const QString &strOpType, const QString &strBaseName, bool bRet);
+    // A material download ended; bRet is true when it failed (the pages' network-error flag).
+    void notifyMaterialDownload(const QString &classType, const QString &strId, bool bRet);
+    void meMaterialDownloadFinished(const QString &classType, const QString &strId, const QString &strFileName,
+                                    const QString &strOpType, bool bRet, const QString &strBaseName);
+    // A downloaded picture for the canvas settings ("bgFillTexture": the puzzle background).
+    void notifyCanvasSetting(const QString &opType, const QString &opValue);
 public:
     // ---- online materials (KVMainWindowMaterials.cpp): handed to CMaterialController ----
     Q_INVOKABLE void doSwitchMaterial(const QString &materialType);
@@ -1245,6 +1248,7 @@ private:
     friend class CKVMainWindowMotionHost;
     friend class CKVMainWindowUndoHost;
     friend class CKVMainWindowOnlineImageHost;
+    friend class CKVMainWindowMaterialPlacementHost;
     friend class CKVMainWindowStartupHost;
     friend class CKVMainWindowEventHost;
     friend class CKVMainWindowViewBuilderHost;

@@ -66,7 +66,6 @@
 #include "ui/PopupTool.h"
 #include "util/KVAppSetting.h"
 #include "util/KVLog.h"
-#include "util/KVTranslator.h"
 #include "util/LocalPath.h"
 #include "util/ShortCutKeyManage.h"
 #include "util/UsageEvent.h"
@@ -158,6 +157,12 @@ void CKVMainWindow::createAuxiliaryWindows()
     d->pageObjects = std::make_unique<CPageObjectServices>(d->objectHost.get());
     d->onlineImageHost = std::make_unique<CKVMainWindowOnlineImageHost>(this);
     d->onlineImages = std::make_unique<COnlineImageController>(d->onlineImageHost.get());
+    d->materialPlacementHost = std::make_unique<CKVMainWindowMaterialPlacementHost>(this);
+    d->materialPlacement = std::make_unique<CMaterialPlacementController>(d->materialPlacementHost.get());
+    connect(d->materialPlacement.get(), &CMaterialPlacementController::notifyMaterialDownload, this,
+            &CKVMainWindow::notifyMaterialDownload);
+    connect(d->materialPlacement.get(), &CMaterialPlacementController::meMaterialDownloadFinished, this,
+            &CKVMainWindow::meMaterialDownloadFinished);
 
     CKVMainWindowPrivate &p = *d;
     p.qml->setObjectTooltip(new CKVTooltip(this));
@@ -458,16 +463,11 @@ void CKVMainWindow::onNotifyUpdateMaterialModelProperty(const QString &materialT
     d->materialModels->updateModelProperty(materialType, mId, propertyName, strValue, nValue);
 }
 
-// Seam `CKVMainWindow::onNotifyMaterialDownloadFinished`, for Web services II: the page that asked is told
-// (`materialDownloadFinished`); the file is not placed on the canvas, and the user is told so.
 void CKVMainWindow::onNotifyMaterialDownloadFinished(const QString &classType, const QString &mId,
                                                      const QString &strFileName, const QString &strOpType,
                                                      const QString &strBaseName, bool bRet)
 {
-    emit materialDownloadFinished(classType, mId, strFileName, strOpType, strBaseName, bRet);
-    if (bRet)
-        showNotAvailableMessage(CKVTranslator::GetInstance()->getString(
-            QStringLiteral("IDS_MATERIAL_PLACE_NOT_AVAILABLE"), QStringLiteral("Placing a downloaded material is not available yet.")));
+    d->materialPlacement->onNotifyMaterialDownloadFinished(classType, mId, strFileName, strOpType, strBaseName, bRet);
 }
 
 void CKVMainWindow::upSallowenNetWork(bool isOnline)

@@ -175,6 +175,10 @@ void CKVMainWindowDialogWindow::publishContextItem(DialogContextItem item, const
         if (p.uiControls.toningControl)
             p.uiControls.toningControl->registerImageProvider(context->engine(), false);
         break;
+    case DialogContextItem::TextMaterialClasses:
+        publish("textMaterialClassModel", p.qml->classModel(QStringLiteral("text_material")));
+        publish("aitextClassModel", p.qml->classModel(QStringLiteral("ai_text")));
+        break;
     }
 }
 

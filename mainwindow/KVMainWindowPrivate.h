@@ -3,7 +3,9 @@
 // The main window's controllers, grouped by concern: the state is theirs.
 // Included only by the sources that implement CKVMainWindow's members.
 
+#include "mainwindow/KVMainWindowMaterialPlacementHost.h"
 #include "mainwindow/KVMainWindowOnlineImageHost.h"
+#include "web/MaterialPlacementController.h"
 #include "web/OnlineImageController.h"
 #include "app/FrameworkNotifyState.h"
 #include "app/WindowServiceController.h"
@@ -384,6 +386,9 @@ public:
     // The online image commands and the window's side of them (the host goes last).
     std::unique_ptr<CKVMainWindowOnlineImageHost> onlineImageHost;
     std::unique_ptr<COnlineImageController> onlineImages;
+    // Downloaded materials placed by their kind, and the window's side of it (the host goes last).
+    std::unique_ptr<CKVMainWindowMaterialPlacementHost> materialPlacementHost;
+    std::unique_ptr<CMaterialPlacementController> materialPlacement;
     // The Photoshop import's page builder and the window's side of it and of the loader.
     std::unique_ptr<CKVMainWindowPsdHost> psdHost;
     std::unique_ptr<CPsdImportController> psdImport;

@@ -310,6 +310,8 @@ void CMaterialController::deleteCustomMaskFile(const QString &fileName, int item
         if (QFileInfo(path).isFile())
             QFile::remove(path);
     }
+    if (m_worker)
+        m_worker->removeCustomMaskItem(fileName, id, itemIndex);
     const QString text = customMaskText(folder);
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);

@@ -81,8 +81,9 @@ public:
     bool saveCustomMaskObject(const QString &folder, const QJsonObject &list) const;
     // Rebuilds the list of a kind from its files ("mask": the custom category).
     Q_INVOKABLE void rebuildMaskObject(const QString &kind);
-    // Removes the custom mask whose thumbnail is fileName (its two pictures and
-    // its entry of the list, found by "file" or "id"; itemIndex, the panel's
+    // Removes the custom mask whose thumbnail is fileName (its two pictures,
+    // its row of the worker's mask catalogue, published as "remove", and its
+    // entry of the list, found by "file" or "id"; itemIndex, the panel's
     // position, is not trusted), then rebuilds the mask list. A name that is
     // not a plain thumbnail name ("<id>_s.png") changes nothing.
     Q_INVOKABLE void deleteCustomMaskFile(const QString &fileName, int itemIndex);

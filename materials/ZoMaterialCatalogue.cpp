@@ -678,6 +678,40 @@ void CZoMaterialManage::rebuildMaskCustomCatagory()
     updateMaterialCache(QStringLiteral("mask"), catalogue);
 }
 
+int CZoMaterialManage::removeCustomMaskItem(const QString &fileName, const QString &id, int itemIndex)
+{
+    const QString mask = QStringLiteral("mask");
+    QJsonObject catalogue = m_cachedLists.value(mask);
+    QJsonObject classObj = catalogue.value(QStringLiteral("classlist")).toObject();
+    QJsonArray catagories = classObj.value(QStringLiteral("catagorylist")).toArray();
+    QJsonObject custom = catagories.at(0).toObject();
+    const bool hasCustom = custom.value(QStringLiteral("type")).toString() == QLatin1String("custom");
+    QJsonArray items = custom.value(QStringLiteral("itemlist")).toArray();
+    int removed = -1;
+    for (int i = 0; hasCustom && i < items.size(); ++i) {
+        const QJsonObject item = items.at(i).toObject();
+        if (item.value(QStringLiteral("file")).toString() == fileName
+            || (!id.isEmpty() && item.value(QStringLiteral("id")).toVariant().toString() == id)) {
+            removed = i;
+            break;
+        }
+    }
+    if (removed >= 0) {
+        if (removed != itemIndex)
+            qDebug().noquote() << "removeCustomMaskItem:" << fileName << "stands at" << removed << "not" << itemIndex;
+        items.removeAt(removed);
+        custom.insert(QStringLiteral("itemlist"), items);
+        catagories.replace(0, custom);
+        classObj.insert(QStringLiteral("catagorylist"), catagories);
+        catalogue.insert(QStringLiteral("classlist"), classObj);
+        updateMaterialCache(mask, catalogue);
+    }
+    // Nothing removed: the models are told with the rows unchanged and a
+    // position that names no row.
+    emit notifyUpdateMaterialModel(mask, QStringLiteral("item"), QStringLiteral("remove"), removed, items);
+    return removed;
+}
+
 // ---- counters -----------------------------------------------------------------------------------
 
 void CZoMaterialManage::updateMaterialItemProperty(const QString &kind, const QString &key, const QString &id, int value)

@@ -100,6 +100,12 @@ public:
     static QJsonObject makeCustomMaskCatagory(const QJsonObject &maskList);
     void addCustomMaskCatagory(QJsonArray &catagories) const;
     void rebuildMaskCustomCatagory();
+    // Takes the custom mask whose thumbnail is fileName (or whose id is id)
+    // out of the cached mask catalogue's custom category, stores the
+    // catalogue and publishes the "remove" with the rows left. The position
+    // the panel passes (itemIndex) is only reported: a stale one would name
+    // another mask. Returns the position removed, -1 when none was.
+    int removeCustomMaskItem(const QString &fileName, const QString &id, int itemIndex);
 
     // ---- page requests ----
     void addViewPosMessage(const QString &materialType, int classId, int catagoryId, int index, int startSeq,

@@ -58,6 +58,7 @@ const struct
     {"KvTextFontReplaceManage.qml", PageMatch::Exact, Item::TextFonts},
     {"KvTextPanel.qml", PageMatch::Exact, Item::TextFonts},
     {"KvRawImageOpen.qml", PageMatch::Exact, Item::RawReader},
+    {"KvTextMaterialList.qml", PageMatch::Exact, Item::TextMaterialClasses},
     {"KvOpenSmartBeautyDialog.qml", PageMatch::Exact, Item::LocalCache},
     {"KvThresholdValue.qml", PageMatch::Exact, Item::ToningPictures},
 };
@@ -80,6 +81,7 @@ const struct
     {"KvNewBlankImage.qml", "onlineTemplateListModel", "onlineTemplateItemModel", "Recommend"},
     {"KvNewBlankImage.qml", "newCreateListModel", "newCreateItemModel", "new_create"},
     {"KvObjLayerPresetMaskDialog.qml", "maskListModel", "maskItemModel", "mask"},
+    {"KvTextMaterialList.qml", "textMaterialListModel", "textMaterialItemModel", "text_material"},
 };
 
 const struct

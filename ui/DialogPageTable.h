@@ -27,6 +27,7 @@ enum class DialogContextItem {
     RawReader,        // "rawReader"
     LocalCache,       // "localCache"
     ToningPictures,   // the threshold page's picture provider
+    TextMaterialClasses, // "textMaterialClassModel" and "aitextClassModel"
 };
 
 // An online material model pair a page shows: its context names and the

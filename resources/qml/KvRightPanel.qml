@@ -34,9 +34,11 @@ UiPanel {
         }
         // The material bar's teaching button opens the catalogues.
         // Sound and video list their local folder's files; the AI painting
-        // button opens the AI painting panel.
+        // button opens the AI painting panel, the pictures button the online
+        // pictures of the material library.
         function onUpdateMaterialList(kind) {
-            if (kind === "eduObject" || kind === "audio" || kind === "video" || kind === "aiPaint")
+            if (kind === "eduObject" || kind === "audio" || kind === "video" || kind === "aiPaint"
+                    || kind === "picture")
                 panel.tabId = kind
         }
     }
@@ -183,6 +185,13 @@ UiPanel {
         width: parent.width
         height: parent.height - tabs.height
         visible: panel.tabId === "video"
+    }
+    KvMaterialLibraryPanel {
+        objectName: "materialLibraryPanel"
+        y: tabs.height
+        width: parent.width
+        height: parent.height - tabs.height
+        visible: panel.tabId === "picture"
     }
     KvAddPicMakePicParameter {
         objectName: "aiPaintPanel"

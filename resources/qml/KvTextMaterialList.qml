@@ -18,6 +18,50 @@ UiDialog {
 
     readonly property var items: typeof textMaterialItemModel !== "undefined" ? textMaterialItemModel : null
     readonly property var aiKinds: typeof aitextClassModel !== "undefined" ? aitextClassModel : null
+    readonly property var classes: typeof textMaterialClassModel !== "undefined" ? textMaterialClassModel : null
+    readonly property var catagories: typeof textMaterialListModel !== "undefined" ? textMaterialListModel : null
+    // The text class and category shown (-1: none chosen yet).
+    property int classId: -1
+    property int catagoryId: -1
+
+    // The classes come from the library's cache; the first class and its
+    // first category are shown as they arrive.
+    function selectClass(index) {
+        if (!host || !classes || index < 0 || index >= classes.length())
+            return
+        classId = Number(classes.get(index, "cid"))
+        catagoryId = -1
+        host.doDownloadTextMaterialType("list", classId, -1, -1, 0)
+    }
+
+    function selectCatagory(index) {
+        if (!host || !catagories || index < 0 || index >= catagories.length())
+            return
+        catagoryId = Number(catagories.get(index, "catagoryId"))
+        host.doDownloadTextMaterialType("item", classId, catagoryId, 0, 20)
+    }
+
+    function followLists() {
+        if (classId < 0)
+            selectClass(0)
+        else if (catagoryId < 0)
+            selectCatagory(0)
+    }
+
+    Component.onCompleted: {
+        if (host)
+            host.doDownloadTextMaterialType("root", -1, -1, -1, 0)
+        followLists()
+    }
+
+    Connections {
+        target: dialog.host
+        ignoreUnknownSignals: true
+        function onNotifyListModelCreated(materialType) {
+            if (materialType === "text_material")
+                dialog.followLists()
+        }
+    }
 
     function askAi(kind) {
         if (!host)
@@ -65,6 +109,42 @@ UiDialog {
             role: "caption"
             text: Tr.s("IDS_TEXT_MATERIAL_ONLINE", "Online materials")
         }
+        Flow {
+            objectName: "textClasses"
+            Layout.fillWidth: true
+            spacing: Theme.gapS
+            Repeater {
+                model: dialog.classes
+                UiTabButton {
+                    required property int index
+                    required property var cid
+                    required property var cname
+                    required property var ename
+                    objectName: "textClass" + index
+                    text: cname !== undefined && String(cname).length > 0 ? String(cname)
+                                                                        : (ename !== undefined ? String(ename) : "")
+                    checked: dialog.classId === Number(cid)
+                    onClicked: dialog.selectClass(index)
+                }
+            }
+        }
+        Flow {
+            objectName: "textCatagories"
+            Layout.fillWidth: true
+            spacing: Theme.gapS
+            Repeater {
+                model: dialog.catagories
+                UiTabButton {
+                    required property int index
+                    required property var catagoryId
+                    required property var name
+                    objectName: "textCatagory" + index
+                    text: name !== undefined ? String(name) : ""
+                    checked: dialog.catagoryId === Number(catagoryId)
+                    onClicked: dialog.selectCatagory(index)
+                }
+            }
+        }
         ListView {
             id: materialList
             objectName: "materialList"
@@ -76,8 +156,10 @@ UiDialog {
             delegate: UiListDelegate {
                 required property int index
                 required property var content
+                required property var sname
                 objectName: "material" + index
-                title: content !== undefined ? String(content) : ""
+                title: content !== undefined && String(content).length > 0 ? String(content)
+                                                                          : (sname !== undefined ? String(sname) : "")
                 onActivated: if (dialog.host) dialog.host.doInsertWritingMaterial(title)
             }
             UiLabel {

@@ -142,6 +142,10 @@ private slots:
             {"KvNewBlankImage.qml", "colorSpaceCMYK", true},
             {"KvObjLayerPresetMaskDialog.qml", "maskListModel", true},
             {"KvObjLayerPresetMaskDialog.qml", "maskItemModel", true},
+            {"KvTextMaterialList.qml", "textMaterialClassModel", true},
+            {"KvTextMaterialList.qml", "textMaterialListModel", true},
+            {"KvTextMaterialList.qml", "textMaterialItemModel", true},
+            {"KvTextMaterialList.qml", "aitextClassModel", true},
             // Null while the application instance has no PDF controller (below).
             {"KvPdfFileOpenDialog.qml", "openPdfViewModel", false},
             {"KvSetup.qml", "shortcutsModel", true},

@@ -297,6 +297,23 @@ private slots:
         QVERIFY2(catcher.messages().isEmpty(), qPrintable(catcher.messages().join('\n')));
     }
 
+    // A material clicked while a progress page is up is refused (-1) before
+    // anything is asked for; once it has closed the click goes through.
+    void materialDownloadRefusedDuringProgress()
+    {
+        const auto click = [this] {
+            return m_window->doClickedMaterialDownload(QStringLiteral("sticker"), QStringLiteral("s1"),
+                                                       QStringLiteral("/nowhere/s1.png"), QStringLiteral("add"),
+                                                       QString());
+        };
+        m_window->showProgressDialog(5);
+        QVERIFY(m_window->isProgressDialogVisible());
+        QCOMPARE(click(), -1);
+        m_window->closeDialog(mwtest::kProgressPage);
+        QVERIFY(!m_window->isProgressDialogVisible());
+        QCOMPARE(click(), 0);
+    }
+
     void progressCancelByKind_data()
     {
         QTest::addColumn<int>("kind");

@@ -5,6 +5,7 @@
 #include "app/KVAppInstance.h"
 #include "canvas/ZoToolController.h"
 #include "imaging/KvWarpUIControl.h"
+#include "materials/MaterialController.h"
 #include "mainwindow/KVMainWindow.h"
 #include "ui/KVMsgBox.h"
 
@@ -286,6 +287,31 @@ private slots:
         QCOMPARE(m_picture->getObjectData()->warpRows, rows);
         QCOMPARE(m_picture->getObjectData()->warpCols, columns);
         QCOMPARE(m_picture->getObjectData()->warpGridChanged, 1);
+    }
+
+    // A material clicked while the warp's hand drags is refused; otherwise
+    // the warp closes and the file is asked for.
+    void materialDownloadRefusedDuringAWarpDrag()
+    {
+        CMaterialController *materials = CKVAppInstance::GetInstance()->getMaterialController();
+        QVERIFY(materials);
+        QSignalSpy asked(materials, &CMaterialController::downloadRequested);
+        const auto click = [this] {
+            return m_window->doClickedMaterialDownload(QStringLiteral("sticker"), QStringLiteral("s1"),
+                                                       QStringLiteral("file:///nowhere/s1.png"), QStringLiteral("add"),
+                                                       QStringLiteral("S"));
+        };
+        QVERIFY(m_warp->initDefaultControlWarpPoint());
+        QVERIFY(!press(Qt::Key_Space));
+        QCOMPARE(click(), -1);
+        QVERIFY(m_warp->isWarpMode());
+        QVERIFY(asked.isEmpty());
+        QVERIFY(!release(Qt::Key_Space));
+        QCOMPARE(click(), 0);
+        QVERIFY(!m_warp->isWarpMode());
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.at(0).at(2).toString(), QStringLiteral("/nowhere/s1.png"));
+
     }
 
     // Space goes on to the window's hand; the hand stays until a real release.

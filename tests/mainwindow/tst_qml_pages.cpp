@@ -321,6 +321,7 @@ private slots:
         QTest::newRow("sound object settings") << "KvSoundObjectAttributePanel.qml" << "" << false << false;
         QTest::newRow("sound object panel") << "KvSoundObjectProcessPanel.qml" << "" << false << false;
         QTest::newRow("add sound") << "KvAddAudioProcessPanel.qml" << "" << false << false;
+        QTest::newRow("online pictures") << "KvMaterialLibraryPanel.qml" << "" << false << false;
         QTest::newRow("add video") << "KvAddVideoProcessPanel.qml" << "" << false << false;
         QTest::newRow("local sounds") << "KvLocalAudioPage.qml" << "" << false << false;
         QTest::newRow("picture browser") << "KvBrowseCtrl.qml" << "oldPageIndex=0" << false << false;

@@ -5,6 +5,7 @@
 
 #include "FakeBackend.h"
 #include "FakeBackendMaterial.h"
+#include "TestFixtures.h"
 #include "tst_settingfixture.h"
 
 #include "materials/MaterialController.h"
@@ -107,6 +108,16 @@ public:
     CMainViewController views;
     CMaterialListModels lists{&views};
 };
+
+// The mask catalogue: the custom category with items, then other.
+QJsonObject maskCatalogue(const QJsonArray &items, const QJsonObject &other)
+{
+    QJsonArray catagories{QJsonObject{{"type", "custom"}, {"catagoryId", -1}, {"itemlist", items}}};
+    if (!other.isEmpty())
+        catagories.append(other);
+    const QJsonObject mask{{"cid", 3}, {"ename", "mask"}, {"catagorylist", catagories}};
+    return QJsonObject{{"classlist", mask}};
+}
 
 } // namespace
 
@@ -381,6 +392,85 @@ private slots:
             QVERIFY(args.at(2).toString().isEmpty());
             QCOMPARE(args.at(5).toBool(), false);
         }
+    }
+
+    // ---- custom masks in the mask catalogue ----
+
+    // The custom category's row goes by the mask's name, wherever it stands;
+    // the "remove" carries the rows left. Nothing found: nothing stored, and
+    // the position names no row.
+    void customMaskRowRemoved_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<int>("itemIndex");
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<int>("removed");
+        QTest::addColumn<QStringList>("after");
+
+        QTest::newRow("at its place") << "2_s.png" << 1 << QStringList{"1", "2", "3"} << 1 << QStringList{"1", "3"};
+        QTest::newRow("stale index") << "3_s.png" << 0 << QStringList{"1", "2", "3"} << 2 << QStringList{"1", "2"};
+        QTest::newRow("the only mask") << "1_s.png" << 0 << QStringList{"1"} << 0 << QStringList{};
+        QTest::newRow("index past the end") << "2_s.png" << 9 << QStringList{"1", "2"} << 1 << QStringList{"1"};
+        QTest::newRow("no such mask") << "7_s.png" << 1 << QStringList{"1", "2"} << -1 << QStringList{"1", "2"};
+        QTest::newRow("no custom masks") << "1_s.png" << 0 << QStringList{} << -1 << QStringList{};
+    }
+
+    void customMaskRowRemoved()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(int, itemIndex);
+        QFETCH(QStringList, before);
+        QFETCH(int, removed);
+        QFETCH(QStringList, after);
+
+        ControllerFixture f(false);
+        QJsonArray items;
+        for (const QString &id : before)
+            items.append(QJsonObject{{"id", id}, {"file", QString(id + QStringLiteral("_s.png"))}, {"flag", "customMask"}});
+        const QJsonObject shapes{{"catagoryId", 31}, {"parentId", 3}, {"itemlist", QJsonArray{QJsonObject{{"id", "1"}}}}};
+        f.worker()->updateMaterialCache(QStringLiteral("mask"), maskCatalogue(items, shapes));
+        QSignalSpy rows(f.controller.get(), &CMaterialController::notifyUpdateMaterialModel);
+        QCOMPARE(f.worker()->removeCustomMaskItem(fileName, fileName.section(QLatin1Char('_'), 0, 0), itemIndex), removed);
+
+        const QJsonArray catagories =
+            f.worker()->cachedList(QStringLiteral("mask")).value("classlist").toObject().value("catagorylist").toArray();
+        QCOMPARE(catagories.size(), 2);
+        QCOMPARE(catagories.at(1).toObject(), shapes);
+        const QJsonValue left = catagories.at(0).toObject().value("itemlist");
+        QVERIFY(left.isArray());
+        QStringList ids;
+        for (const QJsonValue &item : left.toArray())
+            ids << item.toObject().value("id").toString();
+        QCOMPARE(ids, after);
+
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.at(0).at(0).toString(), QStringLiteral("mask"));
+        QCOMPARE(rows.at(0).at(1).toString(), QStringLiteral("item"));
+        QCOMPARE(rows.at(0).at(2).toString(), QStringLiteral("remove"));
+        QCOMPARE(rows.at(0).at(3).toInt(), removed);
+        QCOMPARE(rows.at(0).at(4).value<QJsonArray>(), left.toArray());
+    }
+
+    // Deleting a mask through the controller takes its catalogue row too.
+    void deletingAMaskPublishesItsRemoval()
+    {
+        ControllerFixture f(false);
+        vmctest::TempFolder temp;
+        const QString folder = temp.path() + QStringLiteral("/mask/");
+        QDir().mkpath(folder);
+        f.controller->setCustomMaskFolder(folder);
+        QJsonArray entries;
+        for (const char *id : {"1", "2"})
+            entries.append(QJsonObject{{"id", id}, {"file", QString(QLatin1String(id) + QStringLiteral("_s.png"))}});
+        QVERIFY(f.controller->saveCustomMaskObject(folder, QJsonObject{{"type", "custom"}, {"list", entries}}));
+        f.worker()->updateMaterialCache(QStringLiteral("mask"), maskCatalogue(entries, QJsonObject{}));
+        QSignalSpy rows(f.controller.get(), &CMaterialController::notifyUpdateMaterialModel);
+        f.controller->deleteCustomMaskFile(QStringLiteral("2_s.png"), 0);
+        QVERIFY(!rows.isEmpty());
+        QCOMPARE(rows.at(0).at(2).toString(), QStringLiteral("remove"));
+        QCOMPARE(rows.at(0).at(3).toInt(), 1);
+        QCOMPARE(rows.at(0).at(4).value<QJsonArray>(), (QJsonArray{entries.at(0)}));
+        QCOMPARE(f.controller->readCustomMaskList(folder).value("list").toArray().size(), 1);
     }
 
     // ---- canvas presets ----

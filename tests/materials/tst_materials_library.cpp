@@ -665,6 +665,78 @@ private slots:
         QVERIFY(!QFileInfo::exists(f.data() + QStringLiteral("sticker/sticker_v2.json")));
     }
 
+    // A counter answered during a search goes into the search rows, not into
+    // the category the item also stands in.
+    void aCounterDuringASearchGoesToTheSearchRows()
+    {
+        LibraryFixture f;
+        f.manage->switchManage(QStringLiteral("sticker"));
+        QTRY_COMPARE(f.manage->getClassIdByType(QStringLiteral("sticker")), 2);
+        QVERIFY(f.manage->selectMaterialClass(QStringLiteral("0"), 2, false));
+        QTRY_VERIFY(f.updates().contains(QStringLiteral("sticker/list/new/0/2")));
+        f.manage->selectMaterialList(QStringLiteral("0"), 2, 21, 0, 0, 20);
+        QTRY_VERIFY(f.updates().contains(QStringLiteral("sticker/item/new/0/30")));
+        f.models->clear();
+        f.manage->searchMaterialList(QStringLiteral("0"), 2, QStringLiteral("cat"), 0, 10);
+        QTRY_VERIFY(f.updates().contains(QStringLiteral("sticker/item/new/0/21")));
+        const auto searchRow = [&f](int at) {
+            return f.manage->searchCache().value("searchresultlist").toObject().value("itemlist").toArray().at(at).toObject();
+        };
+        const QString id = searchRow(1).value("id").toString();
+        QVERIFY(!id.isEmpty());
+        const auto storedRow = [&f, &id] {
+            const QJsonArray items = f.manage->cachedList(QStringLiteral("sticker"))
+                                         .value("classlist").toObject().value("catagorylist").toArray()
+                                         .at(0).toObject().value("itemlist").toArray();
+            for (const QJsonValue &item : items) {
+                if (item.toObject().value("id").toString() == id)
+                    return item.toObject();
+            }
+            return QJsonObject();
+        };
+        const int before = storedRow().value("likeCount").toInt();
+        QSignalSpy property(f.manage.get(), &CZoMaterialManage::notifyUpdateMaterialModelProperty);
+        f.manage->addMessage(QStringLiteral("sticker"), QStringLiteral("like"), id, QString(), 1);
+        QVERIFY(property.wait(10000));
+        QCOMPARE(property.last().at(0).toString(), QStringLiteral("sticker"));
+        QCOMPARE(property.last().at(1).toString(), id);
+        QCOMPARE(property.last().at(2).toString(), QStringLiteral("likeCount"));
+        const int counted = property.last().at(4).toInt();
+        QVERIFY(counted != before);
+        QCOMPARE(searchRow(1).value("likeCount").toInt(), counted);
+        QCOMPARE(storedRow().value("likeCount").toInt(), before);
+        f.manage->stopManage();
+    }
+
+    // Play states: a row without one gets it, each change is published as
+    // 1 or 0, an id the shown rows lack changes nothing.
+    void soundPlayStates()
+    {
+        LibraryFixture f(true, QString());
+        f.manage->updateMaterialCache(QStringLiteral("picture_material"),
+                                      QJsonObject{{"classlist", QJsonArray{QJsonObject{{"cid", 9}, {"ename", "Sound effect"}}}}});
+        const QJsonArray sounds{QJsonObject{{"id", "a"}}, QJsonObject{{"id", "b"}, {"playstate", true}}};
+        const QJsonObject catagory{{"catagoryId", 91}, {"parentId", 9}, {"version", "1"}, {"itemlist", sounds}};
+        const QJsonObject soundClass{{"cid", 9}, {"ename", "Sound effect"}, {"catagorylist", QJsonArray{catagory}}};
+        f.manage->updateMaterialCache(QStringLiteral("Sound effect"), QJsonObject{{"classlist", soundClass}});
+        f.manage->selectMaterialList(QStringLiteral("0"), 9, 91, 0, 0, 2);
+        QSignalSpy property(f.manage.get(), &CZoMaterialManage::notifyUpdateMaterialModelProperty);
+        const auto state = [&f](int at) {
+            return f.manage->cachedList(QStringLiteral("Sound effect"))
+                .value("classlist").toObject().value("catagorylist").toArray()
+                .at(0).toObject().value("itemlist").toArray().at(at).toObject().value("playstate");
+        };
+        f.manage->updateSoundPlayState(true, QStringLiteral("/x/a.mp3"), QStringLiteral("a"));
+        f.manage->updateSoundPlayState(false, QStringLiteral("/x/b.mp3"), QStringLiteral("b"));
+        f.manage->updateSoundPlayState(true, QString(), QStringLiteral("z"));
+        QCOMPARE(property.size(), 2);
+        QCOMPARE(property.at(0), (QList<QVariant>{"Sound effect", "a", "playstate", QString(), 1}));
+        QCOMPARE(property.at(1), (QList<QVariant>{"Sound effect", "b", "playstate", QString(), 0}));
+        QCOMPARE(state(0), QJsonValue(true));
+        QCOMPARE(state(1), QJsonValue(false));
+        f.manage->stopManage();
+    }
+
     // ---- messages -----------------------------------------------------------------------
 
     void messageReplies_data()

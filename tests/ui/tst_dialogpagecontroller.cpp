@@ -35,7 +35,7 @@ QString itemName(DialogContextItem item)
                                          "PhotoList",   "ShortcutList",    "WarpControl",   "ColorSpace",
                                          "PdfViewModel", "ActionList",     "Toning",        "Channels",
                                          "AdjustLayer", "LayerStyle",      "RecordsMore",   "TextFonts",
-                                         "RawReader",   "LocalCache",      "ToningPictures"};
+                                         "RawReader",   "LocalCache",      "ToningPictures", "TextMaterialClasses"};
     return QLatin1String(kNames[int(item)]);
 }
 
