@@ -516,6 +516,16 @@ private slots:
             if (insert)
                 QCOMPARE(int(grey.constScanLine(30)[50]), 0);
         }
+        // Listed for the channel panel, after the colour rows, hidden.
+        QStringList names;
+        for (const QVariant &row : page->channelList()) {
+            const QVariantMap map = row.toMap();
+            if (map.value(QStringLiteral("channel_type")).toInt() == 3) {
+                names << map.value(QStringLiteral("channel_name")).toString();
+                QVERIFY(!map.value(QStringLiteral("channel_show")).toBool());
+            }
+        }
+        QCOMPARE(names, (QStringList{QStringLiteral("alpha1"), QStringLiteral("alpha2")}));
         QCOMPARE(m_load->onlineResultsFinished, 1);
     }
 

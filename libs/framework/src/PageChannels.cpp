@@ -542,8 +542,31 @@ CKVRootObject *CPage::addChannel(const QImage &image, const QString &name, int i
 
 void CPage::channelUpdate(CKVRootObject *channel, bool)
 {
-    if (!channel || !channels()->object(channel->getObjectKey()))
+    CChannelObject *obj = channel ? channels()->object(channel->getObjectKey()) : nullptr;
+    if (!obj)
         return;
+    // A channel the page holds but no row lists yet (one a loaded file brought)
+    // gets its row, hidden and unselected: the channel list shows it, saving
+    // keeps it. Part of the load, so neither undoable nor a change of its own.
+    QVariantList rows = channelList();
+    bool listed = false;
+    for (const QVariant &row : qAsConst(rows))
+        listed = listed || row.toMap().value(key(K::ObjId)).toString() == obj->getObjectKey();
+    if (!listed && rows.size() - 1 < CPageChannels::kMaxChannels) {
+        const bool spot = obj->indicate() == 2;
+        QVariantMap added{{key(K::Id), obj->getObjectKey()},    {key(K::Name), obj->channelName()},
+                          {key(K::Type), spot ? 2 : 3},         {key(K::Show), false},
+                          {key(K::Selected), false},            {key(K::ObjId), obj->getObjectKey()},
+                          {key(K::Indicate), obj->indicate()},  {key(K::Colour), obj->colour()},
+                          {key(K::Transparent), obj->value()}};
+        if (spot)
+            added.insert(key(K::Density), obj->value());
+        rows.append(added);
+        const bool modified = d->document && d->document->isModified();
+        setChannelRows(rows, CHANNEL_LIST_APPEND_ROW, &added);
+        if (d->document && !modified)
+            d->document->setModified(false);
+    }
     IFramework *framework = GetFramework();
     if (IFrameworkNotify *sink = framework ? framework->getNotify() : nullptr)
         sink->notify(NC_LAYER_ROW, 0, channel, 0);
