@@ -569,6 +569,9 @@ private slots:
         QCOMPARE(document->getColorMode(), mode);
         QCOMPARE(document->getInitialColorMode(), mode);
         QCOMPARE(m_host->info.contains(QStringLiteral("docColorSpace")), mode == 1);
+        // The channel list shows the mode's colours.
+        QCOMPARE(document->getCurrentPage()->channelList().first().toMap().value("channel_name").toString(),
+                 mode == 1 ? QStringLiteral("CMYK") : QStringLiteral("RGB"));
         if (mode == 1)
             QCOMPARE(m_host->info.value(QStringLiteral("docColorSpace")).toInt(), 1);
         // The pixels are the picture's colours, not its inks read as RGB.

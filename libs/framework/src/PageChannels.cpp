@@ -430,6 +430,29 @@ bool CPage::isCmykPage() const
     return d->document && d->document->getColorMode() == 1;
 }
 
+void CPage::colourModeChanged()
+{
+    if (d->channels.isEmpty())
+        return; // made for the mode when first asked for
+    QVariantList rows = CPageChannels::defaultRows(isCmykPage());
+    for (const QVariant &row : qAsConst(d->channels)) {
+        if (isObjectKind(kindOf(row)))
+            rows.append(row);
+    }
+    int shown = 0, selected = 0;
+    for (const QVariant &row : qAsConst(rows)) {
+        shown += row.toMap().value(key(K::Show)).toBool() ? 1 : 0;
+        selected += row.toMap().value(key(K::Selected)).toBool() ? 1 : 0;
+    }
+    QVariantMap first = rows.first().toMap();
+    first.insert(key(K::ShowNum), shown);
+    first.insert(key(K::SelectNum), selected);
+    rows[0] = first;
+    d->channels = rows;
+    channels()->syncFromRows(d->channels, isCmykPage());
+    sendChannelNotice(CHANNEL_LIST_REBUILD, nullptr);
+}
+
 QVariantList &CPage::channelList()
 {
     if (d->channels.isEmpty())
