@@ -71,6 +71,22 @@ void sendChannelNotice(int change, void *data)
         sink->notify(NC_CHANNEL_LIST, 0, data, change);
 }
 
+// The first row's counters of shown and selected rows, as the rows now are.
+void countRows(QVariantList &rows)
+{
+    if (rows.isEmpty())
+        return;
+    int shownCount = 0, selectedCount = 0;
+    for (const QVariant &row : qAsConst(rows)) {
+        shownCount += row.toMap().value(key(K::Show)).toBool() ? 1 : 0;
+        selectedCount += row.toMap().value(key(K::Selected)).toBool() ? 1 : 0;
+    }
+    QVariantMap first = rows.first().toMap();
+    first.insert(key(K::ShowNum), shownCount);
+    first.insert(key(K::SelectNum), selectedCount);
+    rows[0] = first;
+}
+
 // The first free name counting up the trailing number of `name`.
 QString freeName(const QString &name, const QVariantList &rows)
 {
@@ -402,16 +418,7 @@ QVariantList CPageChannels::loadFrom(const QVariantList &rows, const QList<QByte
         if (!used.contains(obj))
             delete obj;
     }
-    // Counters as the rows now are.
-    int shownCount = 0, selectedCount = 0;
-    for (const QVariant &row : qAsConst(out)) {
-        shownCount += row.toMap().value(key(K::Show)).toBool() ? 1 : 0;
-        selectedCount += row.toMap().value(key(K::Selected)).toBool() ? 1 : 0;
-    }
-    QVariantMap first = out.first().toMap();
-    first.insert(key(K::ShowNum), shownCount);
-    first.insert(key(K::SelectNum), selectedCount);
-    out[0] = first;
+    countRows(out);
     syncFromRows(out, cmyk);
     return out;
 }
@@ -439,15 +446,7 @@ void CPage::colourModeChanged()
         if (isObjectKind(kindOf(row)))
             rows.append(row);
     }
-    int shown = 0, selected = 0;
-    for (const QVariant &row : qAsConst(rows)) {
-        shown += row.toMap().value(key(K::Show)).toBool() ? 1 : 0;
-        selected += row.toMap().value(key(K::Selected)).toBool() ? 1 : 0;
-    }
-    QVariantMap first = rows.first().toMap();
-    first.insert(key(K::ShowNum), shown);
-    first.insert(key(K::SelectNum), selected);
-    rows[0] = first;
+    countRows(rows);
     d->channels = rows;
     channels()->syncFromRows(d->channels, isCmykPage());
     sendChannelNotice(CHANNEL_LIST_REBUILD, nullptr);
@@ -463,17 +462,7 @@ QVariantList &CPage::channelList()
 void CPage::setChannelRows(const QVariantList &rows, int change, QVariantMap *appended)
 {
     d->channels = rows;
-    if (!d->channels.isEmpty()) {
-        int shownCount = 0, selectedCount = 0;
-        for (const QVariant &row : qAsConst(d->channels)) {
-            shownCount += row.toMap().value(key(K::Show)).toBool() ? 1 : 0;
-            selectedCount += row.toMap().value(key(K::Selected)).toBool() ? 1 : 0;
-        }
-        QVariantMap first = d->channels.first().toMap();
-        first.insert(key(K::ShowNum), shownCount);
-        first.insert(key(K::SelectNum), selectedCount);
-        d->channels[0] = first;
-    }
+    countRows(d->channels);
     channels()->syncFromRows(channelList(), isCmykPage());
     if (d->document)
         d->document->markModified();
