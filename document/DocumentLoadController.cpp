@@ -95,6 +95,8 @@ struct DecodeResult
     QImage image;
     QByteArray exif;
     QList<QImage> channels;
+    // The file stores CMYK: the reader hands RGB pixels and says nothing of it.
+    bool cmyk = false;
 };
 
 // The metadata segments come before the pixels; this much of the file holds them.
@@ -121,6 +123,7 @@ DecodeResult decodeFile(const QString &path)
         result.channels = QImageEx::readExtraChannels(path, result.image.size(), result.image.hasAlphaChannel(),
                                                       kMaxPixelBytes);
         result.exif = metadataOfFile(path);
+        result.cmyk = QImageEx::isCmykFile(path);
     }
     return result;
 }
@@ -799,7 +802,8 @@ bool CDocumentLoadController::loadImageWithProgress(const QString &fileName, boo
     if (insert && m_openHost.isLoadingGoesOn() && result->image.isNull())
         showInsertFailure(trText("IDS_MSGBOX_ERRORREAD", "Cannot read this file:") + QStringLiteral(" %1").arg(fileName));
     if (m_openHost.isLoadingGoesOn() && !result->image.isNull())
-        placed = placeLoadedImage(result->image, insert, fileName, result->exif, result->channels);
+        placed = placeLoadedImage(result->image, insert, fileName, result->exif, result->channels,
+                                  result->cmyk);
     s.loadReady = true;
     return placed;
 }
@@ -815,7 +819,8 @@ bool CDocumentLoadController::placeLoadedImage(const QImage &image, bool insert,
 }
 
 bool CDocumentLoadController::placeLoadedImage(const QImage &image, bool insert, const QString &path,
-                                               const QByteArray &exif, const QList<QImage> &channels)
+                                               const QByteArray &exif, const QList<QImage> &channels,
+                                               bool cmyk)
 {
     IFramework *framework = m_window.framework();
     if (!framework || image.isNull())
@@ -830,6 +835,11 @@ bool CDocumentLoadController::placeLoadedImage(const QImage &image, bool insert,
     CDocumentOpenController::State &s = m_open.state();
     if (!insert && std::exchange(s.profileChecked, false))
         document->setIccProfile(std::exchange(s.checkedProfile, QByteArray()));
+    if (!insert && cmyk) {
+        document->setColorMode(1);
+        document->setInitialColorMode(1);
+        m_window.setDocInfoValue(QStringLiteral("docColorSpace"), 1);
+    }
     // An inserted picture loses its transparent margins; the offset keeps its
     // visible content where it would have been. Extra channels cover the whole
     // picture, so a picture with them keeps its margins.

@@ -96,9 +96,10 @@ public:
     bool loadImageWithProgress(const QString &fileName, bool insert, const QString &objectType, QImage *image);
     bool placeLoadedImage(const QImage &image, bool insert, const QString &path);
     // The same, keeping the file's EXIF block (TIFF structure and XMP) with the
-    // new object and its extra channels as the page's channels alpha1, alpha2, ...
+    // new object and its extra channels as the page's channels alpha1, alpha2, ...;
+    // a new document made from a CMYK file is a CMYK document.
     bool placeLoadedImage(const QImage &image, bool insert, const QString &path, const QByteArray &exif,
-                          const QList<QImage> &channels = QList<QImage>());
+                          const QList<QImage> &channels = QList<QImage>(), bool cmyk = false);
     // The costume editor's picture as a document of its own.
     void initAnimatedPortraitDocument(const QImage &image);
     // Inserts the files into the current page one after another, as inserting

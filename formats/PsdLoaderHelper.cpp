@@ -29,6 +29,8 @@
 #include <QSet>
 #include <QTime>
 
+#include <cstring>
+
 namespace {
 
 const char kProgressPage[] = "KvProgressDialog.qml";
@@ -220,6 +222,7 @@ bool CPsdLoaderHelper::loadPsdFile(const QString &path)
     m_host->insertPsdLayerFinish(path, true);
     if (IKvPage *page = m_host->getCurrentPage(); page && reader.compositeImage) {
         page->setCompositeImage(*reader.compositeImage);
+        addExtraChannels(page, reader.compositeImage->getChannelsImage(), reader.getAlphaChannelNames());
         page->refresh();
     }
 
@@ -236,6 +239,30 @@ bool CPsdLoaderHelper::loadPsdFile(const QString &path)
     importSlices(reader);
     finishReader();
     return true;
+}
+
+void CPsdLoaderHelper::addExtraChannels(IKvPage *page, const QList<QImage> &channels, const QStringList &names)
+{
+    // The file's canvas starts where the page does; a page clamped to other
+    // sides holds each channel over its own part, black (unselected) elsewhere.
+    const QSize pageSize = page->getRect().size().toSize();
+    for (int i = 0; i < channels.size(); ++i) {
+        QImage grey = channels.at(i);
+        if (grey.size() != pageSize && !pageSize.isEmpty()) {
+            QImage canvas(pageSize, QImage::Format_Grayscale8);
+            if (canvas.isNull())
+                continue;
+            canvas.fill(0);
+            const int w = qMin(grey.width(), pageSize.width());
+            for (int y = 0; y < qMin(grey.height(), pageSize.height()); ++y)
+                std::memcpy(canvas.scanLine(y), grey.constScanLine(y), size_t(w));
+            grey = canvas;
+        }
+        const QString name = names.value(i).trimmed();
+        if (CKVRootObject *channel = page->addChannel(
+                grey, name.isEmpty() ? QStringLiteral("alpha%1").arg(i + 1) : name, 0, QColor(255, 0, 0, 255), 50))
+            page->channelUpdate(channel, false);
+    }
 }
 
 bool CPsdLoaderHelper::loadPsdMergedImage(const QString &path)

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QStringList>
 #include <QTimer>
 #include <QVariantMap>
 
@@ -14,6 +15,7 @@ class CZoPsdParser;
 class IFramework;
 class IKvPage;
 class IPsdLoaderHost;
+class QImage;
 class QImageEx;
 struct PSDLayerRecord;
 
@@ -76,6 +78,9 @@ private:
     CKVRootObject *imageObject(IKvPage *page, const QImageEx &image, const QPointF &at, PSDLayerRecord *record);
     void importMask(CZoPsdParser &reader, CKVRootObject *object, PSDLayerRecord *record);
     void importSlices(CZoPsdParser &reader);
+    // The composite's alpha and spot channels as the page's alpha channels,
+    // under the file's names (alpha1, alpha2, ... where it gives none).
+    void addExtraChannels(IKvPage *page, const QList<QImage> &channels, const QStringList &names);
     void finishReader();
 
     IPsdLoaderHost *m_host;

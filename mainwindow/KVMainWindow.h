@@ -1323,7 +1323,7 @@ public:
     // Reports the sound editor's undo and redo state while it is active.
     void refreshSoundUndoRedoStatus();
     // Applies image-selection parameters; false when nothing received them.
-    bool setParamForImageSelect(const QVariantMap &params);
+    Q_INVOKABLE bool setParamForImageSelect(const QVariantMap &params);
     // Fills the channel rows (withImages: also their thumbnails).
     void updateChannelModelData(const QVariantList &rows, bool withImages);
     // Appends one row to the channel list model (append), or rebuilds the
@@ -1793,6 +1793,8 @@ public:
     Q_INVOKABLE void setlistMaskTypeIndex(int typeIndex);
     Q_INVOKABLE int getlistMaskTypeIndex();
     Q_INVOKABLE void createCustomMaskByShapeOrBezierpen();
+    // The selection is a shape or Bezier path the call above makes a mask of.
+    Q_INVOKABLE bool isShapeOrBezierpenSelected();
     Q_INVOKABLE bool getObjectMaskData();
     // The selection's alpha as the mask an online request sends ("MaskFile").
     void saveMaskFile(QImageEx image);

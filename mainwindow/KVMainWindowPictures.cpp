@@ -61,6 +61,11 @@ void CKVMainWindow::createCustomMaskByShapeOrBezierpen()
     d->customMasks->createCustomMaskByShapeOrBezierpen();
 }
 
+bool CKVMainWindow::isShapeOrBezierpenSelected()
+{
+    return d->customMasks->hasShapeForMask();
+}
+
 bool CKVMainWindow::getObjectMaskData()
 {
     return d->customMasks->getObjectMaskData();

@@ -164,15 +164,14 @@ bool CCustomMaskController::selectCustomMask()
 
 void CCustomMaskController::createCustomMaskByShapeOrBezierpen()
 {
-    CKVRootObject *shape = m_host->selectedObject();
+    CKVRootObject *shape = hasShapeForMask() ? m_host->selectedObject() : nullptr;
     m_host->createSelectionFromShape();
     m_host->setParamForImageSelect({{QStringLiteral("action"), QStringLiteral("create_mask")},
                                     {QStringLiteral("type"), QStringLiteral("select")},
                                     {QStringLiteral("msgbox"), QStringLiteral("info")}});
     m_host->setParamForImageSelect(
         {{QStringLiteral("action"), QStringLiteral("cancel")}, {QStringLiteral("type"), QStringLiteral("select")}});
-    if (shape && shape->GetType() == OT_SVG
-        && (shape->GetSubType() == OT_BEZIER_PEN || shape->GetSubType() == OT_SVG_SHAPE)) {
+    if (shape) {
         // The shape is selected again and told to show its editing handles.
         if (IKvPage *page = m_host->currentPage())
             page->selectObject(shape);
@@ -180,6 +179,13 @@ void CCustomMaskController::createCustomMaskByShapeOrBezierpen()
         QDataStream stream(&nothing, QIODevice::ReadOnly);
         shape->SetAttribute(1, stream, true);
     }
+}
+
+bool CCustomMaskController::hasShapeForMask()
+{
+    CKVRootObject *shape = m_host->selectedObject();
+    return shape && shape->GetType() == OT_SVG
+           && (shape->GetSubType() == OT_BEZIER_PEN || shape->GetSubType() == OT_SVG_SHAPE);
 }
 
 bool CCustomMaskController::getObjectMaskData()

@@ -27,6 +27,9 @@ public:
     // The selected shape or Bezier path saved as a custom mask through the
     // image selection ("create_mask"), which is dropped again; the shape stays selected.
     void createCustomMaskByShapeOrBezierpen();
+    // Whether the selected object is a shape or Bezier path, the objects
+    // createCustomMaskByShapeOrBezierpen turns into a mask.
+    bool hasShapeForMask();
     // The selected object's preview (fitted into 1000 x 1000) saved as
     // "test.png" in the custom mask folder; false without an object or preview.
     bool getObjectMaskData();

@@ -25,6 +25,11 @@ Item {
     // The variant of the current tool chosen on the tool bar ("magic" for the wand).
     property string toolKey: ""
 
+    // An online feature that asked for the opened picture takes over on it.
+    KvOnlineFollowUp {
+        objectName: "onlineFollowUp"
+    }
+
     Connections {
         target: page.documents
         function onRowsInserted() { page.documentCount = page.documents.length() }

@@ -21,13 +21,20 @@ UiPanel {
     property string selectionKind: ""
     // The teaching catalogue shown on the "eduObject" tab.
     property string eduSubject: "math"
+    // A shape or Bezier path is selected: it can become a custom mask.
+    property bool shapeSelected: false
+    function refreshShapeSelected() {
+        shapeSelected = !!mainWindow && mainWindow.isShapeOrBezierpenSelected()
+    }
 
     Connections {
         target: panel.mainWindow
         ignoreUnknownSignals: true
         function onNotifyClickAdjustLayer(type) { panel.adjustKind = type }
+        function onSelectObjCountChanged() { panel.refreshShapeSelected() }
         function onObjectSelectionChanged(kind) {
             panel.selectionKind = kind
+            panel.refreshShapeSelected()
             // A sound or video just inserted from the list shows its settings.
             if ((kind === "sound" || kind === "video") && (panel.tabId === "audio" || panel.tabId === "video"))
                 panel.tabId = "settings"
@@ -332,6 +339,29 @@ UiPanel {
             visible: panel.selected > 0 && !painterBrushPanel.visible
                      && !adjustBrushPanel.visible && !drawingPenPanel.visible && !textActions.visible
                      && !adjustLayerPanel.visible
+        }
+
+        // Custom masks from what is not a picture: the pixel selection while a
+        // selection tool is current, the selected shape or Bezier path.
+        Flow {
+            objectName: "customMaskSources"
+            width: parent.width
+            spacing: Theme.gapS
+            readonly property bool selecting: panel.tools !== null && [1, 2, 3].indexOf(panel.tools.toolType) >= 0
+            visible: selecting || panel.shapeSelected
+            UiButton {
+                objectName: "selectionToMask"
+                visible: parent.selecting
+                text: Tr.s("IDS_SELECTION_TO_CUSTOM_MASK", "Selection to custom mask")
+                onClicked: if (panel.mainWindow) panel.mainWindow.setParamForImageSelect(
+                                                     { "type": "select", "action": "create_mask", "msgbox": 1 })
+            }
+            UiButton {
+                objectName: "shapeToMask"
+                visible: panel.shapeSelected
+                text: Tr.s("IDS_SHAPE_TO_CUSTOM_MASK", "Shape to custom mask")
+                onClicked: if (panel.mainWindow) panel.mainWindow.createCustomMaskByShapeOrBezierpen()
+            }
         }
 
         // The shape panel while the shape tool is current; fill, shadow and opacity

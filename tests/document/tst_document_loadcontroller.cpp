@@ -21,6 +21,8 @@
 #include <QImage>
 #include <QSignalSpy>
 #include <QBuffer>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include <algorithm>
@@ -514,7 +516,69 @@ private slots:
             if (insert)
                 QCOMPARE(int(grey.constScanLine(30)[50]), 0);
         }
+        // Listed for the channel panel, after the colour rows, hidden.
+        QStringList names;
+        for (const QVariant &row : page->channelList()) {
+            const QVariantMap map = row.toMap();
+            if (map.value(QStringLiteral("channel_type")).toInt() == 3) {
+                names << map.value(QStringLiteral("channel_name")).toString();
+                QVERIFY(!map.value(QStringLiteral("channel_show")).toBool());
+            }
+        }
+        QCOMPARE(names, (QStringList{QStringLiteral("alpha1"), QStringLiteral("alpha2")}));
         QCOMPARE(m_load->onlineResultsFinished, 1);
+    }
+
+    // A file that stores CMYK opens as a CMYK document although the reader
+    // hands RGB pixels; inserted into an RGB document it changes nothing.
+    void cmykFileOpensACmykDocument_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<bool>("insert");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("CMYK JPEG") << "ink.jpg" << QStringList{"-colorspace", "CMYK"} << false << 1;
+        QTest::newRow("CMYK TIFF") << "ink.tif" << QStringList{"-colorspace", "CMYK"} << false << 1;
+        QTest::newRow("RGB JPEG") << "rgb.jpg" << QStringList() << false << 0;
+        QTest::newRow("RGB TIFF") << "rgb.tif" << QStringList() << false << 0;
+        QTest::newRow("CMYK JPEG inserted") << "ink.jpg" << QStringList{"-colorspace", "CMYK"} << true << 0;
+    }
+    void cmykFileOpensACmykDocument()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, options);
+        QFETCH(bool, insert);
+        QFETCH(int, mode);
+        if (QStandardPaths::findExecutable(QStringLiteral("convert")).isEmpty())
+            QSKIP("ImageMagick's convert is not installed");
+        const QString source = m_folder->file(QStringLiteral("source.png"));
+        QImage picture(16, 12, QImage::Format_RGB32);
+        picture.fill(QColor(200, 30, 60));
+        QVERIFY(picture.save(source));
+        const QString path = m_folder->file(name);
+        QProcess convert;
+        convert.start(QStringLiteral("convert"), QStringList{source} + options + QStringList{path});
+        QVERIFY(convert.waitForFinished(60000));
+        QCOMPARE(convert.exitCode(), 0);
+        if (insert)
+            QVERIFY(m_controller->loadImageWithProgress(source, false, QString(), nullptr));
+        m_host->info.remove(QStringLiteral("docColorSpace"));
+        QVERIFY(m_controller->loadImageWithProgress(path, insert, QStringLiteral("image"), nullptr));
+        IDocument *document = m_framework->getCurrentDocument();
+        QVERIFY(document);
+        QCOMPARE(document->getColorMode(), mode);
+        QCOMPARE(document->getInitialColorMode(), mode);
+        QCOMPARE(m_host->info.contains(QStringLiteral("docColorSpace")), mode == 1);
+        // The channel list shows the mode's colours.
+        QCOMPARE(document->getCurrentPage()->channelList().first().toMap().value("channel_name").toString(),
+                 mode == 1 ? QStringLiteral("CMYK") : QStringLiteral("RGB"));
+        if (mode == 1)
+            QCOMPARE(m_host->info.value(QStringLiteral("docColorSpace")).toInt(), 1);
+        // The pixels are the picture's colours, not its inks read as RGB.
+        const QImage pixels = document->getCurrentPage()->getObjectsNewestFirst().first()->getImageByName(
+            QStringLiteral("original_no_property"));
+        QVERIFY2(qAbs(qRed(pixels.pixel(8, 6)) - 200) < 40, qPrintable(QColor(pixels.pixel(8, 6)).name()));
+        QVERIFY2(qGreen(pixels.pixel(8, 6)) < 90, qPrintable(QColor(pixels.pixel(8, 6)).name()));
     }
 
     // The online feature that asked for the picture takes over once it is

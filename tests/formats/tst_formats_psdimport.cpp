@@ -129,6 +129,8 @@ private slots:
     void pageClamp();
     void colourMode_data();
     void colourMode();
+    void extraChannels_data();
+    void extraChannels();
     void cancel_data();
     void cancel();
     void mergedImage_data();
@@ -332,6 +334,78 @@ void TestPsdImport::colourMode()
     IDocument *document = GetFramework()->getCurrentDocument();
     QCOMPARE(document->getColorMode(), documentMode);
     QCOMPARE(document->getInitialColorMode(), documentMode);
+}
+
+void TestPsdImport::extraChannels_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<QByteArray>("names");    // resource 1045 (Unicode) or 1006 (Pascal) body
+    QTest::addColumn<int>("namesResource");
+    QTest::addColumn<QStringList>("expected"); // the page's alpha channels
+    QTest::addColumn<int>("firstPlane");       // the file plane of the first one
+    const QByteArray sky = psdfixture::unicodeString(QStringLiteral("Sky"));
+    // Writers count the closing zero of a Unicode name.
+    const QByteArray logo = psdfixture::unicodeString(QStringLiteral("Logo") + QChar(0));
+    QTest::newRow("two named alpha channels") << 3 << 5 << sky + logo << 1045 << QStringList{"Sky", "Logo"} << 3;
+    QTest::newRow("transparency, then a named one")
+        << 3 << 5 << QByteArray("\x04Mask") << 1006 << QStringList{"Mask"} << 4;
+    QTest::newRow("unnamed: the first is transparency") << 3 << 5 << QByteArray() << 0 << QStringList{"alpha1"} << 4;
+    QTest::newRow("CMYK with a spot colour") << 4 << 5 << psdfixture::unicodeString(QStringLiteral("Gold")) << 1045
+                                             << QStringList{"Gold"} << 4;
+    QTest::newRow("no extra channel") << 3 << 3 << QByteArray() << 0 << QStringList() << 3;
+}
+
+// The composite's alpha and spot channels open as the page's channels, under
+// the file's names, each with its own plane, listed for the channel panel.
+void TestPsdImport::extraChannels()
+{
+    QFETCH(int, mode);
+    QFETCH(int, channels);
+    QFETCH(QByteArray, names);
+    QFETCH(int, namesResource);
+    QFETCH(QStringList, expected);
+    QFETCH(int, firstPlane);
+    psdfixture::Doc doc;
+    doc.width = 400;
+    doc.height = 360;
+    doc.mode = mode;
+    doc.channels = channels;
+    if (namesResource)
+        doc.resources.append({namesResource, names});
+    // Each plane its own values, changing down the rows.
+    const auto value = [](int plane, int y) { return uchar(plane * 50 + y % 50); };
+    for (int c = 0; c < channels; ++c) {
+        QByteArray plane;
+        for (int y = 0; y < doc.height; ++y)
+            plane += QByteArray(psdfixture::rowBytes(doc), char(value(c, y)));
+        doc.planes.append(plane);
+    }
+    vmctest::TempFolder folder;
+    const QString path = folder.write(QStringLiteral("channels.psd"), psdfixture::build(doc));
+    CPsdLoaderHelper loader(m_host.get());
+    loader.setDecodeThreads(0);
+    QVERIFY(loader.loadPsdFile(path));
+    IKvPage *current = page();
+    QVERIFY(current);
+    QStringList found;
+    int k = 0;
+    for (const QVariant &row : current->channelList()) {
+        const QVariantMap map = row.toMap();
+        if (map.value(QStringLiteral("channel_type")).toInt() < 2)
+            continue;
+        found << map.value(QStringLiteral("channel_name")).toString();
+        CKVRootObject *channel = current->getChannelObject(map.value(QStringLiteral("channel_objid")).toString());
+        QVERIFY(channel);
+        const QImage grey = channel->getImage();
+        QCOMPARE(grey.size(), QSize(400, 360));
+        for (int y : {0, 7, 49, 300})
+            QCOMPARE(int(grey.constScanLine(y)[123]), int(value(firstPlane + k, y)));
+        ++k;
+    }
+    QCOMPARE(found, expected);
+    // The channels came with the file: the new document is as it was saved.
+    QVERIFY(!GetFramework()->getCurrentDocument()->isModified());
 }
 
 void TestPsdImport::cancel_data()

@@ -272,8 +272,11 @@ int CDocument::getColorMode()
 
 void CDocument::setColorMode(int mode)
 {
-    if (mode == COLOR_MODE_RGB || mode == COLOR_MODE_CMYK)
-        d->colorMode = mode;
+    if ((mode != COLOR_MODE_RGB && mode != COLOR_MODE_CMYK) || mode == d->colorMode)
+        return;
+    d->colorMode = mode;
+    for (CPage *page : qAsConst(d->pages))
+        page->colourModeChanged();
 }
 
 int CDocument::getInitialColorMode()

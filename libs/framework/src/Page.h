@@ -379,6 +379,9 @@ public:
     // page's own channel steps, the drawn page's channel view, saving.
     CPageChannels *channels();
     bool isCmykPage() const;
+    // The document's colour mode changed: the composite and colour rows become
+    // the new mode's (all shown and selected), the spot and alpha rows stay.
+    void colourModeChanged();
     void setChannelRows(const QVariantList &rows, int change, QVariantMap *appended);
     void applyChannelView(QImage &picture, const QRectF &source);
     void paintChannelView(QPainter *painter, const QRectF &exposed);

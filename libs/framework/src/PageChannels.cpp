@@ -71,6 +71,22 @@ void sendChannelNotice(int change, void *data)
         sink->notify(NC_CHANNEL_LIST, 0, data, change);
 }
 
+// The first row's counters of shown and selected rows, as the rows now are.
+void countRows(QVariantList &rows)
+{
+    if (rows.isEmpty())
+        return;
+    int shownCount = 0, selectedCount = 0;
+    for (const QVariant &row : qAsConst(rows)) {
+        shownCount += row.toMap().value(key(K::Show)).toBool() ? 1 : 0;
+        selectedCount += row.toMap().value(key(K::Selected)).toBool() ? 1 : 0;
+    }
+    QVariantMap first = rows.first().toMap();
+    first.insert(key(K::ShowNum), shownCount);
+    first.insert(key(K::SelectNum), selectedCount);
+    rows[0] = first;
+}
+
 // The first free name counting up the trailing number of `name`.
 QString freeName(const QString &name, const QVariantList &rows)
 {
@@ -402,16 +418,7 @@ QVariantList CPageChannels::loadFrom(const QVariantList &rows, const QList<QByte
         if (!used.contains(obj))
             delete obj;
     }
-    // Counters as the rows now are.
-    int shownCount = 0, selectedCount = 0;
-    for (const QVariant &row : qAsConst(out)) {
-        shownCount += row.toMap().value(key(K::Show)).toBool() ? 1 : 0;
-        selectedCount += row.toMap().value(key(K::Selected)).toBool() ? 1 : 0;
-    }
-    QVariantMap first = out.first().toMap();
-    first.insert(key(K::ShowNum), shownCount);
-    first.insert(key(K::SelectNum), selectedCount);
-    out[0] = first;
+    countRows(out);
     syncFromRows(out, cmyk);
     return out;
 }
@@ -430,6 +437,21 @@ bool CPage::isCmykPage() const
     return d->document && d->document->getColorMode() == 1;
 }
 
+void CPage::colourModeChanged()
+{
+    if (d->channels.isEmpty())
+        return; // made for the mode when first asked for
+    QVariantList rows = CPageChannels::defaultRows(isCmykPage());
+    for (const QVariant &row : qAsConst(d->channels)) {
+        if (isObjectKind(kindOf(row)))
+            rows.append(row);
+    }
+    countRows(rows);
+    d->channels = rows;
+    channels()->syncFromRows(d->channels, isCmykPage());
+    sendChannelNotice(CHANNEL_LIST_REBUILD, nullptr);
+}
+
 QVariantList &CPage::channelList()
 {
     if (d->channels.isEmpty())
@@ -440,17 +462,7 @@ QVariantList &CPage::channelList()
 void CPage::setChannelRows(const QVariantList &rows, int change, QVariantMap *appended)
 {
     d->channels = rows;
-    if (!d->channels.isEmpty()) {
-        int shownCount = 0, selectedCount = 0;
-        for (const QVariant &row : qAsConst(d->channels)) {
-            shownCount += row.toMap().value(key(K::Show)).toBool() ? 1 : 0;
-            selectedCount += row.toMap().value(key(K::Selected)).toBool() ? 1 : 0;
-        }
-        QVariantMap first = d->channels.first().toMap();
-        first.insert(key(K::ShowNum), shownCount);
-        first.insert(key(K::SelectNum), selectedCount);
-        d->channels[0] = first;
-    }
+    countRows(d->channels);
     channels()->syncFromRows(channelList(), isCmykPage());
     if (d->document)
         d->document->markModified();
@@ -542,8 +554,31 @@ CKVRootObject *CPage::addChannel(const QImage &image, const QString &name, int i
 
 void CPage::channelUpdate(CKVRootObject *channel, bool)
 {
-    if (!channel || !channels()->object(channel->getObjectKey()))
+    CChannelObject *obj = channel ? channels()->object(channel->getObjectKey()) : nullptr;
+    if (!obj)
         return;
+    // A channel the page holds but no row lists yet (one a loaded file brought)
+    // gets its row, hidden and unselected: the channel list shows it, saving
+    // keeps it. Part of the load, so neither undoable nor a change of its own.
+    QVariantList rows = channelList();
+    bool listed = false;
+    for (const QVariant &row : qAsConst(rows))
+        listed = listed || row.toMap().value(key(K::ObjId)).toString() == obj->getObjectKey();
+    if (!listed && rows.size() - 1 < CPageChannels::kMaxChannels) {
+        const bool spot = obj->indicate() == 2;
+        QVariantMap added{{key(K::Id), obj->getObjectKey()},    {key(K::Name), obj->channelName()},
+                          {key(K::Type), spot ? 2 : 3},         {key(K::Show), false},
+                          {key(K::Selected), false},            {key(K::ObjId), obj->getObjectKey()},
+                          {key(K::Indicate), obj->indicate()},  {key(K::Colour), obj->colour()},
+                          {key(K::Transparent), obj->value()}};
+        if (spot)
+            added.insert(key(K::Density), obj->value());
+        rows.append(added);
+        const bool modified = d->document && d->document->isModified();
+        setChannelRows(rows, CHANNEL_LIST_APPEND_ROW, &added);
+        if (d->document && !modified)
+            d->document->setModified(false);
+    }
     IFramework *framework = GetFramework();
     if (IFrameworkNotify *sink = framework ? framework->getNotify() : nullptr)
         sink->notify(NC_LAYER_ROW, 0, channel, 0);

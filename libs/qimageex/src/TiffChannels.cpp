@@ -1,4 +1,5 @@
 #include "qimageex/QImageEx.h"
+#include "qimageex/JpegColourInfo.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -24,7 +25,32 @@ bool isTiffFile(const QString &fileName)
     return head == QByteArray("II*\0", 4) || head == QByteArray("MM\0*", 4);
 }
 
+// A JPEG's head up to its first scan holds the frame header.
+constexpr qint64 kJpegFrameHeadBytes = 4 * 1024 * 1024;
+
 } // namespace
+
+bool QImageEx::isCmykFile(const QString &fileName)
+{
+    if (isTiffFile(fileName)) {
+        std::unique_ptr<TIFF, TiffCloser> tif(TIFFOpen(QFile::encodeName(fileName).constData(), "r"));
+        if (!tif)
+            return false;
+        uint16_t photometric = 0;
+        uint16_t inkSet = INKSET_CMYK;
+        uint16_t samples = 1;
+        if (!TIFFGetField(tif.get(), TIFFTAG_PHOTOMETRIC, &photometric) || photometric != PHOTOMETRIC_SEPARATED)
+            return false;
+        TIFFGetFieldDefaulted(tif.get(), TIFFTAG_INKSET, &inkSet);
+        TIFFGetFieldDefaulted(tif.get(), TIFFTAG_SAMPLESPERPIXEL, &samples);
+        return inkSet == INKSET_CMYK && samples >= 4;
+    }
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    qimageex::JpegColourInfo jpeg;
+    return qimageex::readJpegColourInfo(file.read(kJpegFrameHeadBytes), jpeg) && jpeg.components == 4;
+}
 
 QList<QImage> QImageEx::readExtraChannels(const QString &fileName, const QSize &size, bool firstIsTransparency,
                                           qint64 maxBytes)

@@ -287,6 +287,14 @@ bool CZoPsdParser::readThumbnail(QImageEx &out)
     return true;
 }
 
+QStringList CZoPsdParser::getAlphaChannelNames() const
+{
+    waitForJob();
+    if (!d->open)
+        return QStringList();
+    return zopsd::CompositeReader(*d, assumedIccProfile).extraChannelNames();
+}
+
 bool CZoPsdParser::readCompositImage(QImageEx &out)
 {
     waitForJob();

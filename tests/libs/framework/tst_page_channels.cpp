@@ -176,6 +176,40 @@ private slots:
         QCOMPARE(page->channelList().size(), 5);
     }
 
+    // A channel a loaded file brings gets its row once, hidden, without an
+    // undo step or a change mark; a new colour mode brings its own colour
+    // rows and keeps the alpha rows.
+    void loadedChannelsAndTheColourMode()
+    {
+        fwtest::FrameworkFixture fixture;
+        IDocument *doc = GetFramework()->newDocument(0, QString());
+        GetFramework()->setCurrentDocument(doc);
+        doc->setSize(QSizeF(30, 20));
+        IKvPage *page = doc->getCurrentPage();
+        QCOMPARE(namesOf(page->channelList()), QStringList({"RGB", "Red", "Green", "Blue"}));
+        doc->setModified(false);
+        QImage grey(30, 20, QImage::Format_Grayscale8);
+        grey.fill(90);
+        CKVRootObject *channel = page->addChannel(grey, QStringLiteral("Sky"), 0, Qt::red, 50);
+        QVERIFY(channel);
+        page->channelUpdate(channel, false);
+        page->channelUpdate(channel, false);
+        QCOMPARE(namesOf(page->channelList()), QStringList({"RGB", "Red", "Green", "Blue", "Sky"}));
+        const QVariantMap sky = page->channelList().last().toMap();
+        QCOMPARE(sky.value("channel_type").toInt(), 3);
+        QVERIFY(!sky.value("channel_show").toBool());
+        QCOMPARE(sky.value("channel_objid").toString(), channel->getObjectKey());
+        QVERIFY(!doc->isModified());
+        QVERIFY(!page->undoStack()->canUndo());
+
+        doc->setColorMode(1);
+        QCOMPARE(namesOf(page->channelList()), QStringList({"CMYK", "Cyan", "Magenta", "Yellow", "Black", "Sky"}));
+        QCOMPARE(page->channelList().first().toMap().value("allShowNum").toInt(), 5);
+        QCOMPARE(page->getChannelObject(channel->getObjectKey()), channel);
+        doc->setColorMode(0);
+        QCOMPARE(namesOf(page->channelList()), QStringList({"RGB", "Red", "Green", "Blue", "Sky"}));
+    }
+
     void channelsSurviveSaveAndReopen()
     {
         fwtest::FrameworkFixture fixture;

@@ -92,6 +92,10 @@ public:
     // when the channels would pass maxBytes in all.
     static QList<QImage> readExtraChannels(const QString &fileName, const QSize &size, bool firstIsTransparency,
                                            qint64 maxBytes);
+    // Whether the file stores its colours as CMYK: a JPEG with four
+    // components in its frame, a TIFF with separated (ink) samples. Readers
+    // that hand back RGB pixels lose that; the document keeps it as its mode.
+    static bool isCmykFile(const QString &fileName);
 
     void setProgressCallback(ProgressCallback callback, void *context);
     ProgressCallback progressCallback() const;

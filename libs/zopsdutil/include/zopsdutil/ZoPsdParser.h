@@ -9,6 +9,7 @@
 #include <QSize>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -57,6 +58,12 @@ public:
     // Resource 1057: false when the writer says the composite is not the real
     // merged image; true when the file does not say.
     bool hasRealMergedData() const;
+
+    // The names of the composite's extra channels (alpha and spot channels,
+    // not the transparency), one per channel in file order, empty where the
+    // file names none. startReadData hands the channels themselves with the
+    // composite (QImageEx::getChannelsImage).
+    QStringList getAlphaChannelNames() const;
 
     bool readThumbnail(QImageEx &out);
     bool readCompositImage(QImageEx &out);

@@ -75,7 +75,34 @@ bool CompositeReader::hasTransparency() const
     return extra > qMax(0, res.alphaNameCount);
 }
 
-int CompositeReader::read(QImage &out, const Progress &progress)
+int CompositeReader::extraChannelCount() const
+{
+    const int mode = m_state.fileColorMode;
+    if (mode == ZO_MODE_BITMAP || mode == ZO_MODE_INDEXED || mode == ZO_MODE_MULTICHANNEL)
+        return 0;
+    return qMax(0, m_state.header.channels - colorPlanes() - (hasTransparency() ? 1 : 0));
+}
+
+QStringList CompositeReader::extraChannelNames() const
+{
+    const int n = extraChannelCount();
+    QStringList names = m_state.resources.alphaNames;
+    // A document whose merged transparency is named "Transparency" names it first.
+    if (hasTransparency() && m_state.mergedTransparency && !names.isEmpty()
+        && names.first() == QLatin1String("Transparency"))
+        names.removeFirst();
+    for (QString &name : names) {
+        while (name.endsWith(QChar(0)))
+            name.chop(1);
+    }
+    while (names.size() > n)
+        names.removeLast();
+    while (names.size() < n)
+        names << QString();
+    return names;
+}
+
+int CompositeReader::read(QImage &out, const Progress &progress, QList<QImage> *extras)
 {
     ParserState &s = m_state;
     const ZO_PsdHeader &h = s.header;
@@ -86,14 +113,17 @@ int CompositeReader::read(QImage &out, const Progress &progress)
     const int fileChannels = h.channels;
     const int nc = colorPlanes();
     const bool alpha = hasTransparency();
-    const int planes = nc + (alpha ? 1 : 0);
+    const int extraCount = extras ? extraChannelCount() : 0;
+    const int planes = nc + (alpha ? 1 : 0) + extraCount;
 
     const quint64 pixels = quint64(width) * quint64(height);
     const quint64 imageBytes = pixels * 4;
     if (imageBytes > s.limits.maxImageBytes)
         return fail(ZO_ERR_LIMIT, QStringLiteral("the composite of %1 x %2 pixels is over the image limit").arg(width).arg(height));
     const quint64 planeBytes = pixels * quint64(planes);
-    if (imageBytes + planeBytes > s.limits.maxTotalBytes)
+    // The extra channels are kept as pictures of their own besides their planes.
+    const quint64 extraBytes = pixels * quint64(extraCount);
+    if (imageBytes + planeBytes + extraBytes > s.limits.maxTotalBytes)
         return fail(ZO_ERR_LIMIT, QStringLiteral("the composite is over the memory limit"));
 
     if (s.imageData.length < 2)
@@ -235,7 +265,7 @@ int CompositeReader::read(QImage &out, const Progress &progress)
         const quint64 compressed = dataEnd - dataStart;
         const quint64 expected = channelBytes * quint64(fileChannels);
         if (compressed > s.limits.maxImageBytes || expected > s.limits.maxImageBytes
-            || expected + planeBytes + imageBytes > s.limits.maxTotalBytes)
+            || expected + planeBytes + imageBytes + extraBytes > s.limits.maxTotalBytes)
             return fail(ZO_ERR_LIMIT, QStringLiteral("the compressed image data is over the limit"));
         if (compression == 3 && depth == 1)
             return fail(ZO_ERR_DAMAGED, QStringLiteral("prediction on a bitmap"));
@@ -344,9 +374,20 @@ int CompositeReader::read(QImage &out, const Progress &progress)
                 dst[x] = (dst[x] & 0x00ffffffu) | (QRgb(a[x]) << 24);
         }
     }
+    QList<QImage> channels;
+    for (int p = planes - extraCount; p < planes; ++p) {
+        QImage channel(width, height, QImage::Format_Grayscale8);
+        if (channel.isNull())
+            return fail(ZO_ERR_LIMIT, QStringLiteral("out of memory for the extra channels"));
+        for (int y = 0; y < height; ++y)
+            std::memcpy(channel.scanLine(y), planeRow(p, y), size_t(width));
+        channels << channel;
+    }
     if (progress && !progress(100))
         return kStopped;
     out = image;
+    if (extras)
+        *extras = channels;
     return ZO_OK;
 }
 

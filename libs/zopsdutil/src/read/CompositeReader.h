@@ -3,6 +3,8 @@
 #include "read/ParserState.h"
 
 #include <QImage>
+#include <QList>
+#include <QStringList>
 
 #include <functional>
 
@@ -23,8 +25,14 @@ public:
     {
     }
 
-    // A ZoPsdError code, or kStopped; out is set only on ZO_OK.
-    int read(QImage &out, const Progress &progress);
+    // A ZoPsdError code, or kStopped; out is set only on ZO_OK. With extras,
+    // the extra channels beyond the colours and the transparency (alpha and
+    // spot channels) come as 8-bit grey pictures of the canvas, in file order.
+    int read(QImage &out, const Progress &progress, QList<QImage> *extras = nullptr);
+    // How many extra channels the file holds besides colours and transparency.
+    int extraChannelCount() const;
+    // The names the file gives those channels; missing names are empty.
+    QStringList extraChannelNames() const;
     // Colour planes the mode needs and whether an extra channel is transparency.
     int colorPlanes() const;
     bool hasTransparency() const;

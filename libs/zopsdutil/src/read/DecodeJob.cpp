@@ -392,6 +392,7 @@ void DecodeJob::runComposite()
         const quint64 length = m_state.imageData.length;
         quint64 counted = 0;
         QImage image;
+        QList<QImage> extras;
         CompositeReader reader(m_state, m_assumedProfile);
         const int rc = reader.read(image, [&](int p) {
             const quint64 now = length * quint64(qBound(0, p, 100)) / 100;
@@ -400,11 +401,12 @@ void DecodeJob::runComposite()
                 counted = now;
             }
             return !m_cancel.load(std::memory_order_relaxed);
-        });
+        }, &extras);
         if (counted < length)
             m_doneBytes.fetch_add(length - counted, std::memory_order_relaxed);
         if (rc == ZO_OK) {
             m_composite.reset(new QImageEx(image));
+            m_composite->setChannelsImage(extras);
             const int mode = m_state.header.colorMode;
             m_composite->setCmyk(mode == ZO_MODE_CMYK || mode == ZO_MODE_MULTICHANNEL_CMYK);
             if (mode == ZO_MODE_RGB || mode == ZO_MODE_GRAYSCALE)

@@ -60,6 +60,9 @@ struct ResourceInfo
     FileRange thumbnail;
     int alphaNameCount = -1; // -1: no names resource
     QString firstAlphaName;
+    // The names of the extra channels, in file order (at most the header's
+    // channel count is kept).
+    QStringList alphaNames;
     int transparencyIndex = -1;
     // Global light (1037, 1049): what effects that use it show.
     double globalAngle = 120;

@@ -9,6 +9,9 @@ namespace zopsd {
 
 namespace {
 
+// A document has at most 56 channels: no more names can name one.
+constexpr int kMaxKeptAlphaNames = 56;
+
 double resolutionValue(quint32 fixed, quint16 unit)
 {
     double dpi = double(fixed) / 65536.0;
@@ -275,32 +278,40 @@ int ResourceReader::read(BoundedReader &section, ParserState &state)
             if (info.alphaNameCount < 0) {
                 int n = 0;
                 QString first;
+                QStringList names;
                 while (block.remaining() > 0 && block.ok() && n < 65536) {
                     const QByteArray name = block.pascalString(1);
                     if (!block.ok())
                         break;
                     if (n == 0)
                         first = QString::fromLatin1(name);
+                    if (n < kMaxKeptAlphaNames)
+                        names << QString::fromLatin1(name);
                     ++n;
                 }
                 info.alphaNameCount = n;
                 info.firstAlphaName = first;
+                info.alphaNames = names;
             }
             break;
         case 1045: {
             // Unicode names replace the Pascal ones.
             int n = 0;
             QString first;
+            QStringList names;
             while (block.remaining() >= 4 && block.ok() && n < 65536) {
                 const QString name = block.unicodeString();
                 if (!block.ok())
                     break;
                 if (n == 0)
                     first = name;
+                if (n < kMaxKeptAlphaNames)
+                    names << name;
                 ++n;
             }
             info.alphaNameCount = n;
             info.firstAlphaName = first.isNull() ? QString(QLatin1String("")) : first;
+            info.alphaNames = names;
             break;
         }
         case 1047: {
