@@ -110,12 +110,6 @@ bool watchNetwork(CKVMainWindow *window)
 }
 QT_WARNING_POP
 
-// The slots of features not built yet log what arrived and change nothing.
-void notAvailable(const QString &what)
-{
-    writeLog(what + QStringLiteral(": not available yet"));
-}
-
 } // namespace
 
 // ---- construction ----
@@ -126,6 +120,10 @@ void CKVMainWindow::createAuxiliaryWindows()
     d->dialogWindow = std::make_unique<CKVMainWindowDialogWindow>(this);
     d->dialogHost = std::make_unique<CDialogHost>(d->dialogWindow.get(), this);
     connect(d->dialogHost.get(), &CDialogHost::dialogClosed, this, &CKVMainWindow::dialogClosed);
+    connect(this, &CKVMainWindow::dialogClosed, this, [this](const QString &qmlName) {
+        if (qmlName == QLatin1String("KvObjectSettingOnlineSuperPoints.qml"))
+            d->onlineImages->superPointsWindowClosed();
+    });
     connect(d->dialogHost.get(), &CDialogHost::pageDataChanged, this, &CKVMainWindow::settingPageChanged);
     connect(d->dialogHost.get(), &CDialogHost::progressTitleChanged, this, &CKVMainWindow::notifyProgressTitleChanged);
     d->pageImageHost = std::make_unique<CKVMainWindowPageImageHost>(this);
@@ -156,6 +154,7 @@ void CKVMainWindow::createAuxiliaryWindows()
     d->pageObjects = std::make_unique<CPageObjectServices>(d->objectHost.get());
     d->onlineImageHost = std::make_unique<CKVMainWindowOnlineImageHost>(this);
     d->onlineImages = std::make_unique<COnlineImageController>(d->onlineImageHost.get());
+    d->smartBeauty = std::make_unique<CSmartBeautyController>(d->onlineImageHost.get());
 
     CKVMainWindowPrivate &p = *d;
     p.qml->setObjectTooltip(new CKVTooltip(this));
@@ -530,10 +529,10 @@ void CKVMainWindow::onUpdateUserMessageModel(const QJsonArray &messages)
     d->dialogHost->setUserMessages(messages);
 }
 
-// Seam `CKVMainWindow::onReplyRetouchSkin`, for Web services II: the reply codes are logged; no result reaches the canvas.
-void CKVMainWindow::onReplyRetouchSkin(int nCode, QJsonObject)
+void CKVMainWindow::onReplyRetouchSkin(int nCode, QJsonObject jsonObj)
 {
-    notAvailable(QStringLiteral("retouch reply ") + QString::number(nCode));
+    d->smartBeauty->onReplyRetouchSkin(nCode, jsonObj.value(QStringLiteral("message")).toString(),
+                                       jsonObj.value(QStringLiteral("strResultFile")).toString());
 }
 
 void CKVMainWindow::onReplyGenerateImg(int nCode, QJsonObject obj)

@@ -5,6 +5,7 @@
 
 #include "mainwindow/KVMainWindowOnlineImageHost.h"
 #include "web/OnlineImageController.h"
+#include "web/SmartBeautyController.h"
 #include "app/FrameworkNotifyState.h"
 #include "app/WindowServiceController.h"
 #include "document/PsdImportController.h"
@@ -375,6 +376,7 @@ public:
     // The online image commands and the window's side of them (the host goes last).
     std::unique_ptr<CKVMainWindowOnlineImageHost> onlineImageHost;
     std::unique_ptr<COnlineImageController> onlineImages;
+    std::unique_ptr<CSmartBeautyController> smartBeauty;
     // The Photoshop import's page builder and the window's side of it and of the loader.
     std::unique_ptr<CKVMainWindowPsdHost> psdHost;
     std::unique_ptr<CPsdImportController> psdImport;
