@@ -34,10 +34,8 @@ int sendLimit(int type)
 // A result must be a picture of the size the request was sent at.
 bool acceptableResult(const QString &requestFile, const QString &resultFile)
 {
-    QImageReader result(resultFile);
-    const QSize size = result.size();
-    if (!result.canRead() || !size.isValid() || size.width() > COnlineImageController::kMaxResultSide
-        || size.height() > COnlineImageController::kMaxResultSide) {
+    const QSize size = COnlineImageController::resultSize(resultFile);
+    if (!size.isValid()) {
         writeLog(QStringLiteral("online image result refused: not a picture or too large: ") + resultFile);
         return false;
     }
@@ -259,9 +257,7 @@ void COnlineImageController::superPointsResult(int code, const QString &requestF
         doOnlineSuperPointsErrMsg(0);
     } else {
         // An enlarged picture: any size, but a picture and not beyond the limit.
-        QImageReader result(resultFile);
-        const QSize size = result.size();
-        if (!result.canRead() || !size.isValid() || size.width() > kMaxResultSide || size.height() > kMaxResultSide) {
+        if (!resultSize(resultFile).isValid()) {
             writeLog(QStringLiteral("super resolution result refused: not a picture or too large: ") + resultFile);
             doOnlineSuperPointsErrMsg(1);
         } else {
@@ -340,11 +336,9 @@ bool COnlineImageController::splitSkyApplyMask(const QString &path)
     QFileInfo file(path);
     if (!file.exists())
         return false;
-    QImageReader reader(path);
-    const QSize size = reader.size();
     QImage mask;
-    if (size.isValid() && size.width() <= kMaxResultSide && size.height() <= kMaxResultSide)
-        mask = reader.read();
+    if (resultSize(path).isValid())
+        mask = QImageReader(path).read();
     file.dir().remove(file.fileName());
     if (mask.isNull())
         return false;
@@ -371,6 +365,16 @@ void COnlineImageController::onReplyAiRecognitionFilling(int code, const QJsonOb
     CKVRootObject *obj = m_host->selectedObject();
     if (obj && obj->GetType() == OT_IMAGE)
         obj->SetSpecialProperty(202, aiFillCommand(text(reply, "strResultFile"), text(reply, "maskFileUrl")), false);
+}
+
+QSize COnlineImageController::resultSize(const QString &file)
+{
+    QImageReader reader(file);
+    const QSize size = reader.size();
+    if (!reader.canRead() || !size.isValid() || size.isEmpty() || size.width() > kMaxResultSide
+        || size.height() > kMaxResultSide || qint64(size.width()) * size.height() > kMaxResultPixels)
+        return QSize();
+    return size;
 }
 
 QByteArray COnlineImageController::skyMaskCommand(const QImage &mask)

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QImage>
+#include <QSize>
 #include <QJsonObject>
 #include <QString>
 #include <QVariantMap>
@@ -47,8 +48,13 @@ public:
     // The image-effect commands the results set on a picture (property 202).
     static QByteArray skyMaskCommand(const QImage &mask);
     static QByteArray aiFillCommand(const QString &resultFile, const QString &maskFile);
-    // Result pictures larger than this on a side are refused unread.
+    // Result pictures larger than this on a side, or of more pixels, are
+    // refused unread.
     static constexpr int kMaxResultSide = 16384;
+    static constexpr qint64 kMaxResultPixels = qint64(1) << 26;
+    // The size a result file's header claims, when it is a picture within
+    // the limits; else an invalid size.
+    static QSize resultSize(const QString &file);
 
 private:
     bool sendPicture(int type, const QVariantMap &params);

@@ -1,5 +1,6 @@
 #include "web/SmartBeautyController.h"
 
+#include "web/OnlineImageController.h"
 #include "web/OnlineImageHost.h"
 
 #include "util/KVLog.h"
@@ -23,16 +24,10 @@ const QString kEffect = QStringLiteral("BeautyEffectFile");
 const QString kWidth = QStringLiteral("BeautyOriginalFileW");
 const QString kHeight = QStringLiteral("BeautyOriginalFileH");
 
-// Pictures the dialog works with; a larger file is refused unread.
-constexpr int kMaxSide = 16384;
-
+// A picture within the limits of online results; a larger one is refused unread.
 QImage readPicture(const QString &path)
 {
-    QImageReader reader(path);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > kMaxSide || size.height() > kMaxSide)
-        return QImage();
-    return reader.read();
+    return COnlineImageController::resultSize(path).isValid() ? QImageReader(path).read() : QImage();
 }
 
 } // namespace
