@@ -120,10 +120,6 @@ void CKVMainWindow::createAuxiliaryWindows()
     d->dialogWindow = std::make_unique<CKVMainWindowDialogWindow>(this);
     d->dialogHost = std::make_unique<CDialogHost>(d->dialogWindow.get(), this);
     connect(d->dialogHost.get(), &CDialogHost::dialogClosed, this, &CKVMainWindow::dialogClosed);
-    connect(this, &CKVMainWindow::dialogClosed, this, [this](const QString &qmlName) {
-        if (qmlName == QLatin1String("KvObjectSettingOnlineSuperPoints.qml"))
-            d->onlineImages->superPointsWindowClosed();
-    });
     connect(d->dialogHost.get(), &CDialogHost::pageDataChanged, this, &CKVMainWindow::settingPageChanged);
     connect(d->dialogHost.get(), &CDialogHost::progressTitleChanged, this, &CKVMainWindow::notifyProgressTitleChanged);
     d->pageImageHost = std::make_unique<CKVMainWindowPageImageHost>(this);

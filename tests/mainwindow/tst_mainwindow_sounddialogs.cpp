@@ -14,6 +14,7 @@
 #include "ui/ObjectListModel.h"
 
 #include <framework/IKvPage.h>
+#include <framework/KVRootObject.h>
 #include <framework/ObjectTypes.h>
 
 #include <QAudioRecorder>
