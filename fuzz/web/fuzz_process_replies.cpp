@@ -11,7 +11,7 @@
 #include "web/SmartBeautyController.h"
 
 #include <QFile>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QImageReader>
 
 #include <cstdint>
@@ -39,7 +39,8 @@ QJsonObject reply(const QString &request, const QString &result)
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication *app = new QGuiApplication(*argc, *argv);
+    // Page objects are graphics items: they need the widgets application.
+    static QApplication *app = new QApplication(*argc, *argv);
     (void)app;
     return 0;
 }

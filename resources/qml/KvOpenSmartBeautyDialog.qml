@@ -103,7 +103,7 @@ UiDialog {
             asynchronous: true
             cache: false
             source: !dialog.hasPicture && dialog.current < 0 ? ""
-                    : "image://CodeImg/SmartBeauty?url=" + encodeURIComponent(dialog.shown()) + "&serial=" + dialog.current
+                    : "image://CodeImg/SmartBeauty?url=" + dialog.shown() + "&serial=" + dialog.current
                     + "." + dialog.chain.length
 
             UiBusyOverlay {
