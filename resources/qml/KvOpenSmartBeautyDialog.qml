@@ -97,6 +97,9 @@ UiDialog {
             objectName: "beautyPicture"
             Layout.fillWidth: true
             Layout.fillHeight: true
+            // The picture takes the room the tools leave, not its own size.
+            Layout.preferredWidth: Theme.w(360)
+            Layout.preferredHeight: Theme.h(300)
             Layout.minimumWidth: Theme.w(240)
             Layout.minimumHeight: Theme.h(200)
             fillMode: Image.PreserveAspectFit
@@ -113,7 +116,7 @@ UiDialog {
         }
 
         ColumnLayout {
-            Layout.preferredWidth: Theme.w(300)
+            Layout.preferredWidth: Math.max(Theme.w(320), implicitWidth)
             Layout.fillHeight: true
             spacing: Theme.gapS
 
