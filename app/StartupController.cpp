@@ -123,10 +123,6 @@ bool CStartupController::processArgumentAction(const QStringList &arguments)
             m_host->startSuperResolution();
         waitProcessArgument();
     }
-    if (action != QLatin1String("BuckleFigure"))
-        showNotAvailableMessage(translator->getString(
-            QStringLiteral("IDS_ONLINE_ACTION_NOT_AVAILABLE"),
-            QStringLiteral("Online picture processing is not available yet; no picture was sent.")));
     return true;
 }
 
@@ -170,14 +166,6 @@ void CStartupController::runBatchProcessAction(const QStringList &arguments)
     emit notifyUpdateTotalSelected(count);
     emit notifySelectedImageIndex(count - 1, count);
     emit notifySelectedImages(count);
-}
-
-// Seam start-up action services: `dolineSuperPointsWindow`, for Web services II: log "not available yet" and lower the wait flag themselves; the user is told
-// that no picture was sent.
-void CStartupController::dolineSuperPointsWindow()
-{
-    writeLog(QStringLiteral("start-up action SuperResolution: online processing is not available yet"));
-    m_processArgumentWait = false;
 }
 
 void CStartupController::batchProcessImageClear()

@@ -37,10 +37,6 @@ public:
     // Once: the documents the framework wants reopened.
     void processStartupFiles();
 
-    // The seam of the super-resolution service: it logs that it is not
-    // there yet and lowers the wait flag.
-    void dolineSuperPointsWindow();
-
     void batchProcessImageClear();
     QStringList batchSelectedImages() const { return m_batchSelectedImages; }
     int batchSelectedCount() const { return m_batchSelectedCount; }

@@ -78,7 +78,7 @@ set(VMC_FUZZ_TARGETS
   fuzz_net_replies fuzz_sound_take fuzz_speech_reply
   fuzz_update_replies fuzz_ai_history fuzz_poster_replies
   fuzz_viewer_exif
-  fuzz_relay_frames fuzz_rest_replies
+  fuzz_relay_frames fuzz_rest_replies fuzz_process_replies
   fmlcore_parse_fuzz fuzz_eqscribe_record
   fuzz_glossbox_card fuzz_stardict)
 

@@ -2005,10 +2005,10 @@ public:
     // ---- end of the shortcut table ----
 
     // ---- start-up actions ----
-    // The selected picture sent to the online cut-out (KVMainWindowOnline.cpp);
-    // super resolution is not built yet: it logs and lowers the wait flag.
+    // The selected picture sent to the online cut-out, and the super
+    // resolution page for it (KVMainWindowOnline.cpp).
     void doOnlineCutout();
-    void dolineSuperPointsWindow();
+    Q_INVOKABLE void dolineSuperPointsWindow();
     QStringList batchSelectedImages() const;
     // The picture list of the browse and batch pages ("photoListModel").
     CObjectListModel *photoListModel() const;
@@ -2274,6 +2274,13 @@ signals:
     void notifyQuickApplication(const QString &appIndex);
     void selectTemplateFile();
     void notifySmartBeautyWindowSelecetApp(const QString &pageData);
+    // Smart beauty: the image panel's page, and how a face request ended
+    // (on 0 the dialog adds strUrl to its chain).
+    void notifyToSmartBeautyPage();
+    void replyRetouchSkin(int nCode, const QString &strMsg, const QString &strUrl);
+    // The right panel's add-object tab and its AI page.
+    void notifyClickAiPaintingBtn(const QString &strAiType);
+    void notifyToAigcPage(const QString &strAiType);
     void notifyCloseColorDialog();
     // The colour dialog's "custom" mode: the colour for the page that asked with customId
     // (the colour in colorValue["color"]).
@@ -2310,14 +2317,36 @@ public slots:
     void stopProgressBar(int nPercent);
     // Results of the online image service, handed on by the application
     // instance: matting or replaced image (path and result address), and the
-    // user-requested processing (result record). Nothing in the window can ask
-    // for them yet, so they are logged and not applied.
+    // user-requested processing (result record).
     void onImageProcessResult(int nType, int nCode, const QString &strFilePath, const QString &strUrl) override;
     void onImageUserProcessResult(int nType, int nCode, const QJsonObject &result) override;
     // 0 face separate, 2 cut-out, 4 sky split of the selected picture.
     Q_INVOKABLE void doOnlineImageProcess(int nType, const QVariantMap &params);
     // The sky mask of a result file set on the selected picture.
     bool splitSkyApplyMask(const QString &path);
+    // Super resolution of the selected picture ("mode", "times").
+    void doOnlineSuperPoints(const QVariantMap &params);
+    // The common tools of the effect pages: 0 sends the super resolution.
+    Q_INVOKABLE void doSpecialEffectsCommonlyUsedTools(int index, const QVariantMap &params);
+    Q_INVOKABLE void doOnlineCotoutErrMsg(int errCode);
+    Q_INVOKABLE void doOnlineSuperPointsErrMsg(int errCode);
+    // A snapshot of the current page for AI text; "" without one.
+    Q_INVOKABLE QString saveFileForAIText();
+    Q_INVOKABLE void doAddObjctPage(const QString &strAiType);
+    Q_INVOKABLE void toAddObjctAigcPage(const QString &strAiType);
+
+    // Smart beauty of the selected portrait (KVMainWindowSmartBeauty.cpp).
+    Q_INVOKABLE void doOpenSmartBeautyWindow(int appID);
+    void doCreateSmartBeautyInitImage(qint64 &image_size, int &imageW, int &imageH);
+    Q_INVOKABLE void doUpSmartBeautyInitImage(const QString &urlImage);
+    Q_INVOKABLE void doSmartBeautyPage();
+    Q_INVOKABLE QString doSmartBeautyScale(const QString &strImgTmpFilePath, const QSize &scaleSize,
+                                           bool upFilePath = true, bool ratioSize = true);
+    Q_INVOKABLE void doRetouchSkin(bool bOriginImage, int retouchDegree, int whiteningDegree);
+    Q_INVOKABLE void doLiquifyFace(bool bOriginImage, int slimDegree);
+    Q_INVOKABLE void doFaceBeauty(bool bOriginImage, int sharp, int smooth, int white);
+    Q_INVOKABLE void doFaceMakeup(bool bOriginImage, int resourceType, int strength, int makeupType);
+    Q_INVOKABLE void doFaceTidyup(bool bOriginImage, const QVariantList &param);
 
     // Connected at construction (KVMainWindowConstruct.cpp). Those whose
     // feature is not built yet log what arrived and change nothing.

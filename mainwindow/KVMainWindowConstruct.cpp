@@ -111,12 +111,6 @@ bool watchNetwork(CKVMainWindow *window)
 }
 QT_WARNING_POP
 
-// The slots of features not built yet log what arrived and change nothing.
-void notAvailable(const QString &what)
-{
-    writeLog(what + QStringLiteral(": not available yet"));
-}
-
 } // namespace
 
 // ---- construction ----
@@ -163,6 +157,7 @@ void CKVMainWindow::createAuxiliaryWindows()
             &CKVMainWindow::notifyMaterialDownload);
     connect(d->materialPlacement.get(), &CMaterialPlacementController::meMaterialDownloadFinished, this,
             &CKVMainWindow::meMaterialDownloadFinished);
+    d->smartBeauty = std::make_unique<CSmartBeautyController>(d->onlineImageHost.get());
 
     CKVMainWindowPrivate &p = *d;
     p.qml->setObjectTooltip(new CKVTooltip(this));
@@ -532,10 +527,10 @@ void CKVMainWindow::onUpdateUserMessageModel(const QJsonArray &messages)
     d->dialogHost->setUserMessages(messages);
 }
 
-// Seam `CKVMainWindow::onReplyRetouchSkin`, for Web services II: the reply codes are logged; no result reaches the canvas.
-void CKVMainWindow::onReplyRetouchSkin(int nCode, QJsonObject)
+void CKVMainWindow::onReplyRetouchSkin(int nCode, QJsonObject jsonObj)
 {
-    notAvailable(QStringLiteral("retouch reply ") + QString::number(nCode));
+    d->smartBeauty->onReplyRetouchSkin(nCode, jsonObj.value(QStringLiteral("message")).toString(),
+                                       jsonObj.value(QStringLiteral("strResultFile")).toString());
 }
 
 void CKVMainWindow::onReplyGenerateImg(int nCode, QJsonObject obj)

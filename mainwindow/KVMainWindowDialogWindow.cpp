@@ -69,6 +69,9 @@ void CKVMainWindowDialogWindow::pageShown(const QString &qmlName, const QString 
 void CKVMainWindowDialogWindow::pageClosed(const QString &qmlName, bool wasOpen)
 {
     m_window->d->dialogPages->pageClosed(qmlName, wasOpen);
+    // Closed without a request, the super resolution page ends a start-up wait.
+    if (wasOpen && qmlName == QLatin1String("KvObjectSettingOnlineSuperPoints.qml") && m_window->d->onlineImages)
+        m_window->d->onlineImages->superPointsWindowClosed();
 }
 
 void CKVMainWindowDialogWindow::setShortcutsEnabled(bool enabled)

@@ -25,6 +25,18 @@ public:
     void showReplyMessage(const QString &message) override;
     bool takeMattingResult(int type, int code, const QJsonObject &result) override;
     void endOnlineWait() override;
+    QImage objectImageAsDrawn(CKVRootObject *obj) override;
+    void saveMaskFile(const QImage &image) override;
+    QVariant userValue(const QString &key) override;
+    void setUserValue(const QString &key, const QVariant &value) override;
+    void showDialog(const QString &qmlName, const QString &pageData) override;
+    void openResultPicture(const QString &file) override;
+    QImage renderCurrentPage() override;
+    bool hasDocument() override;
+    QVariant documentProperty(const QString &key) override;
+    void setDocumentProperty(const QString &key, const QVariant &value) override;
+    void sendFaceRequest(const QString &operation, const QString &file, const QVariantList &args) override;
+    void beautyReplied(int code, const QString &message, const QString &resultFile) override;
 
 private:
     CKVMainWindow *m_window;

@@ -7,6 +7,7 @@
 #include "mainwindow/KVMainWindowOnlineImageHost.h"
 #include "web/MaterialPlacementController.h"
 #include "web/OnlineImageController.h"
+#include "web/SmartBeautyController.h"
 #include "app/FrameworkNotifyState.h"
 #include "app/WindowServiceController.h"
 #include "document/PsdImportController.h"
@@ -389,6 +390,7 @@ public:
     // Downloaded materials placed by their kind, and the window's side of it (the host goes last).
     std::unique_ptr<CKVMainWindowMaterialPlacementHost> materialPlacementHost;
     std::unique_ptr<CMaterialPlacementController> materialPlacement;
+    std::unique_ptr<CSmartBeautyController> smartBeauty;
     // The Photoshop import's page builder and the window's side of it and of the loader.
     std::unique_ptr<CKVMainWindowPsdHost> psdHost;
     std::unique_ptr<CPsdImportController> psdImport;

@@ -47,11 +47,6 @@ CObjectListModel *CKVMainWindow::photoListModel() const
     return d->qml->model(CMainViewController::Model::Photos);
 }
 
-void CKVMainWindow::dolineSuperPointsWindow()
-{
-    d->shellControllers.startup->dolineSuperPointsWindow();
-}
-
 void CKVMainWindow::openReceivedFiles(const QStringList &paths)
 {
     d->shellControllers.startup->openReceivedFiles(paths);

@@ -3,12 +3,17 @@
 #include "web/OnlineImageHost.h"
 
 #include "util/KVLog.h"
+#include "util/UtilFunction.h"
+
+#include <qimageex/QImageEx.h>
 
 #include <framework/KVRootObject.h>
 #include <framework/ObjectTypes.h>
 
 #include <QDataStream>
+#include <QDateTime>
 #include <QDir>
+#include <QGuiApplication>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QJsonDocument>
@@ -29,10 +34,8 @@ int sendLimit(int type)
 // A result must be a picture of the size the request was sent at.
 bool acceptableResult(const QString &requestFile, const QString &resultFile)
 {
-    QImageReader result(resultFile);
-    const QSize size = result.size();
-    if (!result.canRead() || !size.isValid() || size.width() > COnlineImageController::kMaxResultSide
-        || size.height() > COnlineImageController::kMaxResultSide) {
+    const QSize size = COnlineImageController::resultSize(resultFile);
+    if (!size.isValid()) {
         writeLog(QStringLiteral("online image result refused: not a picture or too large: ") + resultFile);
         return false;
     }
@@ -168,8 +171,121 @@ void COnlineImageController::onImageProcessResult(int type, int, const QString &
 void COnlineImageController::failCutout(int code)
 {
     m_host->progress(100);
+    doOnlineCotoutErrMsg(code);
+}
+
+void COnlineImageController::doOnlineCotoutErrMsg(int code)
+{
     m_host->showMessage(code == -1 ? QStringLiteral("IDS_MSGBOX_CUTTIME_ERR") : QStringLiteral("IDS_MSGBOX_CUTOUT_ERR"),
                         QString(), QStringLiteral("ERROR"));
+}
+
+void COnlineImageController::doOnlineSuperPointsErrMsg(int code)
+{
+    if (code == 0)
+        m_host->showMessage(QStringLiteral("IDS_LABEL_SUPER_POINTS_SUCCESSFUL"),
+                            QStringLiteral("Click OK button to open and jump to the super resolution picture."),
+                            QStringLiteral("INFO"));
+    else if (code == -1)
+        m_host->showMessage(QStringLiteral("IDS_MSGBOX_CUTTIME_ERR"), QString(), QStringLiteral("ERROR"));
+    else
+        m_host->showMessage(QStringLiteral("IDS_MSGBOX_SUPER_POINTS_ERR"), QString(), QStringLiteral("ERROR"));
+}
+
+void COnlineImageController::doOnlineSuperPoints(const QVariantMap &params)
+{
+    CKVRootObject *obj = m_host->selectedObject();
+    QImage image = obj ? m_host->objectImageAsDrawn(obj) : QImage();
+    if (!obj || image.isNull()) {
+        m_host->endOnlineWait();
+        return;
+    }
+    m_superPointsPageOpen = false;
+    const QSizeF shown = obj->getSize();
+    image = image.scaled(int(shown.width()), int(shown.height()), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    m_host->setUserValue(QStringLiteral("bMask"), false);
+    if (UtilFunction::hasTransparency(QImageEx(image)))
+        m_host->saveMaskFile(image);
+    const QString folder = m_host->dataPath() + QStringLiteral("tmp/");
+    QDir().mkpath(folder);
+    const QString path = folder + m_host->imageStem(image) + QStringLiteral("_o.png");
+    if (image.isNull() || !image.save(path, "PNG"))
+        writeLog(QStringLiteral("save file error!"));
+
+    const int times = params.value(QStringLiteral("times")).toInt();
+    m_host->setUserValue(QStringLiteral("times"), times);
+    QVariantMap json;
+    json.insert(QStringLiteral("name"), path);
+    json.insert(QStringLiteral("mode"), params.value(QStringLiteral("mode")).toString());
+    json.insert(QStringLiteral("times"), times);
+    m_host->sendImageProcess(SuperResolution,
+                             QString::fromUtf8(QJsonDocument::fromVariant(json).toJson(QJsonDocument::Compact)));
+}
+
+void COnlineImageController::dolineSuperPointsWindow()
+{
+    CKVRootObject *obj = m_host->selectedObject();
+    if (!obj) {
+        m_host->endOnlineWait();
+        return;
+    }
+    const QSizeF shown = obj->getSize();
+    const int width = int(shown.width());
+    const int height = int(shown.height());
+    const bool outside = width < 32 || width > 1920 || height < 32 || height > 1080;
+    m_superPointsPageOpen = true;
+    m_host->showDialog(QStringLiteral("KvObjectSettingOnlineSuperPoints.qml"),
+                       QStringLiteral("dealwith=") + (outside ? QStringLiteral("true") : QStringLiteral("false"))
+                           + QStringLiteral("&width=") + QString::number(width) + QStringLiteral("&height=")
+                           + QString::number(height));
+}
+
+void COnlineImageController::superPointsWindowClosed()
+{
+    if (!m_superPointsPageOpen)
+        return;
+    m_superPointsPageOpen = false;
+    m_host->endOnlineWait();
+}
+
+void COnlineImageController::superPointsResult(int code, const QString &requestFile, const QString &resultFile)
+{
+    m_host->progress(100);
+    if (code != 0) {
+        doOnlineSuperPointsErrMsg(code);
+    } else if (requestFile.isEmpty() || resultFile.isEmpty()) {
+        doOnlineSuperPointsErrMsg(0);
+    } else {
+        // An enlarged picture: any size, but a picture and not beyond the limit.
+        if (!resultSize(resultFile).isValid()) {
+            writeLog(QStringLiteral("super resolution result refused: not a picture or too large: ") + resultFile);
+            doOnlineSuperPointsErrMsg(1);
+        } else {
+            doOnlineSuperPointsErrMsg(0);
+            m_host->openResultPicture(resultFile);
+        }
+    }
+    m_host->endOnlineWait();
+}
+
+QString COnlineImageController::saveFileForAIText()
+{
+    if (!m_host->hasDocument())
+        return QString();
+    const QString folder = m_host->dataPath() + QStringLiteral("tmp/");
+    QDir().mkpath(folder);
+    const QString path = folder + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmss"))
+                         + QStringLiteral(".jpg");
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    QImage page = m_host->renderCurrentPage();
+    bool saved = false;
+    if (!page.isNull()) {
+        if (page.width() > 800 || page.height() > 800)
+            page = page.scaled(800, 800, Qt::KeepAspectRatio, Qt::FastTransformation);
+        saved = page.save(path);
+    }
+    QGuiApplication::restoreOverrideCursor();
+    return saved ? path : QString();
 }
 
 void COnlineImageController::onImageUserProcessResult(int type, int code, const QJsonObject &result)
@@ -198,6 +314,8 @@ void COnlineImageController::onImageUserProcessResult(int type, int code, const 
             }
         }
         m_host->endOnlineWait();
+    } else if (type == SuperResolution) {
+        superPointsResult(code, requestFile, resultFile);
     } else if (type == SkySplit) {
         if (code != 0) {
             m_sent.remove(requestFile);
@@ -218,11 +336,9 @@ bool COnlineImageController::splitSkyApplyMask(const QString &path)
     QFileInfo file(path);
     if (!file.exists())
         return false;
-    QImageReader reader(path);
-    const QSize size = reader.size();
     QImage mask;
-    if (size.isValid() && size.width() <= kMaxResultSide && size.height() <= kMaxResultSide)
-        mask = reader.read();
+    if (resultSize(path).isValid())
+        mask = QImageReader(path).read();
     file.dir().remove(file.fileName());
     if (mask.isNull())
         return false;
@@ -249,6 +365,16 @@ void COnlineImageController::onReplyAiRecognitionFilling(int code, const QJsonOb
     CKVRootObject *obj = m_host->selectedObject();
     if (obj && obj->GetType() == OT_IMAGE)
         obj->SetSpecialProperty(202, aiFillCommand(text(reply, "strResultFile"), text(reply, "maskFileUrl")), false);
+}
+
+QSize COnlineImageController::resultSize(const QString &file)
+{
+    QImageReader reader(file);
+    const QSize size = reader.size();
+    if (!reader.canRead() || !size.isValid() || size.isEmpty() || size.width() > kMaxResultSide
+        || size.height() > kMaxResultSide || qint64(size.width()) * size.height() > kMaxResultPixels)
+        return QSize();
+    return size;
 }
 
 QByteArray COnlineImageController::skyMaskCommand(const QImage &mask)

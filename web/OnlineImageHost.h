@@ -2,6 +2,8 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <QVariant>
+#include <QVariantList>
 
 class CKVRootObject;
 class QImage;
@@ -33,6 +35,30 @@ public:
     virtual bool takeMattingResult(int type, int code, const QJsonObject &result) = 0;
     // Lowers the flag a synchronous caller waits on.
     virtual void endOnlineWait() = 0;
+
+    // The object's picture as the current page draws it; null without a page.
+    virtual QImage objectImageAsDrawn(CKVRootObject *obj) = 0;
+    // Keeps the mask of a picture's transparent pixels for the result
+    // ("bMask" and "MaskFile" of the user record).
+    virtual void saveMaskFile(const QImage &image) = 0;
+    // The window's record of the online result being placed.
+    virtual QVariant userValue(const QString &key) = 0;
+    virtual void setUserValue(const QString &key, const QVariant &value) = 0;
+    // A modal page over the whole window, on top.
+    virtual void showDialog(const QString &qmlName, const QString &pageData) = 0;
+    // Opens a result as a new picture that the online-result rules place.
+    virtual void openResultPicture(const QString &file) = 0;
+    // The current page drawn over white; null without a page.
+    virtual QImage renderCurrentPage() = 0;
+    // Named properties of the current document; false without one.
+    virtual bool hasDocument() = 0;
+    virtual QVariant documentProperty(const QString &key) = 0;
+    virtual void setDocumentProperty(const QString &key, const QVariant &value) = 0;
+    // One of the face services ("doRetouchSkin", "doLiquifyFace", "doFaceBeauty",
+    // "doFaceMakeup", "doFaceTidyup") with the picture and its own arguments.
+    virtual void sendFaceRequest(const QString &operation, const QString &file, const QVariantList &args) = 0;
+    // Tells the smart beauty dialog how a request ended.
+    virtual void beautyReplied(int code, const QString &message, const QString &resultFile) = 0;
 
 protected:
     virtual ~IOnlineImageHost() = default;

@@ -774,6 +774,10 @@
         <translation>Move slices</translation>
     </message>
     <message>
+        <source>IDS_MSGBOX_CUTOUT_ERR</source>
+        <translation>The cut-out did not succeed; the picture was left as it was.</translation>
+    </message>
+    <message>
         <source>IDS_MSGBOX_CUTTIME_ERR</source>
         <translation>The network cannot be reached. Check the connection and try again.</translation>
     </message>
@@ -788,6 +792,18 @@
     <message>
         <source>IDS_MSGBOX_FAILOPEN</source>
         <translation>Cannot open this file:</translation>
+    </message>
+    <message>
+        <source>IDS_MSGBOX_SPLITSKY_ERR</source>
+        <translation>The sky mask could not be applied to the picture.</translation>
+    </message>
+    <message>
+        <source>IDS_MSGBOX_SPLIT_SKY_ERR</source>
+        <translation>The sky could not be found in the picture; try again later.</translation>
+    </message>
+    <message>
+        <source>IDS_MSGBOX_SUPER_POINTS_ERR</source>
+        <translation>The super resolution did not succeed; no picture was opened.</translation>
     </message>
     <message>
         <source>IDS_MSGBOX_WARN_TITLE</source>
@@ -852,6 +868,10 @@
     <message>
         <source>IDS_SVG_EDIT_PATH</source>
         <translation>Edit path</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_SMALLER_SIZE</source>
+        <translation>The picture is too small for the cut-out: it must be larger than 32 × 32 pixels.</translation>
     </message>
     <message>
         <source>IDS_TEXT_TO_SHAPE</source>
@@ -1048,6 +1068,10 @@
     <message>
         <source>IDS_ONLINE_ACTION_CONFIRM</source>
         <translation>Another program asks to send %1 picture(s) to the online service. Send them?</translation>
+    </message>
+    <message>
+        <source>IDS_ONLINE_ACTION_TIMEOUT</source>
+        <translation>The online service did not answer in time; the picture was left as it was.</translation>
     </message>
     <message>
         <source>IDS_USER_MESSAGE_TITLE</source>

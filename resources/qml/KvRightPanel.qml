@@ -332,6 +332,24 @@ UiPanel {
             }
         }
 
+        // The online services for the selected picture.
+        RowLayout {
+            spacing: Theme.gapM
+            visible: panel.selected > 0 && !painterBrushPanel.visible
+                     && !adjustBrushPanel.visible && !drawingPenPanel.visible && !textActions.visible
+                     && !adjustLayerPanel.visible
+            UiButton {
+                objectName: "openSmartBeauty"
+                text: Tr.s("IDS_SMART_BEAUTY_TITLE", "Smart Beauty")
+                onClicked: if (panel.mainWindow) panel.mainWindow.doOpenSmartBeautyWindow(0)
+            }
+            UiButton {
+                objectName: "openSuperResolution"
+                text: Tr.s("IDS_SUPER_POINTS_TITLE", "Super Resolution")
+                onClicked: if (panel.mainWindow) panel.mainWindow.dolineSuperPointsWindow()
+            }
+        }
+
         // The mask list of the selected picture.
         KvObjectMaskList {
             objectName: "objectMaskList"

@@ -45,7 +45,8 @@ public:
     void startSuperResolution() override
     {
         calls << QStringLiteral("superResolution");
-        controller->dolineSuperPointsWindow();
+        if (answers)
+            controller->setProcessArgumentWait(false);
     }
     int mainPageIndex() const override { return 1; }
     void switchToHomePage() override { calls << QStringLiteral("home"); }
@@ -127,7 +128,7 @@ private slots:
         QTest::newRow("super resolution") << QStringList{"SuperResolution", "/p/a.png"} << true << true
                                           << QStringList{"raise", "ask", "close()", "open(/p/a.png)",
                                                          "superResolution"}
-                                          << 1;
+                                          << 0;
         QTest::newRow("batch without a path") << QStringList{"BatchProcess"} << true << true << QStringList{} << 0;
         QTest::newRow("batch") << QStringList{"BatchProcess", "/p/q/a.png"} << true << true
                                << QStringList{"raise", "close()", "home", "batch(rename)", "folder(/p/q)"} << 0;

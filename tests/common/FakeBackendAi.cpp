@@ -14,8 +14,29 @@ namespace vmctest {
 namespace {
 
 int g_generated = 0;
-// The last picture sent for a cut-out.
+// The last picture sent for a cut-out, and the answers of the last super
+// resolution and face request.
 QImage s_lastUpload;
+QImage s_lastEnlarged;
+QImage s_lastRetouched;
+
+bool isFacePath(const QByteArray &path)
+{
+    return path == "/api/v2/tool/retouchskin" || path == "/api/v2/tool/liquifyface" || path == "/api/v2/tool/facebeauty"
+           || path == "/api/v2/tool/facetidyup" || path == "/api/v2/tool/facemakeup";
+}
+
+// A face service's answer: the picture a little lighter and warmer each time.
+QImage retouched(const QImage &source)
+{
+    QImage out = source.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < out.height(); ++y) {
+        QRgb *line = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x)
+            line[x] = qRgb(qMin(255, qRed(line[x]) + 24), qMin(255, qGreen(line[x]) + 12), qBlue(line[x]));
+    }
+    return out;
+}
 
 QByteArray encoded(const QImage &image, const char *format)
 {
@@ -81,7 +102,8 @@ bool answerAiRequest(const QString &state, const FakeRequest &request, FakeAnswe
     const QByteArray &path = request.path;
     const QString host = QString::fromLatin1(request.header("host"));
     const bool generation = path == "/api/v2/tool/ai/textgetimg" || path == "/api/v2/tool/ai/imggetimg"
-                            || path.startsWith("/api/v3/tool/aigc/sd/") || path == "/api/v2/tool/imageMatting";
+                            || path.startsWith("/api/v3/tool/aigc/sd/") || path == "/api/v2/tool/imageMatting"
+                            || path == "/api/v2/tool/superResolution" || isFacePath(path);
     if (generation && QFileInfo::exists(state + QStringLiteral("/ai-stall"))) {
         *answer = FakeAnswer::stall();
         return true;
@@ -158,6 +180,37 @@ bool answerAiRequest(const QString &state, const FakeRequest &request, FakeAnswe
                                                        .arg(++g_generated)}});
         // The picture the client sent is cut out when it fetches the result.
         s_lastUpload = uploaded(request);
+        return true;
+    }
+    if (path == "/api/v2/tool/superResolution") {
+        // Enlarged by the factor asked for, at most 4096 on a side.
+        const QImage source = uploaded(request);
+        const int factor = qBound(1, partText(request, "upscaleFactor").toInt(), 4);
+        const QSize size = source.isNull() ? QSize(300, 200) : source.size() * factor;
+        s_lastEnlarged = (source.isNull() ? generated(300, 200) : source)
+                             .scaled(size.boundedTo(QSize(4096, 4096)), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        *answer = FakeAnswer::envelope(
+            0, QJsonObject{{QStringLiteral("url"), QStringLiteral("segment_image_url:https://%1/ai/enlarged.png?n=%2")
+                                                       .arg(host)
+                                                       .arg(++g_generated)}});
+        return true;
+    }
+    if (path == "/ai/enlarged.png") {
+        *answer = FakeAnswer::bytes(encoded(s_lastEnlarged.isNull() ? generated(600, 400) : s_lastEnlarged, "PNG"),
+                                    "image/png");
+        return true;
+    }
+    if (isFacePath(path)) {
+        const QImage source = uploaded(request);
+        s_lastRetouched = retouched(source.isNull() ? generated(300, 200) : source);
+        *answer = FakeAnswer::envelope(0, QJsonObject{{QStringLiteral("url"), QStringLiteral("https://%1/ai/face.jpg?n=%2")
+                                                                                  .arg(host)
+                                                                                  .arg(++g_generated)}});
+        return true;
+    }
+    if (path == "/ai/face.jpg") {
+        *answer = FakeAnswer::bytes(encoded(s_lastRetouched.isNull() ? generated(300, 200) : s_lastRetouched, "JPG"),
+                                    "image/jpeg");
         return true;
     }
     if (path == "/ai/cutout.png") {

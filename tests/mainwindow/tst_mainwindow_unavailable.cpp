@@ -87,7 +87,9 @@ private slots:
         framework->setObjectCallback(nullptr);
     }
 
-    void onlineActionAnsweredYesSaysSo()
+    // Super resolution is there now: answered Yes for a PDF alone, nothing is
+    // sent, no page opens and no wait is left behind.
+    void onlineActionAnsweredYesWithoutAPictureSendsNothing()
     {
         bool asked = false;
         mwtest::whenModalShown([&](QWidget *box) {
@@ -97,7 +99,9 @@ private slots:
         QVERIFY(m_window->processArgumentAction({QStringLiteral("SuperResolution"), QStringLiteral("/tmp/a.pdf")}));
         QVERIFY(asked);
         const QString text = shownMessage();
-        QVERIFY2(text.contains(QLatin1String("no picture was sent")), qPrintable(text));
+        QVERIFY2(!text.contains(QLatin1String("not available")), qPrintable(text));
+        QVERIFY(!m_window->dialogContainer(QStringLiteral("KvObjectSettingOnlineSuperPoints.qml")));
+        QVERIFY(!m_window->isProcessArgumentWait());
     }
 
     void cancelThatCannotStopSaysSo_data()

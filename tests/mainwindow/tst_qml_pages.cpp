@@ -246,6 +246,12 @@ private slots:
         QTest::newRow("selective colour") << "KvObjectPhotoOptionalColor.qml" << "" << true << true;
         QTest::newRow("curves") << "KvObjectPhotoCurve.qml" << "optype=bright" << true << true;
         QTest::newRow("binarization") << "KvBinarizationSetting.qml" << "" << true << true;
+        QTest::newRow("super resolution") << "KvObjectSettingOnlineSuperPoints.qml" << "dealwith=false&width=800&height=600"
+                                          << true << true;
+        QTest::newRow("super resolution, picture too large")
+            << "KvObjectSettingOnlineSuperPoints.qml" << "dealwith=true&width=4000&height=3000" << true << true;
+        QTest::newRow("smart beauty") << "KvOpenSmartBeautyDialog.qml"
+                                      << "strAppID=2&image_width=0&image_heigth=0&image_size=0" << true << true;
         QTest::newRow("new adjustment layer") << "KvObjAdjustLayer.qml" << "" << false << true;
         QTest::newRow("divide slices") << "KvDevideSliceDialog.qml" << "" << true << true;
         QTest::newRow("edit slice") << "KvEditSlice.qml" << "" << true << true;

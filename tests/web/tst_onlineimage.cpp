@@ -6,104 +6,24 @@
 #include "TestMain.h"
 
 #include "web/OnlineImageController.h"
-#include "web/OnlineImageHost.h"
+#include "OnlineImageWindow.h"
 
 #include <framework/BaseObject.h>
 #include <framework/ObjectTypes.h>
 
 #include <QDataStream>
 #include <QFile>
+#include <QGuiApplication>
+#include <QRegularExpression>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
 
+using namespace onlineimagetest;
+
 namespace {
-
-// A picture that hands out its pixels and keeps the effect commands set on it.
-class Picture : public CBaseObject
-{
-public:
-    Picture(const QImage &image, qint64 id)
-        : pixels(image)
-    {
-        setObjectType(OT_IMAGE);
-        setObjId(id);
-    }
-    void setType(int type) { setObjectType(type); }
-    QImage getImageByName(const QString &name, void *, int) override
-    {
-        return name == QLatin1String("original") ? pixels : QImage();
-    }
-    bool SetSpecialProperty(int id, QDataStream &stream, bool flag) override
-    {
-        if (id != 202)
-            return CBaseObject::SetSpecialProperty(id, stream, flag);
-        commands << stream.device()->readAll();
-        flags << flag;
-        return true;
-    }
-    QImage pixels;
-    QList<QByteArray> commands;
-    QList<bool> flags;
-};
-
-class Window : public IOnlineImageHost
-{
-public:
-    CKVRootObject *selectedObject() override { return selected; }
-    CKVRootObject *findObjectByKey(const QString &key) override
-    {
-        for (auto &p : page)
-            if (p->getObjectKey() == key)
-                return p.get();
-        return nullptr;
-    }
-    QString dataPath() override { return folder.path() + QLatin1Char('/'); }
-    QString imageStem(const QImage &image) override { return QString::number(image.cacheKey() & 0xffff, 16) + QString::number(image.width()); }
-    void sendImageProcess(int type, const QString &json) override
-    {
-        sent << qMakePair(type, QJsonDocument::fromJson(json.toUtf8()).object());
-    }
-    void setMaskSource(const QString &source) override { maskSource = source; }
-    void applyDownload(const QString &file, const QString &key, const QString &kind) override
-    {
-        applied << (file + QLatin1Char('|') + key + QLatin1Char('|') + kind);
-    }
-    void progress(int value) override { progresses << value; }
-    void showMessage(const QString &key, const QString &, const QString &icon) override { messages << key + QLatin1Char(' ') + icon; }
-    void showReplyMessage(const QString &message) override { messages << message; }
-    bool takeMattingResult(int, int, const QJsonObject &) override { return aiSelection; }
-    void endOnlineWait() override { ++waitsEnded; }
-
-    Picture *add(const QSize &size, qint64 id)
-    {
-        QImage image(size, QImage::Format_ARGB32);
-        image.fill(QColor(20, 120, 200));
-        page.push_back(std::make_unique<Picture>(image, id));
-        selected = page.back().get();
-        return selected;
-    }
-    QString writePicture(const QString &name, const QSize &size, QImage::Format format = QImage::Format_RGB32)
-    {
-        QImage image(size, format);
-        image.fill(format == QImage::Format_Grayscale8 ? Qt::white : Qt::red);
-        const QString path = folder.filePath(name);
-        image.save(path);
-        return path;
-    }
-
-    QTemporaryDir folder;
-    std::vector<std::unique_ptr<Picture>> page;
-    Picture *selected = nullptr;
-    QList<QPair<int, QJsonObject>> sent;
-    QStringList applied, messages;
-    QList<int> progresses;
-    QString maskSource;
-    bool aiSelection = false;
-    int waitsEnded = 0;
-};
 
 QJsonObject reply(const QString &request, const QString &result)
 {
@@ -351,6 +271,145 @@ private slots:
         if (commands)
             QCOMPARE(picture->commands.at(0), COnlineImageController::aiFillCommand(QStringLiteral("r"), QStringLiteral("m")));
         QCOMPARE(window.messages, code ? QStringList{QStringLiteral("busy")} : QStringList());
+    }
+    void superPointsWindowFlag_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("pageData");
+        QTest::newRow("wider than 1920") << QSize(1921, 1000) << QStringLiteral("dealwith=true&width=1921&height=1000");
+        QTest::newRow("32 x 1080") << QSize(32, 1080) << QStringLiteral("dealwith=false&width=32&height=1080");
+        QTest::newRow("narrower than 32") << QSize(31, 500) << QStringLiteral("dealwith=true&width=31&height=500");
+        QTest::newRow("taller than 1080") << QSize(500, 1081) << QStringLiteral("dealwith=true&width=500&height=1081");
+    }
+    void superPointsWindowFlag()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, pageData);
+        Window window;
+        window.add(size, 3);
+        COnlineImageController images(&window);
+        images.dolineSuperPointsWindow();
+        QCOMPARE(window.dialogs, QStringList{QStringLiteral("KvObjectSettingOnlineSuperPoints.qml?") + pageData});
+        QCOMPARE(window.waitsEnded, 0);
+    }
+
+    // Closed without a request, the page ends a start-up wait; once a request
+    // is out its answer does. Without a selection nothing opens.
+    void superPointsWindowEndsTheWait()
+    {
+        Window window;
+        COnlineImageController images(&window);
+        images.dolineSuperPointsWindow();
+        QVERIFY(window.dialogs.isEmpty());
+        QCOMPARE(window.waitsEnded, 1);
+
+        window.add(QSize(200, 100), 3);
+        images.dolineSuperPointsWindow();
+        images.superPointsWindowClosed();
+        QCOMPARE(window.waitsEnded, 2);
+
+        images.dolineSuperPointsWindow();
+        images.doOnlineSuperPoints({{QStringLiteral("mode"), QStringLiteral("photo")}, {QStringLiteral("times"), 2}});
+        images.superPointsWindowClosed();
+        QCOMPARE(window.waitsEnded, 2);
+    }
+
+    void superPointsSent()
+    {
+        Window window;
+        Picture *picture = window.add(QSize(400, 300), 3);
+        // Drawn at another size than shown: sent at the shown size.
+        picture->setSize(QSizeF(200.7, 150.2), false, false);
+        for (int x = 0; x < 10; ++x)
+            picture->pixels.setPixelColor(x, x, Qt::transparent);
+        COnlineImageController images(&window);
+        // The page's values arrive as they come: the mode as text, the factor as int.
+        images.doOnlineSuperPoints({{QStringLiteral("mode"), 4}, {QStringLiteral("times"), QStringLiteral("4")}});
+        QCOMPARE(window.sent.size(), 1);
+        QCOMPARE(window.sent.at(0).first, 3);
+        const QJsonObject json = window.sent.at(0).second;
+        QCOMPARE(json.keys(), (QStringList{"mode", "name", "times"}));
+        QCOMPARE(json.value(QStringLiteral("mode")).toString(), QStringLiteral("4"));
+        QCOMPARE(json.value(QStringLiteral("times")).toInt(), 4);
+        const QString path = json.value(QStringLiteral("name")).toString();
+        QVERIFY(path.startsWith(window.dataPath() + QStringLiteral("tmp/")));
+        QVERIFY(path.endsWith(QStringLiteral("_o.png")));
+        QCOMPARE(QImage(path).size(), QSize(200, 150));
+        QCOMPARE(window.user.value(QStringLiteral("times")).toInt(), 4);
+        // Its transparent corner kept a mask for the result.
+        QCOMPARE(window.user.value(QStringLiteral("bMask")).toBool(), true);
+        QVERIFY(QFile::exists(window.user.value(QStringLiteral("MaskFile")).toString()));
+
+        // An opaque picture clears the mask flag; without a page nothing is sent.
+        window.selected->pixels.fill(Qt::blue);
+        images.doOnlineSuperPoints({{QStringLiteral("times"), 2}});
+        QCOMPARE(window.user.value(QStringLiteral("bMask")).toBool(), false);
+        window.hasPage = false;
+        images.doOnlineSuperPoints({{QStringLiteral("times"), 2}});
+        QCOMPARE(window.sent.size(), 2);
+        QCOMPARE(window.waitsEnded, 1);
+    }
+
+    // 0 a picture, 1 not a picture, 2 too large, 3 failed, 4 timed out, 5 no paths.
+    void superPointsResult_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("opened");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("opened") << 0 << true << QStringLiteral("IDS_LABEL_SUPER_POINTS_SUCCESSFUL INFO");
+        QTest::newRow("not a picture") << 1 << false << QStringLiteral("IDS_MSGBOX_SUPER_POINTS_ERR ERROR");
+        QTest::newRow("too large") << 2 << false << QStringLiteral("IDS_MSGBOX_SUPER_POINTS_ERR ERROR");
+        QTest::newRow("failed") << 3 << false << QStringLiteral("IDS_MSGBOX_SUPER_POINTS_ERR ERROR");
+        QTest::newRow("timed out") << 4 << false << QStringLiteral("IDS_MSGBOX_CUTTIME_ERR ERROR");
+        QTest::newRow("no paths") << 5 << false << QStringLiteral("IDS_LABEL_SUPER_POINTS_SUCCESSFUL INFO");
+    }
+    void superPointsResult()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, opened);
+        QFETCH(QString, message);
+        Window window;
+        window.add(QSize(200, 100), 3);
+        COnlineImageController images(&window);
+        images.doOnlineSuperPoints({{QStringLiteral("times"), 2}});
+        const QString request = window.sent.value(0).second.value(QStringLiteral("name")).toString();
+        // An enlarged answer is not held to the size sent.
+        QString result = window.writePicture(QStringLiteral("big.png"), QSize(400, 200));
+        if (kind == 1) {
+            QFile file(result);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("<html>no picture</html>");
+        } else if (kind == 2) {
+            // A header claiming 20000 × 20000 is refused unread.
+            QFile file(result);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("P5\n20000 20000\n255\n");
+        }
+        const int code = kind == 3 ? 7 : kind == 4 ? -1 : 0;
+        images.onImageUserProcessResult(3, code, kind == 5 ? QJsonObject() : reply(request, result));
+        QCOMPARE(window.opened, opened ? QStringList{result} : QStringList());
+        QCOMPARE(window.messages, QStringList{message});
+        QCOMPARE(window.progresses, QList<int>{100});
+        QCOMPARE(window.waitsEnded, 1);
+    }
+
+    void snapshotForAIText()
+    {
+        Window window;
+        COnlineImageController images(&window);
+        window.document = false;
+        QCOMPARE(images.saveFileForAIText(), QString());
+        window.document = true;
+        window.hasPage = false;
+        QCOMPARE(images.saveFileForAIText(), QString());
+        window.hasPage = true;
+        window.pageImage = QImage(2000, 1000, QImage::Format_RGB32);
+        window.pageImage.fill(Qt::white);
+        const QString path = images.saveFileForAIText();
+        QVERIFY(path.startsWith(window.dataPath() + QStringLiteral("tmp/")));
+        QVERIFY(QRegularExpression(QStringLiteral("/\\d{8}_\\d{6}\\.jpg$")).match(path).hasMatch());
+        QCOMPARE(QImage(path).size(), QSize(800, 400));
+        QVERIFY(!QGuiApplication::overrideCursor());
     }
 };
 
