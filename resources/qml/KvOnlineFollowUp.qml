@@ -8,18 +8,10 @@ Item {
 
     readonly property var mainWindow: typeof appMainWindow !== "undefined" ? appMainWindow : null
     // The last step taken, for the record of what ran: "binarization",
-    // "ai_main_body", "ai_sky_seg" or "unavailable".
+    // "ai_main_body", "ai_sky_seg", "super_points" or "smart_beauty".
     property string lastStep: ""
 
     visible: false
-
-    function notAvailable() {
-        lastStep = "unavailable"
-        mainWindow.showMessage(Tr.s("LANG_MSGBOX_INFO", "Message"),
-                               Tr.s("IDS_ONLINE_ACTION_NOT_AVAILABLE",
-                                    "Online picture processing is not available yet; no picture was sent."),
-                               "OK", "WARNING")
-    }
 
     Connections {
         target: followUp.mainWindow
@@ -39,7 +31,17 @@ Item {
                 followUp.mainWindow.createMask(followUp.lastStep, "")
             })
         }
-        function onNotifyShowOnlineSuperPoints() { Qt.callLater(followUp.notAvailable) }
-        function onNotifyShowSmartBeauty() { Qt.callLater(followUp.notAvailable) }
+        // The start-up action that asked for super resolution opens its page
+        // itself once the picture is in; a second page would ask twice.
+        function onNotifyShowOnlineSuperPoints() {
+            Qt.callLater(function() { followUp.lastStep = "super_points" })
+        }
+        // Smart beauty works on the picture just opened (selected as it comes in).
+        function onNotifyShowSmartBeauty() {
+            Qt.callLater(function() {
+                followUp.lastStep = "smart_beauty"
+                followUp.mainWindow.doOpenSmartBeautyWindow(0)
+            })
+        }
     }
 }

@@ -60,8 +60,9 @@ private slots:
         QTest::newRow("seal") << "BuckleSeal" << "binarization" << "KvBinarizationSetting.qml" << false;
         QTest::newRow("figure") << "BuckleFigure" << "ai_main_body" << "" << false;
         QTest::newRow("sky") << "SplitTheSky" << "ai_sky_seg" << "" << false;
-        QTest::newRow("super resolution") << "SuperResolution" << "unavailable" << "" << true;
-        QTest::newRow("smart beauty") << "SmartBeauty" << "unavailable" << "" << true;
+        QTest::newRow("super resolution") << "SuperResolution" << "super_points" << "" << false;
+        // Nothing is selected here, so the beauty page stays closed.
+        QTest::newRow("smart beauty") << "SmartBeauty" << "smart_beauty" << "" << false;
     }
     void featureTakesOver()
     {
