@@ -3,9 +3,77 @@
 #include "TestFixtures.h"
 #include "TestMain.h"
 
+#include "FakeBatchJobSteps.h"
+
+#include "batch/BatchCrop.h"
 #include "batch/BatchCropGeometry.h"
 
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QtTest>
+
+namespace {
+
+QString tool(const QString &name, const QStringList &args)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStandardPaths::findExecutable(name), args);
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAll()).trimmed();
+}
+
+// "WxH" as ImageMagick reads the file; empty when it cannot.
+QString identifySize(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return QString();
+    return tool(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%wx%h"), path + "[0]"});
+}
+
+QString gifInfo(const QString &path)
+{
+    const QString text = tool(QStringLiteral("gifsicle"), {QStringLiteral("--info"), path});
+    const QRegularExpressionMatch images = QRegularExpression(QStringLiteral("(\\d+) images")).match(text);
+    const QRegularExpressionMatch screen = QRegularExpression(QStringLiteral("logical screen (\\d+x\\d+)")).match(text);
+    return images.captured(1) + QLatin1Char(' ') + screen.captured(1);
+}
+
+QVariantMap centre(int w, int h, const QString &destDir)
+{
+    return {{"cmdType", "BatchCrop"}, {"fixMode", true}, {"alignType", "center"}, {"width", w}, {"height", h},
+            {"destDir", destDir}};
+}
+
+// rose: 70 × 46 as a JPEG, logo: 640 × 480 as a PNG, a transparent PNG, a
+// three-frame GIF of 40 × 30, a file that is no picture, in src/.
+struct Pictures
+{
+    vmctest::TempFolder folder;
+    QString src, out;
+    QString rose, logo, clear, anim, broken;
+    Pictures()
+    {
+        src = folder.file("src");
+        out = folder.file("out");
+        QDir().mkpath(src);
+        QDir().mkpath(out);
+        rose = src + "/rose.jpg";
+        logo = src + "/logo.png";
+        clear = src + "/clear.png";
+        anim = src + "/anim.gif";
+        broken = src + "/broken.jpg";
+        tool("convert", {"rose:", rose});
+        tool("convert", {"logo:", logo});
+        tool("convert", {"-size", "50x40", "xc:none", clear});
+        tool("convert", {"-size", "40x30", "xc:red", "xc:blue", "xc:green", "-loop", "0", anim});
+        folder.write("src/broken.jpg", "this is no picture");
+    }
+};
+
+} // namespace
 
 class TestBatchCrop : public QObject
 {
@@ -68,6 +136,185 @@ private slots:
         QCOMPARE(QList<int>({got.x(), got.y(), got.width(), got.height()}),
                  QList<int>({rect.x(), rect.y(), rect.width(), rect.height()}));
         QCOMPARE(settings.exceeds(image), exceeds);
+    }
+
+    void initTestCase()
+    {
+        for (const char *name : {"convert", "identify", "gifsicle"}) {
+            if (QStandardPaths::findExecutable(QLatin1String(name)).isEmpty())
+                QFAIL("ImageMagick and gifsicle are needed (tools/debian-packages.txt)");
+        }
+    }
+
+    // Each kind of source into the output folder; identify and gifsicle read the results.
+    void cropsEachKind()
+    {
+        Pictures p;
+        FakeBatchJobSteps steps;
+        steps.list = QStringList{p.rose, p.logo, p.clear, p.anim};
+        runBatchCrop(steps, centre(30, 20, p.out));
+        QCOMPARE(identifySize(p.out + "/rose.jpg"), QStringLiteral("30x20"));
+        QCOMPARE(identifySize(p.out + "/logo.png"), QStringLiteral("30x20"));
+        QCOMPARE(gifInfo(p.out + "/anim.gif"), QStringLiteral("3 30x20"));
+        // Transparency stays where the format holds it.
+        QCOMPARE(QImage(p.out + "/clear.png").pixelColor(5, 5).alpha(), 0);
+        QCOMPARE(steps.failedNames, QStringList());
+        QCOMPARE(steps.done, QStringList{"Batch crop success:"});
+        QCOMPARE(steps.reports.first(), qMakePair(0.0f, 4));
+        QCOMPARE(steps.reports.last(), qMakePair(4.0f, 4));
+        // Nothing but the outputs in the folder: no temporary files left.
+        QCOMPARE(QDir(p.out).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 (QStringList{"anim.gif", "clear.png", "logo.png", "rose.jpg"}));
+    }
+
+    void margins()
+    {
+        Pictures p;
+        FakeBatchJobSteps steps;
+        steps.list = QStringList{p.logo, p.anim};
+        runBatchCrop(steps, {{"fixMode", false}, {"leftMagin", 10}, {"rightMagin", 20}, {"topMagin", 5},
+                             {"bottomMagin", 15}, {"destDir", p.out}});
+        QCOMPARE(identifySize(p.out + "/logo.png"), QStringLiteral("610x460"));
+        QCOMPARE(gifInfo(p.out + "/anim.gif"), QStringLiteral("3 10x10"));
+    }
+
+    // Sources that cannot be read, cut or written are named in one closing message.
+    void failuresAreListed_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<QVariantMap>("command");
+        QTest::newRow("not a picture") << "broken" << centre(10, 10, "out");
+        QTest::newRow("missing") << "missing" << centre(10, 10, "out");
+        QTest::newRow("empty name") << "empty" << centre(10, 10, "out");
+        QTest::newRow("rectangle outside the picture")
+            << "rose" << QVariantMap{{"fixMode", true}, {"alignType", "customize"}, {"xpos", 500}, {"ypos", 0},
+                                     {"width", 10}, {"height", 10}, {"destDir", "out"}};
+        QTest::newRow("GIF rectangle outside the picture")
+            << "anim" << QVariantMap{{"fixMode", true}, {"alignType", "customize"}, {"xpos", 500}, {"ypos", 0},
+                                     {"width", 10}, {"height", 10}, {"destDir", "out"}};
+        QTest::newRow("margins larger than the picture")
+            << "rose" << QVariantMap{{"fixMode", false}, {"leftMagin", 40}, {"rightMagin", 40}, {"destDir", "out"}};
+        QTest::newRow("GIF that gifsicle rejects") << "badgif" << centre(10, 10, "out");
+        QTest::newRow("output folder cannot be written") << "rose" << centre(10, 10, "nowhere");
+        QTest::newRow("a format without a reader") << "miff" << centre(10, 10, "out");
+    }
+    void failuresAreListed()
+    {
+        QFETCH(QString, which);
+        QFETCH(QVariantMap, command);
+        Pictures p;
+        QString source = which == "broken" ? p.broken : which == "rose" ? p.rose : which == "anim" ? p.anim
+                         : which == "missing" ? p.src + "/gone.jpg" : which == "empty" ? p.src + "/" : QString();
+        if (which == "badgif")
+            source = p.folder.write("src/bad.gif", "GIF89a and then nothing sensible");
+        if (which == "miff") {
+            source = p.src + "/rose.miff";
+            tool("convert", {"rose:", source});
+        }
+        // A file where the output folder should be: nothing can be written below it.
+        const QString blocker = p.folder.write("nowhere", "a file");
+        command["destDir"] = command["destDir"] == "nowhere" ? blocker : p.out;
+        FakeBatchJobSteps steps;
+        steps.replay = false;
+        // Behind it a picture that works, unless nothing can be written at all.
+        const bool blocked = command["destDir"] == blocker;
+        steps.list = blocked ? QStringList{source} : QStringList{source, p.logo};
+        runBatchCrop(steps, command);
+        QCOMPARE(steps.failedNames.size(), 1);
+        const QString name = QFileInfo(source).fileName();
+        QCOMPARE(steps.failedNames.first(), name.isEmpty() ? source : name);
+        QVERIFY(steps.done.isEmpty());
+        QCOMPARE(steps.reports.last(), qMakePair(float(steps.list.size()), int(steps.list.size())));
+        const QStringList left = QDir(p.out).entryList(QDir::Files | QDir::Hidden);
+        QVERIFY2(!left.contains(QFileInfo(source).fileName()) && left.size() <= 1, qPrintable(left.join(", ")));
+    }
+
+    // Beside the sources: "-Crop" names; with the source names kept a GIF
+    // still takes a free name and the source stays.
+    void besideTheSources()
+    {
+        Pictures p;
+        const QByteArray gifBefore = vmctest::readBytes(p.anim);
+        FakeBatchJobSteps steps;
+        steps.list = QStringList{p.rose, p.anim};
+        QVariantMap command = centre(20, 10, QString());
+        command["isSourceDir"] = true;
+        runBatchCrop(steps, command);
+        QCOMPARE(identifySize(p.src + "/rose-Crop.jpg"), QStringLiteral("20x10"));
+        QCOMPARE(gifInfo(p.src + "/anim-Crop.gif"), QStringLiteral("3 20x10"));
+        command["isOverwrite"] = true;
+        runBatchCrop(steps, command);
+        QCOMPARE(identifySize(p.rose), QStringLiteral("20x10"));
+        QCOMPARE(gifInfo(p.src + "/anim(1).gif"), QStringLiteral("3 20x10"));
+        QCOMPARE(vmctest::readBytes(p.anim), gifBefore);
+    }
+
+    // After the answer No every output takes a free name.
+    void keepBoth()
+    {
+        Pictures p;
+        const QString old = p.folder.write("out/rose.jpg", "older file");
+        FakeBatchJobSteps steps;
+        steps.keepBothAnswer = true;
+        steps.list = QStringList{p.rose};
+        runBatchCrop(steps, centre(20, 10, p.out));
+        QCOMPARE(vmctest::readBytes(old), QByteArray("older file"));
+        QCOMPARE(identifySize(p.out + "/rose(1).jpg"), QStringLiteral("20x10"));
+    }
+
+    // A native document's preview and a PSD's composite are written as
+    // name-Conversion.jpg, never over an older one; transparency turns white.
+    void documentsAndPsd()
+    {
+        Pictures p;
+        const QString note = p.folder.write("src/note.qwd", "a document");
+        const QString psd = p.src + "/rose.psd";
+        tool("convert", {p.clear, psd});
+        p.folder.write("out/note-Conversion.jpg", "older file");
+        FakeBatchJobSteps steps;
+        steps.documentPreview = QImage(80, 60, QImage::Format_ARGB32);
+        steps.documentPreview.fill(Qt::transparent);
+        steps.list = QStringList{note, psd};
+        runBatchCrop(steps, centre(20, 10, p.out));
+        QCOMPARE(vmctest::readBytes(p.out + "/note-Conversion.jpg"), QByteArray("older file"));
+        QCOMPARE(identifySize(p.out + "/note-Conversion(1).jpg"), QStringLiteral("20x10"));
+        const QColor shown = QImage(p.out + "/note-Conversion(1).jpg").pixelColor(10, 5);
+        QVERIFY2(shown.lightness() > 240, qPrintable(shown.name()));
+        QCOMPARE(steps.failedNames, QStringList());
+        QVERIFY(QFileInfo::exists(p.out + "/rose-Conversion.jpg") || !QFileInfo::exists(psd));
+    }
+
+    // A stop between pictures: one abort message, progress (n, n), nothing more.
+    void stop()
+    {
+        Pictures p;
+        FakeBatchJobSteps steps;
+        steps.list = QStringList{p.rose, p.logo, p.anim};
+        steps.keepGoing = [](int reports) { return reports < 2; };
+        runBatchCrop(steps, centre(20, 10, p.out));
+        QCOMPARE(steps.aborted, 1);
+        QCOMPARE(steps.closingMessages(), 1);
+        QCOMPARE(steps.reports.last(), qMakePair(3.0f, 3));
+        QVERIFY(!QFileInfo::exists(p.out + "/anim.gif"));
+    }
+
+    // In a replay each step reads the previous step's output and records its
+    // own; a failed picture records nothing and no closing message comes.
+    void replayChain()
+    {
+        Pictures p;
+        FakeBatchJobSteps steps;
+        steps.replay = true;
+        steps.list = QStringList{p.logo, p.broken};
+        runBatchCrop(steps, centre(100, 80, p.out));
+        QCOMPARE(steps.replayPaths.value(p.logo), p.out + "/logo.png");
+        QVERIFY(!steps.replayPaths.contains(p.broken));
+        const QString second = p.folder.file("second");
+        QDir().mkpath(second);
+        runBatchCrop(steps, centre(50, 40, second));
+        QCOMPARE(identifySize(second + "/logo.png"), QStringLiteral("50x40"));
+        QCOMPARE(steps.replayPaths.value(p.logo), second + "/logo.png");
+        QCOMPARE(steps.closingMessages(), 0);
     }
 };
 

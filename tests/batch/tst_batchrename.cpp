@@ -3,7 +3,12 @@
 #include "TestFixtures.h"
 #include "TestMain.h"
 
+#include "FakeBatchJobSteps.h"
+
+#include "batch/BatchRename.h"
 #include "batch/BatchRenameRules.h"
+
+#include <QDir>
 
 #include <QFileInfo>
 #include <QSet>
@@ -167,6 +172,108 @@ private slots:
         QFETCH(QVariantMap, command);
         QFETCH(bool, refused);
         QCOMPARE(!BatchRename::refusal(command).isEmpty(), refused);
+    }
+
+    // Copies under the new names; the sources stay as they were.
+    void copies()
+    {
+        vmctest::TempFolder folder;
+        const QString a = folder.write("src/a.jpg", "A");
+        const QString b = folder.write("src/b.png", "B");
+        const QString c = folder.write("src/c.jpg", "C");
+        QDir().mkpath(folder.file("out"));
+        FakeBatchJobSteps steps;
+        steps.list = QStringList{a, b, c};
+        runBatchRename(steps, {{"fileName", "trip"}, {"connector", "_"}, {"serialNum", "001"},
+                               {"destDir", folder.file("out")}});
+        QCOMPARE(QDir(folder.file("out")).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 (QStringList{"trip_001.jpg", "trip_002.png", "trip_003.jpg"}));
+        QCOMPARE(vmctest::readBytes(folder.file("out/trip_002.png")), QByteArray("B"));
+        QVERIFY(QFileInfo::exists(a) && QFileInfo::exists(b) && QFileInfo::exists(c));
+        QCOMPARE(steps.done, QStringList{"Rename file success:"});
+        QCOMPARE(steps.reports, (QVector<QPair<float, int>>{{0, 3}, {1, 3}, {2, 3}, {3, 3}}));
+    }
+
+    // Beside each source, also when they lie in different folders; a source
+    // already so named is left alone and the bar does not move for it.
+    void besideTheSources()
+    {
+        vmctest::TempFolder folder;
+        const QString a = folder.write("one/a.jpg", "A");
+        const QString b = folder.write("two/n_2.jpg", "B");
+        FakeBatchJobSteps steps;
+        steps.list = QStringList{a, b};
+        runBatchRename(steps, {{"fileName", "n"}, {"connector", "_"}, {"serialNum", "1"}, {"isSourceDir", true}});
+        QCOMPARE(vmctest::readBytes(folder.file("one/n_1.jpg")), QByteArray("A"));
+        QCOMPARE(QDir(folder.file("two")).entryList(QDir::Files), QStringList{"n_2.jpg"});
+        QCOMPARE(steps.reports, (QVector<QPair<float, int>>{{0, 2}, {1, 2}}));
+    }
+
+    // Beside the sources a new name that is another source's never replaces it.
+    void neverOverAnotherSource()
+    {
+        vmctest::TempFolder folder;
+        const QString first = folder.write("d/trip_002.jpg", "FIRST");
+        const QString second = folder.write("d/x.jpg", "SECOND");
+        FakeBatchJobSteps steps;
+        steps.list = QStringList{first, second};
+        runBatchRename(steps, {{"fileName", "trip"}, {"connector", "_"}, {"serialNum", "001"}, {"isSourceDir", true}});
+        QCOMPARE(vmctest::readBytes(first), QByteArray("FIRST"));
+        QCOMPARE(vmctest::readBytes(folder.file("d/trip_001.jpg")), QByteArray("FIRST"));
+        QCOMPARE(vmctest::readBytes(folder.file("d/trip_002(1).jpg")), QByteArray("SECOND"));
+    }
+
+    void existingTargets_data()
+    {
+        QTest::addColumn<bool>("keepBoth");
+        QTest::addColumn<QString>("newFile");
+        QTest::newRow("Yes replaces") << false << "trip_001.jpg";
+        QTest::newRow("No keeps both") << true << "trip_001(1).jpg";
+    }
+    void existingTargets()
+    {
+        QFETCH(bool, keepBoth);
+        QFETCH(QString, newFile);
+        vmctest::TempFolder folder;
+        const QString a = folder.write("src/a.jpg", "NEW");
+        const QString old = folder.write("out/trip_001.jpg", "OLD");
+        FakeBatchJobSteps steps;
+        steps.keepBothAnswer = keepBoth;
+        steps.list = QStringList{a};
+        runBatchRename(steps, {{"fileName", "trip"}, {"connector", "_"}, {"serialNum", "001"},
+                               {"destDir", folder.file("out")}});
+        QCOMPARE(vmctest::readBytes(folder.file("out/" + newFile)), QByteArray("NEW"));
+        QCOMPARE(vmctest::readBytes(old), keepBoth ? QByteArray("OLD") : QByteArray("NEW"));
+        QCOMPARE(QDir(folder.file("out")).entryList(QDir::Files | QDir::Hidden).size(), keepBoth ? 2 : 1);
+    }
+
+    // A missing source and a copy that cannot be written are listed; the rest goes on.
+    void failuresAreListed()
+    {
+        vmctest::TempFolder folder;
+        const QString a = folder.write("src/a.jpg", "A");
+        const QString blocker = folder.write("out", "a file where the folder should be");
+        FakeBatchJobSteps steps;
+        steps.list = QStringList{folder.file("src/gone.jpg"), a};
+        runBatchRename(steps, {{"fileName", "t"}, {"connector", "_"}, {"serialNum", "1"}, {"destDir", blocker}});
+        QCOMPARE(steps.failedNames, (QStringList{"gone.jpg", "a.jpg"}));
+        QVERIFY(steps.done.isEmpty());
+        QCOMPARE(steps.reports.last(), qMakePair(2.0f, 2));
+    }
+
+    void stop()
+    {
+        vmctest::TempFolder folder;
+        QDir().mkpath(folder.file("out"));
+        FakeBatchJobSteps steps;
+        steps.list = QStringList{folder.write("a.jpg", "A"), folder.write("b.jpg", "B"), folder.write("c.jpg", "C")};
+        steps.keepGoing = [](int reports) { return reports < 2; };
+        runBatchRename(steps, {{"fileName", "t"}, {"connector", "_"}, {"serialNum", "1"},
+                               {"destDir", folder.file("out")}});
+        QCOMPARE(steps.aborted, 1);
+        QCOMPARE(steps.closingMessages(), 1);
+        QCOMPARE(steps.reports.last(), qMakePair(3.0f, 3));
+        QVERIFY(!QFileInfo::exists(folder.file("out/t_3.jpg")));
     }
 };
 

@@ -324,6 +324,9 @@ private slots:
         QTest::newRow("picture browser") << "KvBrowseCtrl.qml" << "oldPageIndex=0" << false << false;
         QTest::newRow("batch page") << "KvPageMoreMain.qml" << "oldPageIndex=0" << false << false;
         QTest::newRow("batch picture grid") << "KvPageMorePicView.qml" << "" << false << false;
+        QTest::newRow("batch crop") << "KvPageMoreBatchCrop.qml" << "" << false << false;
+        QTest::newRow("batch rename") << "KvPageMoreBatchRename.qml" << "" << false << false;
+        QTest::newRow("big crop preview") << "KvPageMoreCropPreview.qml" << "" << false << false;
         QTest::newRow("local videos") << "KvLocalVideoPage.qml" << "" << false << false;
         QTest::newRow("text to speech") << "KvTextToSpeech.qml" << "" << true << true;
         QTest::newRow("motion paths") << "KvMotionPathSelection.qml" << "" << true << true;
