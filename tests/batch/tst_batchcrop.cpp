@@ -7,6 +7,7 @@
 
 #include "batch/BatchCrop.h"
 #include "batch/BatchCropGeometry.h"
+#include "batch/BatchCropPreview.h"
 
 #include <QDir>
 #include <QProcess>
@@ -72,6 +73,34 @@ struct Pictures
         folder.write("src/broken.jpg", "this is no picture");
     }
 };
+
+// The window side of the previews: pictures, index, the providers of the
+// pages that are open, and how often the pages were told to reload.
+struct FakePreviewHost : IBatchPreviewHost
+{
+    QStringList images;
+    int index = 0;
+    bool bigOpen = false;
+    QMap<QString, QImage> pictures;
+    int refreshes = 0;
+    QStringList batchImages() override { return images; }
+    int batchPreviewIndex() override { return index; }
+    bool setPreviewPicture(const QString &provider, const QImage &image) override
+    {
+        if (provider == QLatin1String("CropPreviewImage") && !bigOpen)
+            return false;
+        pictures[provider] = image;
+        return true;
+    }
+    void refreshPreviewPages() override { ++refreshes; }
+};
+
+QImage solid(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    return image;
+}
 
 } // namespace
 
@@ -282,6 +311,46 @@ private slots:
         QVERIFY2(shown.lightness() > 240, qPrintable(shown.name()));
         QCOMPARE(steps.failedNames, QStringList());
         QVERIFY(QFileInfo::exists(p.out + "/rose-Conversion.jpg") || !QFileInfo::exists(psd));
+    }
+
+    // Each picture is decoded once while it is shown; the big preview takes
+    // the kept picture; an unreadable picture leaves the last one shown.
+    void preview()
+    {
+        FakePreviewHost host;
+        host.images = QStringList{"/p/a.jpg", "/p/b.jpg", "/p/broken.jpg"};
+        QStringList loads;
+        CBatchCropPreview preview(host, [&](const QString &path) {
+            loads << path;
+            return path.contains("broken") ? QImage() : solid(path.contains("a.jpg") ? 10 : 20, 5);
+        });
+        preview.showBig();
+        QCOMPARE(host.refreshes, 0);
+        preview.update();
+        preview.update();
+        QCOMPARE(loads, QStringList{"/p/a.jpg"});
+        QCOMPARE(host.pictures.value("WatermarkImage").width(), 10);
+        QVERIFY(!host.pictures.contains("CropPreviewImage"));
+        QCOMPARE(host.refreshes, 2);
+        host.bigOpen = true;
+        preview.showBig();
+        QCOMPARE(host.pictures.value("CropPreviewImage").width(), 10);
+        host.index = 1;
+        preview.update();
+        QCOMPARE(host.pictures.value("WatermarkImage").width(), 20);
+        QCOMPARE(host.pictures.value("CropPreviewImage").width(), 20);
+        host.index = 2;
+        const int before = host.refreshes;
+        preview.update();
+        QCOMPARE(host.refreshes, before);
+        QCOMPARE(host.pictures.value("WatermarkImage").width(), 20);
+        // Outside the list nothing happens; after forget() the picture is read again.
+        host.index = 3;
+        preview.update();
+        host.index = 1;
+        preview.forget();
+        preview.update();
+        QCOMPARE(loads, (QStringList{"/p/a.jpg", "/p/b.jpg", "/p/broken.jpg", "/p/b.jpg"}));
     }
 
     // A stop between pictures: one abort message, progress (n, n), nothing more.
