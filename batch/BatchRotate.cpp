@@ -1,0 +1,111 @@
+#include "batch/BatchJob.h"
+#include "batch/BatchJobs.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+
+int batchRotateAngle(int angle, int width, int height)
+{
+    if (angle == -90)
+        return width > height ? 90 : 0;
+    if (angle == -180)
+        return width < height ? 90 : 0;
+    return angle;
+}
+
+void batchProcessRotate(CBatchJob &job)
+{
+    const QVariantMap &params = job.params();
+    const int angle = params.value(QStringLiteral("angle")).toInt();
+    const QString destDir = params.value(QStringLiteral("destDir")).toString();
+    const bool isSourceDir = params.value(QStringLiteral("isSourceDir")).toBool();
+    const bool isOverwrite = params.value(QStringLiteral("isOverwrite")).toBool();
+    const bool subFolder = params.value(QStringLiteral("idSaveSubDir")).toBool();
+    const QString rotateLabel = job.label(QStringLiteral("IDS_LABEL_ROTATE"), QStringLiteral("Rotate"));
+
+    job.start();
+    while (job.index() < job.count()) {
+        const QString listed = job.source(job.index());
+        if (!QFileInfo::exists(listed)) {
+            job.fail(listed);
+            job.advance();
+            continue;
+        }
+        const QString source = job.resolved(listed);
+        const QFileInfo info(source);
+        if (info.completeBaseName().isEmpty()) {
+            job.fail(source);
+            job.advance();
+            continue;
+        }
+        QString folder = isSourceDir ? info.path() : destDir;
+        if (subFolder)
+            folder = job.outputFolder(destDir, listed, true);
+        const QString lower = info.suffix().toLower();
+        const bool document = CBatchJob::isNativeDocument(lower) || lower == QLatin1String("psd");
+        const QString base = job.documentBaseName(info.completeBaseName(), lower);
+        const QString suffix = document ? QStringLiteral("jpg") : info.suffix();
+        QString output = !isSourceDir || isOverwrite
+                             ? QStringLiteral("%1/%2.%3").arg(folder, base, suffix)
+                             : QStringLiteral("%1/%2-%3.%4").arg(folder, base, rotateLabel, suffix);
+        if (document && QFileInfo::exists(output))
+            output = CBatchJob::uniqueFileName(output);
+
+        if (lower == QLatin1String("gif")) {
+            // A GIF source is never written over.
+            if (QFileInfo::exists(output))
+                output = CBatchJob::uniqueFileName(output);
+            output = job.claimOutput(output);
+            int turn = angle;
+            if (angle < 0) {
+                const QSize size = QImageReader(source).size();
+                turn = batchRotateAngle(angle, size.width(), size.height());
+            }
+            job.setPhase(2);
+            GifGeometry geometry;
+            geometry.kind = GifGeometry::Rotate;
+            geometry.angle = turn;
+            const bool done = job.gifGeometry(source, output, geometry);
+            if (done)
+                job.recordOutput(listed, output);
+            if (!job.keepGoing())
+                return job.abort();
+            if (!done)
+                job.fail(source);
+            job.advance();
+            continue;
+        }
+
+        QImageEx image = job.load(source);
+        if (image.isNull()) {
+            if (!job.keepGoing())
+                return job.abort();
+            job.fail(source);
+            job.advance();
+            continue;
+        }
+        job.setPhase(1);
+        const int turn = batchRotateAngle(angle, image.width(), image.height());
+        if (turn % 360 != 0) {
+            job.hook(image);
+            image = image.rotated(double(turn), 0u);
+        }
+        if (image.isNull()) {
+            if (!job.keepGoing())
+                return job.abort();
+            job.fail(source);
+            job.advance();
+            continue;
+        }
+        const bool saved = job.save(image, output, nullptr, -1);
+        if (saved)
+            job.recordOutput(listed, output);
+        if (!job.keepGoing())
+            return job.abort();
+        if (!saved)
+            job.fail(source);
+        job.advance();
+    }
+    job.reportProgress(float(job.count()));
+    job.finish(QStringLiteral("IDS_BATCH_ROTATE_SUCCESS"), QStringLiteral("Rotate file success:"));
+}
