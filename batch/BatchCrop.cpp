@@ -1,24 +1,15 @@
 #include "batch/BatchCrop.h"
 
 #include "batch/BatchCropGeometry.h"
+#include "batch/BatchJob.h"
 #include "batch/BatchJobSteps.h"
 #include "batch/BatchSave.h"
 #include "util/KVLog.h"
-#include "util/KVTranslator.h"
 
 #include <gifsicle/Gifsicle.h>
 
 #include <QFileInfo>
 #include <QImageReader>
-
-namespace {
-
-QString cropText(const char *key, const char *english)
-{
-    return CKVTranslator::GetInstance()->getString(QLatin1String(key), QLatin1String(english));
-}
-
-} // namespace
 
 void runBatchCrop(IBatchJobSteps &steps, const QVariantMap &command)
 {
@@ -30,7 +21,7 @@ void runBatchCrop(IBatchJobSteps &steps, const QVariantMap &command)
     const bool saveSubDir = command.value(QStringLiteral("idSaveSubDir")).toBool();
     const CBatchCropSettings settings = CBatchCropSettings::fromMap(command);
     const QString firstFolder = n > 0 ? QFileInfo(sources.first()).path() : QString();
-    const QString cropMark = cropText("IDS_CROPPING", "Crop");
+    const QString cropMark = steps.label(QStringLiteral("IDS_CROPPING"), QStringLiteral("Crop"));
     QStringList failed;
     steps.progress(0, n);
 
@@ -46,10 +37,12 @@ void runBatchCrop(IBatchJobSteps &steps, const QVariantMap &command)
             const QString folder = saveSubDir ? steps.subFolder(destDir, listed) : sourceDir ? firstFolder : destDir;
             const QString suffix = info.suffix();
             const QString lower = suffix.toLower();
-            if (batchIsNativeDocument(lower) || lower == QLatin1String("psd")) {
+            if (CBatchJob::isNativeDocument(lower) || lower == QLatin1String("psd")) {
                 // The picture inside is written as a JPEG beside, never over, an older one.
-                output = steps.uniqueFileName(folder + QLatin1Char('/') + info.completeBaseName() + QLatin1Char('-')
-                                              + steps.conversionMark() + QStringLiteral(".jpg"));
+                output = steps.uniqueFileName(
+                    folder + QLatin1Char('/') + info.completeBaseName() + QLatin1Char('-')
+                    + steps.label(QStringLiteral("IDS_LABEL_CONVERSION"), QStringLiteral("Conversion"))
+                    + QStringLiteral(".jpg"));
             } else if (!sourceDir || keepName) {
                 output = folder + QLatin1Char('/') + info.completeBaseName() + QLatin1Char('.') + suffix;
             } else {
@@ -58,7 +51,7 @@ void runBatchCrop(IBatchJobSteps &steps, const QVariantMap &command)
             }
             if (lower == QLatin1String("gif")) {
                 // Every frame is cut; a GIF is never written over.
-                output = steps.uniqueFileName(output);
+                output = steps.claimOutput(steps.uniqueFileName(output));
                 const QSize size = QImageReader(source).size();
                 const QRect rect = settings.rectOn(size);
                 ok = size.isValid() && gifsicleCrop({source}, {output}, rect);
@@ -66,8 +59,7 @@ void runBatchCrop(IBatchJobSteps &steps, const QVariantMap &command)
                 const QImage image = steps.loadImage(source);
                 const QRect rect = image.isNull() ? QRect() : settings.rectOn(image.size());
                 if (rect.width() > 0 && rect.height() > 0) {
-                    if (steps.keepBoth())
-                        output = steps.uniqueFileName(output);
+                    output = steps.claimOutput(output);
                     ok = batchSaveImage(image.copy(rect), output);
                 }
             }
@@ -80,15 +72,10 @@ void runBatchCrop(IBatchJobSteps &steps, const QVariantMap &command)
             failed << (name.isEmpty() ? listed : name);
         }
         if (!steps.running()) {
-            steps.reportAborted(n);
+            steps.abort();
             return;
         }
         steps.progress(i + 1, n);
     }
-    if (steps.replayMode())
-        return;
-    if (!failed.isEmpty())
-        steps.reportFailed(failed);
-    else
-        steps.reportDone(cropText("IDS_BATCH_CROP_SUCCESS", "Batch crop success:"));
+    steps.finish(failed, QStringLiteral("IDS_BATCH_CROP_SUCCESS"), QStringLiteral("Batch crop success:"));
 }

@@ -2,6 +2,7 @@
 
 #include <QVariantMap>
 
+class CBatchJob;
 class IBatchJobSteps;
 
 // The batch crop job: one rectangle (BatchCropGeometry.h) cut out of every
@@ -10,3 +11,6 @@ class IBatchJobSteps;
 // name that takes the output's name once complete. Sources that cannot be
 // read, cut or written are listed in the closing message. Job thread.
 void runBatchCrop(IBatchJobSteps &steps, const QVariantMap &command);
+
+// The job word "Crop" of the manager's job thread.
+void batchProcessCrop(CBatchJob &job);

@@ -1,5 +1,8 @@
+#include "batch/BatchCrop.h"
+#include "batch/BatchGif.h"
 #include "batch/BatchJobs.h"
 #include "batch/BatchProcess.h"
+#include "batch/BatchRename.h"
 
 // The job of each job word. The jobs of other files hook in on their own line.
 bool CBatchProcessThread::dispatch(CBatchJob &job)
@@ -12,18 +15,15 @@ bool CBatchProcessThread::dispatch(CBatchJob &job)
     if (kind == QLatin1String("Zoom_0") || kind == QLatin1String("Zoom_1"))
         return batchProcessZoom(job), true;
     if (kind == QLatin1String("Crop"))
-        return job.notAvailable(kind), false; // JOB HOOK crop: batchProcessCrop(job)
+        return batchProcessCrop(job), true;
     if (kind == QLatin1String("Rename"))
-        return job.notAvailable(kind), false; // JOB HOOK rename: batchProcessRename(job)
+        return batchProcessRename(job), true;
     job.notAvailable(kind);
     return false;
 }
 
-// The GIF geometry of all frames. JOB HOOK gif: the GIF driver answers here.
+// The GIF geometry of all frames, through gifsicle.
 bool CBatchJob::gifGeometry(const QString &source, const QString &output, const GifGeometry &geometry)
 {
-    Q_UNUSED(source)
-    Q_UNUSED(output)
-    Q_UNUSED(geometry)
-    return false; // JOB HOOK gif: return runGifGeometry(*this, source, output, geometry);
+    return runGifGeometry(source, output, geometry);
 }

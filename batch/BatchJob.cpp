@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 const char *const kBatchJobLabels[][2] = {
+    {"IDS_CROPPING", "Crop"},
     {"IDS_LABEL_CONVERSION", "Conversion"},
     {"IDS_LABEL_ROTATE", "Rotate"},
     {"IDS_LABEL_SCALE", "Scale"},

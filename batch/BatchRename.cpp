@@ -4,7 +4,6 @@
 #include "batch/BatchRenameRules.h"
 #include "batch/BatchSave.h"
 #include "util/KVLog.h"
-#include "util/KVTranslator.h"
 
 #include <QFileInfo>
 
@@ -36,21 +35,17 @@ void runBatchRename(IBatchJobSteps &steps, const QVariantMap &command)
         // Already so named: nothing to do, and the bar does not move for it.
         if (copy.target.isEmpty())
             continue;
-        const QString target = steps.keepBoth() ? steps.uniqueFileName(copy.target) : copy.target;
+        const QString target = steps.claimOutput(copy.target);
         if (!batchCopyFile(copy.source, target)) {
             writeLog(QStringLiteral("rename file failed! source : ") + copy.source + QStringLiteral(", dest : ")
                      + target);
             failed << QFileInfo(copy.source).fileName();
         }
         if (!steps.running()) {
-            steps.reportAborted(n);
+            steps.abort();
             return;
         }
         steps.progress(k, n);
     }
-    if (!failed.isEmpty())
-        steps.reportFailed(failed);
-    else
-        steps.reportDone(CKVTranslator::GetInstance()->getString(QStringLiteral("IDS_BATCH_RENAME_SUCCESS"),
-                                                                 QStringLiteral("Rename file success:")));
+    steps.finish(failed, QStringLiteral("IDS_BATCH_RENAME_SUCCESS"), QStringLiteral("Rename file success:"));
 }

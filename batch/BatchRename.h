@@ -2,6 +2,7 @@
 
 #include <QVariantMap>
 
+class CBatchJob;
 class IBatchJobSteps;
 
 // The batch rename job: every source copied to its new name
@@ -10,3 +11,6 @@ class IBatchJobSteps;
 // Yes to the overwrite question, and then in one step (the copy is written
 // under a temporary name first). Failed copies are listed. Job thread.
 void runBatchRename(IBatchJobSteps &steps, const QVariantMap &command);
+
+// The job word "Rename" of the manager's job thread.
+void batchProcessRename(CBatchJob &job);

@@ -6,16 +6,6 @@
 #include <QPainter>
 #include <QSaveFile>
 
-bool batchIsNativeDocument(const QString &lowerSuffix)
-{
-    static const char *const kSuffixes[] = {"zqd", "zqt", "qvd", "qvt", "qwd", "qwt"};
-    for (const char *suffix : kSuffixes) {
-        if (lowerSuffix == QLatin1String(suffix))
-            return true;
-    }
-    return false;
-}
-
 bool batchSaveImage(const QImage &image, const QString &path, int quality)
 {
     if (image.isNull())

@@ -3,9 +3,6 @@
 #include <QImage>
 #include <QString>
 
-// Native document suffixes (lower case): zqd, zqt, qvd, qvt, qwd, qwt.
-bool batchIsNativeDocument(const QString &lowerSuffix);
-
 // Writes `image` to `path` in the format its suffix names, under a temporary
 // name that takes the path's name only once the file is complete: a failed
 // write leaves an older file there as it was and no partial one. False when

@@ -10,6 +10,7 @@
 #include <QImageReader>
 #include <QMap>
 #include <QPair>
+#include <QSet>
 #include <QVector>
 
 #include <functional>
@@ -31,6 +32,7 @@ public:
     QStringList failedNames;
     int aborted = 0;
     QStringList done;
+    QSet<QString> written;
 
     QStringList sources() const override { return list; }
     bool running() const override { return keepGoing(reports.size()); }
@@ -43,7 +45,6 @@ public:
         QDir().mkpath(result);
         return result;
     }
-    bool keepBoth() const override { return keepBothAnswer; }
     QString uniqueFileName(const QString &path) override
     {
         if (!QFileInfo::exists(path))
@@ -56,7 +57,15 @@ public:
                 return candidate;
         }
     }
-    QString conversionMark() override { return QStringLiteral("Conversion"); }
+    QString claimOutput(const QString &path) override
+    {
+        QString claimed = path;
+        if (keepBothAnswer || written.contains(QDir::cleanPath(path)))
+            claimed = uniqueFileName(path);
+        written << QDir::cleanPath(claimed);
+        return claimed;
+    }
+    QString label(const QString &, const QString &english) override { return english; }
     bool replayMode() const override { return replay; }
     QString replaySource(const QString &listed) override { return replayPaths.value(listed, listed); }
     void setReplayOutput(const QString &listed, const QString &output) override { replayPaths[listed] = output; }
@@ -69,13 +78,19 @@ public:
         reader.setAutoTransform(true);
         return reader.read();
     }
-    void reportFailed(const QStringList &fileNames) override { failedNames = fileNames; }
-    void reportAborted(int total) override
+    void finish(const QStringList &fileNames, const QString &, const QString &english) override
+    {
+        if (replay)
+            return;
+        failedNames = fileNames;
+        if (fileNames.isEmpty())
+            done << english;
+    }
+    void abort() override
     {
         ++aborted;
-        reports.append({float(total), total});
+        reports.append({float(list.size()), int(list.size())});
     }
-    void reportDone(const QString &text) override { done << text; }
 
     // Messages of any kind the job closed with.
     int closingMessages() const { return aborted + done.size() + (failedNames.isEmpty() ? 0 : 1); }

@@ -200,7 +200,8 @@ private slots:
         QCOMPARE(QImageReader(folder.file(output)).size(), QSize(10, 30));
     }
 
-    void rotateListsAGifUntilItsFramesCanTurn()
+    // Every frame of a GIF turns (through gifsicle); gifsicle --info reads the result.
+    void rotateTurnsEveryFrameOfAGif()
     {
         vmctest::TempFolder folder;
         Fixture f;
@@ -208,8 +209,17 @@ private slots:
         QVERIFY(magick({"-delay", "10", "-size", "20x10", "xc:red", "xc:blue", folder.file("src/anim.gif")}));
         f.host.images << folder.file("src/anim.gif") << writePicture(folder.file("src/p.png"), 6, 4);
         QVERIFY(f.run({{"cmdType", "BatchRotate"}, {"destDir", folder.file("out")}, {"angle", 90}}));
-        QCOMPARE(QDir(folder.file("out")).entryList(QDir::Files), QStringList{"p.png"});
-        QVERIFY(f.messageTexts().value(0).endsWith(":\nanim.gif"));
+        const QStringList written = QDir(folder.file("out")).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        QCOMPARE(written.size(), 2);
+        QVERIFY(written.contains("p.png"));
+        const QString gif = folder.file("out/") + (written.first() == "p.png" ? written.last() : written.first());
+        QProcess info;
+        info.start(QStringLiteral("gifsicle"), {QStringLiteral("--info"), gif});
+        QVERIFY(info.waitForFinished(30000));
+        const QString text = QString::fromUtf8(info.readAllStandardOutput());
+        QVERIFY2(text.contains("2 images") && text.contains("logical screen 10x20"), qPrintable(text));
+        QCOMPARE(f.messageTexts().size(), 1);
+        QVERIFY(!f.messageTexts().first().contains("anim.gif"));
     }
 
     void zoomSizes_data()

@@ -348,29 +348,34 @@ private slots:
         delete host;
     }
 
-    void jobsStillToComeSayIt_data()
+    void renameAndCropRunOnTheJobThread_data()
     {
         QTest::addColumn<QString>("command");
-        QTest::newRow("rename") << "BatchRename";
-        QTest::newRow("crop") << "BatchCrop";
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QString>("success");
+        QTest::newRow("rename") << "BatchRename" << "n_1.png" << "Rename file success:";
+        QTest::newRow("crop") << "BatchCrop" << "a.png" << "Batch crop success:";
     }
 
-    void jobsStillToComeSayIt()
+    void renameAndCropRunOnTheJobThread()
     {
         QFETCH(QString, command);
+        QFETCH(QString, output);
+        QFETCH(QString, success);
         vmctest::TempFolder folder;
         Fixture f;
         f.host.images << writePicture(folder.file("src/a.png"), 4, 4);
-        const bool taken = f.run({{"cmdType", command},
-                                  {"destDir", folder.file("out")},
-                                  {"fileName", "n"},
-                                  {"serialNum", "1"},
-                                  {"connector", "_"}});
-        if (taken)
-            QCOMPARE(f.messageTexts(), QStringList{"This batch job is not available yet."});
-        else
-            QCOMPARE(f.host.boxes, QStringList{"This batch job is not available yet."});
-        QVERIFY(QDir(folder.file("out")).entryList(QDir::Files).isEmpty());
+        QVERIFY(f.run({{"cmdType", command},
+                       {"destDir", folder.file("out")},
+                       {"fileName", "n"},
+                       {"serialNum", "1"},
+                       {"connector", "_"},
+                       {"fixMode", true},
+                       {"width", 2},
+                       {"height", 3}}));
+        QCOMPARE(f.messageTexts(), QStringList{success});
+        QCOMPARE(QDir(folder.file("out")).entryList(QDir::Files), QStringList{output});
+        QCOMPARE(f.lastProgress(), qMakePair(1.0f, 1));
     }
 };
 
