@@ -79,3 +79,15 @@ void runBatchCrop(IBatchJobSteps &steps, const QVariantMap &command)
     }
     steps.finish(failed, QStringLiteral("IDS_BATCH_CROP_SUCCESS"), QStringLiteral("Batch crop success:"));
 }
+
+bool batchCropPrecheck(const QVariantMap &command, const QVariantList &sizes,
+                       const std::function<bool()> &continueAnyway)
+{
+    const CBatchCropSettings settings = CBatchCropSettings::fromMap(command);
+    for (const QVariant &value : sizes) {
+        const QSize size = value.toSize();
+        if (size.isValid() && !size.isEmpty() && settings.exceeds(size))
+            return continueAnyway();
+    }
+    return true;
+}

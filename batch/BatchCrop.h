@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QVariantList>
 #include <QVariantMap>
+
+#include <functional>
 
 class CBatchJob;
 class IBatchJobSteps;
@@ -14,3 +17,10 @@ void runBatchCrop(IBatchJobSteps &steps, const QVariantMap &command);
 
 // The job word "Crop" of the manager's job thread.
 void batchProcessCrop(CBatchJob &job);
+
+// The question before a crop job: for the first picture of `sizes` (the
+// batch list's sizes in order; invalid ones are skipped) that the crop
+// leaves, `continueAnyway` is asked once and answers for all. True when the
+// job may start.
+bool batchCropPrecheck(const QVariantMap &command, const QVariantList &sizes,
+                       const std::function<bool()> &continueAnyway);

@@ -1,5 +1,13 @@
 #include "batch/BatchCropPreview.h"
 
+#include "batch/BatchJob.h"
+#include "batch/BatchProcess.h"
+
+#include <framework/IFramework.h>
+
+#include <QFileInfo>
+#include <QImageReader>
+
 namespace {
 const QString kPagePicture = QStringLiteral("WatermarkImage");
 const QString kBigPicture = QStringLiteral("CropPreviewImage");
@@ -37,4 +45,18 @@ void CBatchCropPreview::showBig()
         return;
     m_host.setPreviewPicture(kBigPicture, m_image);
     m_host.refreshPreviewPages();
+}
+
+QImage CBatchCropPreview::loadPicture(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (CBatchJob::isNativeDocument(suffix)) {
+        QImage preview;
+        return getBrumellePreviewImage(preview, path) ? preview : QImage();
+    }
+    if (suffix == QLatin1String("psd"))
+        return CBatchProcess::loadPsdImage(path).toImage();
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    return reader.read();
 }

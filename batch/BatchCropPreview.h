@@ -43,6 +43,10 @@ public:
 
     QString source() const { return m_source; }
 
+    // A picture as the previews show it: a native document's stored preview,
+    // a PSD's composite, any other file with its orientation applied.
+    static QImage loadPicture(const QString &path);
+
 private:
     IBatchPreviewHost &m_host;
     Loader m_loader;

@@ -1,6 +1,9 @@
 #include "batch/BatchProcess.h"
 
+#include "batch/BatchCrop.h"
+#include "batch/BatchCropPreview.h"
 #include "batch/BatchProcessHost.h"
+#include "batch/BatchRenameRules.h"
 
 #include "util/KVLog.h"
 #include "util/KVTranslator.h"
@@ -61,6 +64,11 @@ CBatchProcess::~CBatchProcess()
 {
     // The thread's destructor stops the job and joins it.
     delete m_thread;
+}
+
+void CBatchProcess::setPreviewHost(IBatchPreviewHost *host)
+{
+    m_cropPreview.reset(host ? new CBatchCropPreview(*host, &CBatchCropPreview::loadPicture) : nullptr);
 }
 
 bool CBatchProcess::isJobRunning() const
@@ -158,6 +166,12 @@ bool CBatchProcess::checkOutputSettings(const QVariantMap &parameters)
             showWarning(QStringLiteral("IDS_BATCH_NOTSET_FILENAME"), QStringLiteral("Not set target filename yet!"));
             return false;
         }
+        const QString refused = command == QLatin1String("BatchRename") ? BatchRename::refusal(parameters) : QString();
+        if (!refused.isEmpty()) {
+            resetProgress();
+            m_host->showMessage(messageTitle(), refused, QStringLiteral("OK"), QStringLiteral("WARNING"));
+            return false;
+        }
     }
 
     if (!QFileInfo(dest).isDir()) {
@@ -221,15 +235,19 @@ bool CBatchProcess::batchProcess(const QVariantMap &parameters)
     }
     if (command == QLatin1String("UpdateImage")) {
         const int type = parameters.value(QStringLiteral("previewImageType")).toInt();
-        if (type == 2)
-            writeLog(QStringLiteral("batch crop preview update: not there yet")); // JOB HOOK crop preview
-        else
+        if (type == 2) {
+            if (m_cropPreview)
+                m_cropPreview->update();
+        } else
             writeLog(QStringLiteral("batch watermark preview update: not there yet"));
         return true;
     }
 
     // One job at a time: nothing a running job reads changes under it.
     waitForJob();
+    // The next preview decodes its picture again.
+    if (m_cropPreview)
+        m_cropPreview->forget();
     if (!checkImagesSelected())
         return false;
     m_keepBothOnConflict = false;
@@ -279,9 +297,40 @@ bool CBatchProcess::prepareJob(const QString &command, const QVariantMap &parame
     } else if (command == QLatin1String("BatchRotate")) {
         job.jobKind = QStringLiteral("Rotate");
     } else if (command == QLatin1String("BatchRename")) {
+        // Beside the sources the output folder checks did not run: the names and
+        // the overwrite question hold all the same.
+        if (isSourceDir) {
+            if (parameters.value(QStringLiteral("fileName")).toString().isEmpty()
+                && !parameters.value(QStringLiteral("idKeepOriName")).toBool()) {
+                resetProgress();
+                showWarning(QStringLiteral("IDS_BATCH_NOTSET_FILENAME"), QStringLiteral("Not set target filename yet!"));
+                return false;
+            }
+            const QString refused = BatchRename::refusal(parameters);
+            if (!refused.isEmpty()) {
+                resetProgress();
+                m_host->showMessage(messageTitle(), refused, QStringLiteral("OK"), QStringLiteral("WARNING"));
+                return false;
+            }
+            const QStringList existing = BatchRename::existingTargets(
+                parameters, m_host->batchImageList(), [](const QString &source) { return QFileInfo(source).path(); });
+            if (!existing.isEmpty() && !confirmOverwrite())
+                return false;
+        }
         job.jobKind = QStringLiteral("Rename");
     } else if (command == QLatin1String("BatchCrop")) {
-        job.jobKind = QStringLiteral("Crop"); // JOB HOOK crop pre-check
+        const bool goOn = batchCropPrecheck(parameters, getImagesSize(), [this] {
+            return m_host->showMessage(messageTitle(),
+                                       translated(QStringLiteral("IDS_CROP_OVERSIZE_TIPS"),
+                                                  QStringLiteral("Crop area exceed image size, continue?")),
+                                       QStringLiteral("YESNO"), QStringLiteral("WARNING"))
+                   == 0;
+        });
+        if (!goOn) {
+            resetProgress();
+            return false;
+        }
+        job.jobKind = QStringLiteral("Crop");
     } else if (command == QLatin1String("BatchWatermark") || command == QLatin1String("BatchGenPDF")
                || command == QLatin1String("BatchPdf2Png") || command == QLatin1String("BatchPic2Video")) {
         resetProgress();
@@ -357,9 +406,8 @@ void CBatchProcess::startJobThread()
 
 void CBatchProcess::showCropPreview()
 {
-    writeLog(QStringLiteral("batch crop preview: not there yet")); // JOB HOOK crop preview
-    emit notifyShowMessage(translated(QStringLiteral("IDS_BATCH_JOB_NOT_AVAILABLE"),
-                              QStringLiteral("This batch job is not available yet.")));
+    if (m_cropPreview)
+        m_cropPreview->showBig();
 }
 
 QString CBatchProcess::failedFilesText(const QStringList &names)

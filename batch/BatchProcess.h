@@ -9,7 +9,10 @@
 #include <QVariantMap>
 
 #include <atomic>
+#include <memory>
 
+class CBatchCropPreview;
+class IBatchPreviewHost;
 class IBatchProcessHost;
 class CBatchProcess;
 
@@ -61,6 +64,9 @@ public:
     // The window (the batch list, boxes, sizes); not owned. Without one every
     // command is refused.
     void setHost(IBatchProcessHost *host) { m_host = host; }
+    // The window's side of the crop previews; not owned. Without one the
+    // previews stay empty.
+    void setPreviewHost(IBatchPreviewHost *host);
 
     // A job command ("cmdType" and its parameters); true when it was taken.
     bool batchProcess(const QVariantMap &parameters);
@@ -123,4 +129,5 @@ private:
     QMap<QString, QString> m_replayPaths;
     CBatchProcessThread *m_thread = nullptr;
     int m_waiting = 0;
+    std::unique_ptr<CBatchCropPreview> m_cropPreview;
 };

@@ -106,6 +106,18 @@ QVector<Copy> plan(const QVariantMap &command, const QStringList &sources,
     return copies;
 }
 
+QStringList existingTargets(const QVariantMap &command, const QStringList &sources,
+                            const std::function<QString(const QString &)> &folderOf)
+{
+    const auto exists = [](const QString &path) { return QFileInfo::exists(path); };
+    QStringList found;
+    for (const Copy &copy : plan(command, sources, folderOf, exists)) {
+        if (!copy.target.isEmpty() && exists(copy.target))
+            found << copy.target;
+    }
+    return found;
+}
+
 QString refusal(const QVariantMap &command)
 {
     CKVTranslator *tr = CKVTranslator::GetInstance();

@@ -56,6 +56,11 @@ QVector<Copy> plan(const QVariantMap &command, const QStringList &sources,
                    const std::function<QString(const QString &)> &folderOf,
                    const std::function<bool(const QString &)> &exists);
 
+// The planned targets that are files on the disk already (the overwrite
+// question comes for them).
+QStringList existingTargets(const QVariantMap &command, const QStringList &sources,
+                            const std::function<QString(const QString &)> &folderOf);
+
 // The refusal text of a command whose names the page should not have let
 // through (a refused character, a starting number that is no number), or
 // empty when its names are fine.

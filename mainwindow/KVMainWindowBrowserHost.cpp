@@ -65,6 +65,7 @@ void CKVMainWindowBrowserHost::attach(CKVMainWindow *window, CKVMainWindowPrivat
     host->m_batchView = d.batchView;
     CBatchProcess *batch = CBatchProcess::GetInstance();
     batch->setHost(host);
+    batch->setPreviewHost(host);
     QObject::connect(batch, &CBatchProcess::updatePageMoreProgressBar, window, &W::updatePageMoreProgressBar);
     QObject::connect(batch, &CBatchProcess::notifySelectedImagesSize, window, &W::notifySelectedImagesSize);
 }
@@ -317,6 +318,16 @@ int CKVMainWindowBrowserHost::showMessage(const QString &title, const QString &t
 QSize CKVMainWindowBrowserHost::imageSize(const QString &path, bool allowCache)
 {
     return m_window->getImageSize(path, allowCache);
+}
+
+int CKVMainWindowBrowserHost::batchPreviewIndex()
+{
+    return m_batchView ? m_batchView->previewIndex() : -1;
+}
+
+void CKVMainWindowBrowserHost::refreshPreviewPages()
+{
+    emit m_window->callQmlRefeshImg();
 }
 
 void CKVMainWindowBrowserHost::listFolder(const QString &folder, const QString &fileFormat)

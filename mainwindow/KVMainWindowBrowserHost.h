@@ -1,5 +1,6 @@
 #pragma once
 
+#include "batch/BatchCropPreview.h"
 #include "batch/BatchProcessHost.h"
 #include "document/BatchViewHost.h"
 #include "document/PictureBrowserHost.h"
@@ -17,7 +18,8 @@ class CBatchViewController;
 class CKVMainWindowBrowserHost : public QObject,
                                  public IPictureBrowserHost,
                                  public IBatchViewHost,
-                                 public IBatchProcessHost
+                                 public IBatchProcessHost,
+                                 public IBatchPreviewHost
 {
     Q_OBJECT
 
@@ -84,6 +86,15 @@ public:
     QString batchRootFolder() override;
     int showMessage(const QString &title, const QString &text, const QString &buttons, const QString &icon) override;
     QSize imageSize(const QString &path, bool allowCache) override;
+
+    // IBatchPreviewHost
+    QStringList batchImages() override { return batchImageList(); }
+    int batchPreviewIndex() override;
+    bool setPreviewPicture(const QString &provider, const QImage &image) override
+    {
+        return setProviderImage(provider, image);
+    }
+    void refreshPreviewPages() override;
 
 private:
     CKVMainWindow *m_window;

@@ -3,6 +3,7 @@
 #include "TestFixtures.h"
 #include "TestMain.h"
 
+#include "BatchFixture.h"
 #include "FakeBatchJobSteps.h"
 
 #include "batch/BatchCrop.h"
@@ -311,6 +312,99 @@ private slots:
         QVERIFY2(shown.lightness() > 240, qPrintable(shown.name()));
         QCOMPARE(steps.failedNames, QStringList());
         QVERIFY(QFileInfo::exists(p.out + "/rose-Conversion.jpg") || !QFileInfo::exists(psd));
+    }
+
+    void precheck_data()
+    {
+        QTest::addColumn<QVariantMap>("command");
+        QTest::addColumn<QVariantList>("sizes");
+        QTest::addColumn<int>("questions");
+        const QVariantList pictures{QSize(1000, 800), QSize(), QSize(400, 300)};
+        const auto fixed = [](const QString &align, int x, int y, int w, int h) {
+            return QVariantMap{{"fixMode", true}, {"alignType", align}, {"xpos", x}, {"ypos", y}, {"width", w},
+                               {"height", h}};
+        };
+        QTest::newRow("fits every picture") << fixed("center", 0, 0, 300, 200) << pictures << 0;
+        QTest::newRow("too wide for the second picture") << fixed("center", 0, 0, 500, 200) << pictures << 1;
+        QTest::newRow("past the bottom") << fixed("customize", 100, 700, 300, 200) << pictures << 1;
+        QTest::newRow("placed past the right edge") << fixed("customize", 900, 700, 300, 200) << pictures << 1;
+        QTest::newRow("margins that fit")
+            << QVariantMap{{"fixMode", false}, {"leftMagin", 10}, {"rightMagin", 20}, {"topMagin", 30},
+                           {"bottomMagin", 40}}
+            << pictures << 0;
+        // Margins are tested as margins, not as the fixed rectangle the page also sends.
+        QTest::newRow("margins with a large fixed size aside")
+            << QVariantMap{{"fixMode", false}, {"width", 5000}, {"height", 5000}, {"leftMagin", 10}}
+            << pictures << 0;
+        QTest::newRow("margins wider than a picture")
+            << QVariantMap{{"fixMode", false}, {"leftMagin", 250}, {"rightMagin", 250}} << pictures << 1;
+        QTest::newRow("no readable picture") << fixed("center", 0, 0, 5000, 5000) << QVariantList{QSize()} << 0;
+    }
+    // One question at most; its answer decides for all.
+    void precheck()
+    {
+        QFETCH(QVariantMap, command);
+        QFETCH(QVariantList, sizes);
+        QFETCH(int, questions);
+        for (bool answer : {true, false}) {
+            int asked = 0;
+            const bool goOn = batchCropPrecheck(command, sizes, [&] {
+                ++asked;
+                return answer;
+            });
+            QCOMPARE(asked, questions);
+            QCOMPARE(goOn, questions == 0 || answer);
+        }
+    }
+
+    // Through the manager: the question comes once; No hides the bar and
+    // starts nothing, Yes crops on the job thread.
+    void managerAsksBeforeACropThatLeavesAPicture()
+    {
+        vmctest::TempFolder folder;
+        batchtest::Fixture f;
+        f.host.images << batchtest::writePicture(folder.file("src/a.png"), 40, 30)
+                      << batchtest::writePicture(folder.file("src/b.png"), 100, 100);
+        const QVariantMap command{{"cmdType", "BatchCrop"}, {"fixMode", true}, {"alignType", "center"},
+                                  {"width", 50}, {"height", 20}, {"destDir", folder.file("out")}};
+        f.host.answers = {1};
+        QVERIFY(!f.run(command));
+        QCOMPARE(f.host.boxes, QStringList{"Crop area exceed image size, continue?"});
+        QCOMPARE(f.lastProgress(), qMakePair(1.0f, 1));
+        QVERIFY(QDir(folder.file("out")).entryList(QDir::Files).isEmpty());
+        f.host.answers = {0};
+        QVERIFY(f.run(command));
+        QCOMPARE(f.host.boxes.size(), 2);
+        QCOMPARE(batchtest::identify("%wx%h", folder.file("out/a.png")), QStringLiteral("40x20"));
+        QCOMPARE(batchtest::identify("%wx%h", folder.file("out/b.png")), QStringLiteral("50x20"));
+        QCOMPARE(f.messageTexts(), QStringList{"Batch crop success:"});
+    }
+
+    // The previews through the manager: the crop page's picture on
+    // "UpdateImage" 2, the big one on showCropPreview; any job command makes
+    // the next preview read its picture again.
+    void managerPreviews()
+    {
+        vmctest::TempFolder folder;
+        batchtest::Fixture f;
+        FakePreviewHost previews;
+        f.batch->setPreviewHost(&previews);
+        const QString a = batchtest::writePicture(folder.file("src/a.png"), 40, 30);
+        previews.images = QStringList{a};
+        f.host.images << a;
+        QVERIFY(f.run({{"cmdType", "UpdateImage"}, {"previewImageType", 2}}));
+        QCOMPARE(previews.pictures.value("WatermarkImage").size(), QSize(40, 30));
+        previews.bigOpen = true;
+        f.batch->showCropPreview();
+        QCOMPARE(previews.pictures.value("CropPreviewImage").size(), QSize(40, 30));
+        // The file changes on the disk: the kept picture stays until a command.
+        batchtest::writePicture(a, 8, 6);
+        QVERIFY(f.run({{"cmdType", "UpdateImage"}, {"previewImageType", 2}}));
+        QCOMPARE(previews.pictures.value("WatermarkImage").size(), QSize(40, 30));
+        f.run({{"cmdType", "BatchCrop"}, {"fixMode", false}, {"destDir", folder.file("out")}});
+        QVERIFY(f.run({{"cmdType", "UpdateImage"}, {"previewImageType", 2}}));
+        QCOMPARE(previews.pictures.value("WatermarkImage").size(), QSize(8, 6));
+        f.batch->setPreviewHost(nullptr);
     }
 
     // Each picture is decoded once while it is shown; the big preview takes

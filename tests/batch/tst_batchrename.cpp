@@ -3,6 +3,7 @@
 #include "TestFixtures.h"
 #include "TestMain.h"
 
+#include "BatchFixture.h"
 #include "FakeBatchJobSteps.h"
 
 #include "batch/BatchRename.h"
@@ -172,6 +173,71 @@ private slots:
         QFETCH(QVariantMap, command);
         QFETCH(bool, refused);
         QCOMPARE(!BatchRename::refusal(command).isEmpty(), refused);
+    }
+
+    void managerRefusesNames_data()
+    {
+        QTest::addColumn<QVariantMap>("command");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("a slash") << QVariantMap{{"fileName", "a/b"}, {"connector", "_"}, {"serialNum", "1"}}
+                                 << QString::fromUtf8("A file name cannot contain \u201c/\u201d.");
+        QTest::newRow("a number sign in the connector")
+            << QVariantMap{{"fileName", "a"}, {"connector", "#"}, {"serialNum", "1"}}
+            << QString::fromUtf8("A file name cannot contain \u201c#\u201d.");
+        QTest::newRow("a blank, beside the sources")
+            << QVariantMap{{"fileName", "a b"}, {"connector", "_"}, {"serialNum", "1"}, {"isSourceDir", true}}
+            << "A file name cannot contain a blank.";
+        QTest::newRow("letters in the number")
+            << QVariantMap{{"fileName", "a"}, {"connector", "_"}, {"serialNum", "1x"}}
+            << "The starting number takes up to six digits.";
+        QTest::newRow("no name, beside the sources")
+            << QVariantMap{{"connector", "_"}, {"serialNum", "1"}, {"isSourceDir", true}}
+            << "Not set target filename yet!";
+    }
+    // Names the page should have refused never start a job.
+    void managerRefusesNames()
+    {
+        QFETCH(QVariantMap, command);
+        QFETCH(QString, box);
+        vmctest::TempFolder folder;
+        batchtest::Fixture f;
+        f.host.images << folder.write("src/a.jpg", "A");
+        command["cmdType"] = "BatchRename";
+        if (!command.contains("isSourceDir"))
+            command["destDir"] = folder.file("out");
+        QVERIFY(!f.run(command));
+        QCOMPARE(f.host.boxes, QStringList{box});
+        QCOMPARE(f.lastProgress(), qMakePair(1.0f, 1));
+        QCOMPARE(QDir(folder.file("src")).entryList(QDir::Files), QStringList{"a.jpg"});
+    }
+
+    // Beside the sources an existing target brings the overwrite question
+    // too; No keeps both, closing the box starts nothing.
+    void managerAsksBesideTheSources_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<QStringList>("files");
+        QTest::newRow("Yes") << 0 << true << QStringList{"a.jpg", "t_1.jpg"};
+        QTest::newRow("No") << 1 << true << QStringList{"a.jpg", "t_1(1).jpg", "t_1.jpg"};
+        QTest::newRow("closed") << 3 << false << QStringList{"a.jpg", "t_1.jpg"};
+    }
+    void managerAsksBesideTheSources()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, taken);
+        QFETCH(QStringList, files);
+        vmctest::TempFolder folder;
+        batchtest::Fixture f;
+        f.host.images << folder.write("src/a.jpg", "NEW");
+        folder.write("src/t_1.jpg", "OLD");
+        f.host.answers = {answer};
+        QCOMPARE(f.run({{"cmdType", "BatchRename"}, {"fileName", "t"}, {"connector", "_"}, {"serialNum", "1"},
+                        {"isSourceDir", true}}),
+                 taken);
+        QCOMPARE(f.host.boxes, QStringList{"Target file existed, overwrite?"});
+        QCOMPARE(QDir(folder.file("src")).entryList(QDir::Files, QDir::Name), files);
+        QCOMPARE(vmctest::readBytes(folder.file("src/t_1.jpg")), answer == 0 ? QByteArray("NEW") : QByteArray("OLD"));
     }
 
     // Copies under the new names; the sources stay as they were.
