@@ -83,23 +83,23 @@ Item {
                     objectName: "batchAngleLess"
                     text: "\u221290"
                     Accessible.name: Tr.s("IDS_BATCH_ANGLE_LESS", "90 degrees less")
-                    onClicked: { freeAngle.value = page.wrap(freeAngle.value - 90); free.checked = true }
+                    onClicked: { freeAngle.realValue = page.wrap(freeAngle.value - 90); free.checked = true }
                 }
                 UiSpinBox {
                     id: freeAngle
                     objectName: "batchAngle"
                     Layout.fillWidth: true
                     Accessible.name: Tr.s("IDS_BATCH_ANGLE_ANY", "Angle Freely")
-                    from: 0
-                    to: 359
-                    value: 0
+                    realFrom: 0
+                    realTo: 359
+                    realValue: 0
                     onCommitted: free.checked = true
                 }
                 UiButton {
                     objectName: "batchAngleMore"
                     text: "+90"
                     Accessible.name: Tr.s("IDS_BATCH_ANGLE_MORE", "90 degrees more")
-                    onClicked: { freeAngle.value = page.wrap(freeAngle.value + 90); free.checked = true }
+                    onClicked: { freeAngle.realValue = page.wrap(freeAngle.value + 90); free.checked = true }
                 }
             }
             KvPageMoreBatchOutput {

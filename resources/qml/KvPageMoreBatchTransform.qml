@@ -60,9 +60,9 @@ Item {
                     Layout.fillWidth: true
                     label: Tr.s("IDS_JPEG_QUALITY", "Quality")
                     Accessible.name: label
-                    from: 1
-                    to: 12
-                    value: 8
+                    realFrom: 1
+                    realTo: 12
+                    realValue: 8
                 }
                 UiComboBox {
                     id: word
@@ -72,7 +72,7 @@ Item {
                     model: [Tr.s("IDS_QUALITY_LOW", "low"), Tr.s("IDS_QUALITY_MID", "mid"),
                             Tr.s("IDS_QUALITY_HIGH", "high"), Tr.s("IDS_QUALITY_BEST", "best")]
                     currentIndex: page.wordOf(qualityStep.value)
-                    onActivated: qualityStep.value = page.stepOf(index, qualityStep.value)
+                    onActivated: qualityStep.realValue = page.stepOf(index, qualityStep.value)
                 }
             }
             KvPageMoreBatchOutput {

@@ -124,7 +124,9 @@ Rectangle {
             }
 
             ColumnLayout {
-                Layout.preferredWidth: Math.min(Theme.w(440), page.width / 2)
+                Layout.fillWidth: false
+                Layout.preferredWidth: Math.min(Theme.w(520), page.width / 2)
+                Layout.maximumWidth: Layout.preferredWidth
                 Layout.fillHeight: true
                 spacing: Theme.gapS
 

@@ -3,11 +3,13 @@
 #include "TestFixtures.h"
 #include "TestMain.h"
 
+#include "qimageex/JpegColourInfo.h"
 #include "qimageex/QImageEx.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QTest>
 #include <QTransform>
 
@@ -249,6 +251,39 @@ private slots:
         stop.stopAt = 1;
         image.setProgressCallback(&Reports::hook, &stop);
         QVERIFY(image.rotated(30.0, 0u).isNull());
+    }
+
+    void jpegCompleteness_data()
+    {
+        QTest::addColumn<bool>("progressive");
+        QTest::addColumn<int>("keepPercent");
+        QTest::addColumn<bool>("complete");
+        QTest::newRow("whole") << false << 100 << true;
+        QTest::newRow("whole, progressive") << true << 100 << true;
+        QTest::newRow("cut in the scan") << false << 70 << false;
+        QTest::newRow("cut in a later scan") << true << 80 << false;
+        QTest::newRow("cut in the head") << false << 1 << false;
+        QTest::newRow("only the end marker missing") << false << -2 << false;
+    }
+
+    void jpegCompleteness()
+    {
+        QFETCH(bool, progressive);
+        QFETCH(int, keepPercent);
+        QFETCH(bool, complete);
+        QBuffer whole;
+        whole.open(QIODevice::WriteOnly);
+        QImageWriter writer(&whole, "jpeg");
+        writer.setProgressiveScanWrite(progressive);
+        QVERIFY(writer.write(noisyPicture(200, 150)));
+        QByteArray bytes = whole.data();
+        bytes = keepPercent < 0 ? bytes.left(bytes.size() + keepPercent) : bytes.left(bytes.size() * keepPercent / 100);
+        // Bytes after the end marker (a camera's trailer) do not matter.
+        if (complete)
+            bytes += QByteArray("trailer\xff\xd8");
+        QBuffer device(&bytes);
+        device.open(QIODevice::ReadOnly);
+        QCOMPARE(qimageex::jpegIsComplete(device), complete);
     }
 
     void scanLineExWritesAndToImageCopies()
