@@ -5,8 +5,10 @@
 #include "util/KVLog.h"
 
 #include <framework/IFramework.h>
+#include <qimageex/JpegColourInfo.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 const char *const kBatchJobLabels[][2] = {
@@ -167,6 +169,16 @@ QImageEx CBatchJob::load(const QString &path)
     }
     if (suffix == QLatin1String("psd"))
         return CBatchProcess::loadPsdImage(path);
+    // Qt shows a JPEG cut short, grey where its data is missing: a batch
+    // would write that as if it were the picture.
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return QImageEx();
+        const QByteArray head = file.peek(2);
+        if (head == QByteArray("\xff\xd8") && !qimageex::jpegIsComplete(file))
+            return QImageEx();
+    }
     QImageEx image;
     image.setProgressCallback(&CBatchJob::imageProgressCallback, this);
     image.setAutoTransform(true);

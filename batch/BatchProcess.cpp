@@ -243,6 +243,24 @@ bool CBatchProcess::batchProcess(const QVariantMap &parameters)
         return true;
     }
 
+    // A word without a job is refused before anything is asked: it would
+    // run whatever job came before it.
+    static const QStringList kJobs = {QStringLiteral("BatchTransform"), QStringLiteral("BatchRotate"),
+                                      QStringLiteral("BatchScale_0"),   QStringLiteral("BatchScale_1"),
+                                      QStringLiteral("BatchCrop"),      QStringLiteral("BatchRename")};
+    static const QStringList kLaterJobs = {QStringLiteral("BatchWatermark"), QStringLiteral("BatchGenPDF"),
+                                           QStringLiteral("BatchPdf2Png"), QStringLiteral("BatchPic2Video")};
+    if (!kJobs.contains(command)) {
+        writeLog(QStringLiteral("batch command refused: ") + command);
+        resetProgress();
+        if (kLaterJobs.contains(command))
+            showWarning(QStringLiteral("IDS_BATCH_JOB_NOT_AVAILABLE"),
+                        QStringLiteral("This batch job is not available yet."));
+        else
+            showWarning(QStringLiteral("IDS_BATCH_UNKNOWN_COMMAND"), QStringLiteral("Unknown batch command."));
+        return false;
+    }
+
     // One job at a time: nothing a running job reads changes under it.
     waitForJob();
     // The next preview decodes its picture again.
@@ -251,6 +269,13 @@ bool CBatchProcess::batchProcess(const QVariantMap &parameters)
     if (!checkImagesSelected())
         return false;
     m_keepBothOnConflict = false;
+    // Values no folder can make right are refused before the overwrite question.
+    if (command.startsWith(QLatin1String("BatchScale_"))
+        && (parameters.value(QStringLiteral("width")).toInt() == 0
+            || parameters.value(QStringLiteral("height")).toInt() == 0)) {
+        showWarning(QStringLiteral("IDS_BATCH_NOTSET_ZERO"), QStringLiteral("Wide or height cannot be set to 0!"));
+        return false;
+    }
     if (!isSourceDir && !checkOutputSettings(parameters)) {
         m_keepBothOnConflict = false;
         return false;
@@ -287,10 +312,6 @@ bool CBatchProcess::prepareJob(const QString &command, const QVariantMap &parame
         job.zoomOverwrite = isSourceDir ? parameters.value(QStringLiteral("isOverwrite")).toBool() : true;
         job.width = parameters.value(QStringLiteral("width")).toInt();
         job.height = parameters.value(QStringLiteral("height")).toInt();
-        if (job.width == 0 || job.height == 0) {
-            showWarning(QStringLiteral("IDS_BATCH_NOTSET_ZERO"), QStringLiteral("Wide or height cannot be set to 0!"));
-            return false;
-        }
         job.keepRatio = parameters.value(QStringLiteral("keepRatio")).toBool();
         job.forceAmplify = parameters.value(QStringLiteral("forceAmplify")).toBool();
         job.jobKind = command == QLatin1String("BatchScale_0") ? QStringLiteral("Zoom_0") : QStringLiteral("Zoom_1");
@@ -331,17 +352,6 @@ bool CBatchProcess::prepareJob(const QString &command, const QVariantMap &parame
             return false;
         }
         job.jobKind = QStringLiteral("Crop");
-    } else if (command == QLatin1String("BatchWatermark") || command == QLatin1String("BatchGenPDF")
-               || command == QLatin1String("BatchPdf2Png") || command == QLatin1String("BatchPic2Video")) {
-        resetProgress();
-        showWarning(QStringLiteral("IDS_BATCH_JOB_NOT_AVAILABLE"), QStringLiteral("This batch job is not available yet."));
-        return false;
-    } else {
-        // An unknown word would run whatever job came before it.
-        writeLog(QStringLiteral("batch command refused: ") + command);
-        resetProgress();
-        showWarning(QStringLiteral("IDS_BATCH_UNKNOWN_COMMAND"), QStringLiteral("Unknown batch command."));
-        return false;
     }
 
     job.images = m_host->batchImageList();

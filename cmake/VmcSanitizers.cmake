@@ -47,8 +47,9 @@ set(VMC_ASAN_TARGETS
 # test_formats the Photoshop import, which cancels the reader while its
 # threads decode, test_ai the AI task scheduler's worker and the AI batch
 # save, test_viewer the picture records decoded ahead on the global
-# thread pool, test_batch the batch manager's job thread, and test_document the load controller's picture decoding
-# and the pictures an insert of several files decodes ahead. test_util (the
+# thread pool, test_batch the batch manager's job thread, and test_document
+# the load controller's picture decoding and the pictures an insert of
+# several files decodes ahead. test_util (the
 # user-record manager's writer and merger threads) stays out while its log and
 # file-append tests drive their writers through QtConcurrent::blockingMap, whose
 # engine the tool cannot follow.

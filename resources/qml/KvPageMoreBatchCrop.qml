@@ -227,7 +227,7 @@ Rectangle {
                 }
             }
 
-            KvBatchOutputFolder {
+            KvPageMoreBatchOutput {
                 id: output
                 Layout.fillWidth: true
                 offersOverwrite: true

@@ -95,7 +95,7 @@ Rectangle {
                 text: Tr.s("IDS_BATCH_RENAME_EXAMPLE", "For example: %1").arg(page.example())
             }
 
-            KvBatchOutputFolder {
+            KvPageMoreBatchOutput {
                 id: output
                 Layout.fillWidth: true
             }

@@ -39,7 +39,8 @@ private slots:
         QVERIFY(magick({"rose:", folder.file("src/a.bmp")}));
         QVERIFY(magick({"logo:", "-resize", "200x150", folder.file("src/whole.jpg")}));
         QByteArray jpeg = vmctest::readBytes(folder.file("src/whole.jpg"));
-        folder.write("src/truncated.jpg", jpeg.left(300));
+        // Cut in its scan data: Qt would show it grey below the cut.
+        folder.write("src/truncated.jpg", jpeg.left(jpeg.size() * 2 / 3));
         f.host.images << folder.file("src/a.png") << folder.file("src/a.bmp") << folder.file("src/truncated.jpg")
                       << folder.file("src/gone.png") << folder.file("src/whole.jpg");
 

@@ -60,7 +60,8 @@ private slots:
 
         vmctest::TempFolder folder;
         Fixture f;
-        QDir().mkpath(folder.file("out"));
+        // An output that would be asked about: every refusal comes before the question.
+        writePicture(folder.file("out/a.png"), 2, 2);
         for (auto it = command.begin(); it != command.end(); ++it) {
             if (it.value() == QStringLiteral("<out>"))
                 it.value() = folder.file("out");
@@ -77,7 +78,8 @@ private slots:
         QVERIFY(!f.batch->isJobRunning());
         QCOMPARE(f.finished->count(), 0);
         QCOMPARE(f.lastProgress() == qMakePair(1.0f, 1), progressReset);
-        QVERIFY(QDir(folder.file("out")).isEmpty());
+        QCOMPARE(QDir(folder.file("out")).entryList(QDir::Files), QStringList{"a.png"});
+        QVERIFY(!QFileInfo::exists(folder.file("new")));
     }
 
     void aMapWithoutACommandWordIsRefusedQuietly()

@@ -245,6 +245,10 @@ private slots:
         QTest::newRow("curves") << "KvObjectPhotoCurve.qml" << "optype=bright" << true << true;
         QTest::newRow("binarization") << "KvBinarizationSetting.qml" << "" << true << true;
         QTest::newRow("new adjustment layer") << "KvObjAdjustLayer.qml" << "" << false << true;
+        QTest::newRow("batch page") << "KvPageMoreMain.qml" << "" << false << false;
+        QTest::newRow("batch transform") << "KvPageMoreBatchTransform.qml" << "" << false << false;
+        QTest::newRow("batch rotate") << "KvPageMoreBatchRotate.qml" << "" << false << false;
+        QTest::newRow("batch zoom") << "KvPageMoreBatchZoom.qml" << "" << false << false;
         QTest::newRow("divide slices") << "KvDevideSliceDialog.qml" << "" << true << true;
         QTest::newRow("edit slice") << "KvEditSlice.qml" << "" << true << true;
         QTest::newRow("export slices") << "KvExportSlicingDialog.qml" << "" << true << true;

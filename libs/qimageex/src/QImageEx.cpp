@@ -235,7 +235,7 @@ namespace {
 
 // Passes reads and writes through to another device and tells the progress
 // hook how far they got: reads against the device's size, writes against an
-// estimate of the file's size. A false answer fails the read or write.
+// estimate of the file's size. A false answer fails the read, or the save.
 class ProgressDevice : public QIODevice
 {
 public:
@@ -264,13 +264,16 @@ protected:
         return got;
     }
 
+    // After a stop the rest is dropped unwritten but taken as written: an
+    // encoder that meets a failed write may leave its buffers behind (Qt's
+    // PNG writer does), and the save fails afterwards all the same.
     qint64 writeData(const char *data, qint64 maxSize) override
     {
         if (m_stopped)
-            return -1;
+            return maxSize;
         const qint64 put = m_inner.write(data, maxSize);
-        if (put > 0 && !report(int(std::min<qint64>(99, m_inner.pos() * 100 / m_expected))))
-            return -1;
+        if (put > 0)
+            report(int(std::min<qint64>(99, m_inner.pos() * 100 / m_expected)));
         return put;
     }
 
