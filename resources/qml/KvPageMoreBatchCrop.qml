@@ -130,7 +130,7 @@ Rectangle {
 
             GridLayout {
                 Layout.fillWidth: true
-                visible: fixSize.checked
+                enabled: fixSize.checked
                 columns: 2
                 columnSpacing: Theme.gapM
                 rowSpacing: Theme.gapS
@@ -189,7 +189,7 @@ Rectangle {
 
             GridLayout {
                 Layout.fillWidth: true
-                visible: margins.checked
+                enabled: margins.checked
                 columns: 2
                 columnSpacing: Theme.gapM
                 rowSpacing: Theme.gapS
