@@ -208,6 +208,56 @@ bool CBatchJob::save(const QImageEx &image, QString &output, const char *format,
     return saved;
 }
 
+bool CBatchJob::nextSource(QString &listed, QString &source)
+{
+    listed = this->source(m_index);
+    source = listed;
+    if (!QFileInfo::exists(listed)) {
+        fail(listed);
+        advance();
+        return false;
+    }
+    source = resolved(listed);
+    if (QFileInfo(source).completeBaseName().isEmpty()) {
+        fail(source);
+        advance();
+        return false;
+    }
+    return true;
+}
+
+bool CBatchJob::skipFailed(const QString &source)
+{
+    if (!keepGoing()) {
+        abort();
+        return false;
+    }
+    fail(source);
+    advance();
+    return true;
+}
+
+bool CBatchJob::endSource(bool done, const QString &listed, const QString &source, const QString &output)
+{
+    if (done)
+        recordOutput(listed, output);
+    if (!keepGoing()) {
+        abort();
+        return false;
+    }
+    if (!done)
+        fail(source);
+    advance();
+    return true;
+}
+
+bool CBatchJob::saveAndEnd(const QImageEx &image, QString &output, const QString &listed, const QString &source,
+                           const char *format, int quality)
+{
+    const bool saved = save(image, output, format, quality);
+    return endSource(saved, listed, source, output);
+}
+
 void CBatchJob::abort()
 {
     message(QStringLiteral("IDS_BATCH_PROCESS_ABORTED"), QStringLiteral("Batch process aborted"), QStringLiteral("!"));

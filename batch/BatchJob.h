@@ -130,6 +130,22 @@ public:
     // output was made (nothing is left at output then).
     bool gifGeometry(const QString &source, const QString &output, const GifGeometry &geometry);
 
+    // ---- the loop over the sources ----
+    // The current source as listed and as read (replay resolution). False,
+    // with the source listed as failed and the job at the next one, for a
+    // source that is missing or has no name.
+    bool nextSource(QString &listed, QString &source);
+    // A source that gave no picture: listed, and the job at the next one;
+    // false (the abort sent) when the job was stopped.
+    bool skipFailed(const QString &source);
+    // The end of a source whose output was (done) or was not written: the
+    // replay entry or the failed list, then the next one; false (the abort
+    // sent) when the job was stopped.
+    bool endSource(bool done, const QString &listed, const QString &source, const QString &output);
+    // save(), then endSource().
+    bool saveAndEnd(const QImageEx &image, QString &output, const QString &listed, const QString &source,
+                    const char *format, int quality);
+
     // ---- the end ----
     // "Batch process aborted!" and (count, count).
     void abort();
