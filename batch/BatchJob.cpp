@@ -156,6 +156,19 @@ QString CBatchJob::documentBaseName(const QString &base, const QString &suffix) 
     return base;
 }
 
+QString CBatchJob::pictureOutput(const QString &folder, const QString &source, bool ownName,
+                                 const QString &label) const
+{
+    const QFileInfo info(source);
+    const QString lower = info.suffix().toLower();
+    const bool document = isNativeDocument(lower) || lower == QLatin1String("psd");
+    const QString base = documentBaseName(info.completeBaseName(), lower);
+    const QString suffix = document ? QStringLiteral("jpg") : info.suffix();
+    const QString output = ownName ? QStringLiteral("%1/%2.%3").arg(folder, base, suffix)
+                                   : QStringLiteral("%1/%2-%3.%4").arg(folder, base, label, suffix);
+    return document && QFileInfo::exists(output) ? uniqueFileName(output) : output;
+}
+
 QImageEx CBatchJob::load(const QString &path)
 {
     m_phase = 0;

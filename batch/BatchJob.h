@@ -111,6 +111,10 @@ public:
     QString label(const QString &id, const QString &defaultText) const;
     // "base-Conversion" for native documents and PSD files, else base.
     QString documentBaseName(const QString &base, const QString &suffix) const;
+    // The output of a job that keeps the source's format: folder/base.ext,
+    // or folder/base-label.ext unless ownName; a native document or PSD
+    // file becomes base-Conversion.jpg, unique when that exists.
+    QString pictureOutput(const QString &folder, const QString &source, bool ownName, const QString &label) const;
 
     // ---- images ----
     // The source by the loading rule: a native document's stored preview, a

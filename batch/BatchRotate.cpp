@@ -34,14 +34,7 @@ void batchProcessRotate(CBatchJob &job)
         if (subFolder)
             folder = job.outputFolder(destDir, listed, true);
         const QString lower = info.suffix().toLower();
-        const bool document = CBatchJob::isNativeDocument(lower) || lower == QLatin1String("psd");
-        const QString base = job.documentBaseName(info.completeBaseName(), lower);
-        const QString suffix = document ? QStringLiteral("jpg") : info.suffix();
-        QString output = !isSourceDir || isOverwrite
-                             ? QStringLiteral("%1/%2.%3").arg(folder, base, suffix)
-                             : QStringLiteral("%1/%2-%3.%4").arg(folder, base, rotateLabel, suffix);
-        if (document && QFileInfo::exists(output))
-            output = CBatchJob::uniqueFileName(output);
+        QString output = job.pictureOutput(folder, source, !isSourceDir || isOverwrite, rotateLabel);
 
         if (lower == QLatin1String("gif")) {
             // A GIF source is never written over.

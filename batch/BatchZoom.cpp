@@ -69,13 +69,7 @@ void batchProcessZoom(CBatchJob &job)
         const QFileInfo info(source);
         const QString folder = job.outputFolder(settings.destDir, listed, settings.saveSubDir);
         const QString lower = info.suffix().toLower();
-        const bool document = CBatchJob::isNativeDocument(lower) || lower == QLatin1String("psd");
-        const QString base = job.documentBaseName(info.completeBaseName(), lower);
-        const QString suffix = document ? QStringLiteral("jpg") : info.suffix();
-        QString output = settings.zoomOverwrite ? QStringLiteral("%1/%2.%3").arg(folder, base, suffix)
-                                                : QStringLiteral("%1/%2-%3.%4").arg(folder, base, scaleLabel, suffix);
-        if (document && QFileInfo::exists(output))
-            output = CBatchJob::uniqueFileName(output);
+        QString output = job.pictureOutput(folder, source, settings.zoomOverwrite, scaleLabel);
 
         if (lower == QLatin1String("gif")) {
             // A GIF source is never written over.
