@@ -141,15 +141,7 @@ bool CBatchProcess::checkOutputSettings(const QVariantMap &parameters)
 
     // What refuses a command whatever the folder holds comes first.
     QString base;
-    if (command == QLatin1String("BatchTransform")) {
-        const QString format = parameters.value(QStringLiteral("fileFormat")).toString().toLower();
-        if (format == QLatin1String("gif") || format == QLatin1String("zqd") || format.isEmpty()) {
-            resetProgress();
-            showWarning(QStringLiteral("IDS_BATCH_FORMAT_NOT_SUPPORTED"),
-                        QStringLiteral("Target format not supported yet!"));
-            return false;
-        }
-    } else if (command == QLatin1String("BatchRename") || command == QLatin1String("BatchPdf2Png")) {
+    if (command == QLatin1String("BatchRename") || command == QLatin1String("BatchPdf2Png")) {
         base = parameters.value(QStringLiteral("fileName")).toString();
         const bool keepName = command == QLatin1String("BatchRename")
                               && parameters.value(QStringLiteral("idKeepOriName")).toBool();
@@ -251,7 +243,17 @@ bool CBatchProcess::batchProcess(const QVariantMap &parameters)
     if (!checkImagesSelected())
         return false;
     m_keepBothOnConflict = false;
-    // Values no folder can make right are refused before the overwrite question.
+    // Values no folder can make right are refused before any folder is made
+    // or the overwrite question asked, also for outputs beside the sources.
+    if (command == QLatin1String("BatchTransform")) {
+        const QString format = parameters.value(QStringLiteral("fileFormat")).toString().toLower();
+        if (format == QLatin1String("gif") || format == QLatin1String("zqd") || format.isEmpty()) {
+            resetProgress();
+            showWarning(QStringLiteral("IDS_BATCH_FORMAT_NOT_SUPPORTED"),
+                        QStringLiteral("Target format not supported yet!"));
+            return false;
+        }
+    }
     if (command.startsWith(QLatin1String("BatchScale_"))
         && (parameters.value(QStringLiteral("width")).toInt() == 0
             || parameters.value(QStringLiteral("height")).toInt() == 0)) {
@@ -282,14 +284,6 @@ bool CBatchProcess::prepareJob(const QString &command, const QVariantMap &parame
         job.jobKind = QStringLiteral("Transform");
         job.fileFormat = parameters.value(QStringLiteral("fileFormat")).toString();
         job.quality = parameters.value(QStringLiteral("quality"), 100).toInt();
-        // With isSourceDir the output folder checks did not run: the format ones hold all the same.
-        const QString format = job.fileFormat.toLower();
-        if (format == QLatin1String("gif") || format == QLatin1String("zqd") || format.isEmpty()) {
-            resetProgress();
-            showWarning(QStringLiteral("IDS_BATCH_FORMAT_NOT_SUPPORTED"),
-                        QStringLiteral("Target format not supported yet!"));
-            return false;
-        }
     } else if (command == QLatin1String("BatchScale_0") || command == QLatin1String("BatchScale_1")) {
         job.zoomOverwrite = isSourceDir ? parameters.value(QStringLiteral("isOverwrite")).toBool() : true;
         job.width = parameters.value(QStringLiteral("width")).toInt();
