@@ -12,6 +12,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 namespace {
 
@@ -239,7 +240,10 @@ bool CBatchProcess::batchProcess(const QVariantMap &parameters)
     }
 
     // One job at a time: nothing a running job reads changes under it.
+    QPointer<CBatchProcess> self(this);
     waitForJob();
+    if (!self)
+        return false; // released while waiting
     if (!checkImagesSelected())
         return false;
     m_keepBothOnConflict = false;
@@ -317,14 +321,20 @@ void CBatchProcess::waitForJob()
 {
     // A command that comes while another one waits waits too; the loop runs
     // until no job runs, so the later one starts after the earlier.
-    while (isJobRunning()) {
+    // QThread sends finished a moment before isRunning() turns false, so a
+    // look every 20 ms ends the wait should that signal have gone by.
+    QPointer<CBatchProcess> self(this);
+    while (self && isJobRunning()) {
         QEventLoop loop;
         connect(m_thread, &QThread::finished, &loop, &QEventLoop::quit);
         connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
-        ++m_waiting;
-        if (m_thread->isRunning())
-            loop.exec();
-        --m_waiting;
+        QTimer look;
+        connect(&look, &QTimer::timeout, &loop, [&loop, thread = QPointer<CBatchProcessThread>(m_thread)] {
+            if (!thread || !thread->isRunning())
+                loop.quit();
+        });
+        look.start(20);
+        loop.exec();
     }
 }
 

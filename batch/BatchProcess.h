@@ -85,7 +85,7 @@ public:
     // The job thread, started with the settings held now. Waits for the
     // previous job without blocking the event loop.
     void startJobThread();
-    // Waits (event loop running) until no job runs.
+    // Waits (event loop running) until no job runs or the manager is released.
     void waitForJob();
 
     // ---- shared routines ----
@@ -122,5 +122,4 @@ private:
     bool m_replayMode = false;
     QMap<QString, QString> m_replayPaths;
     CBatchProcessThread *m_thread = nullptr;
-    int m_waiting = 0;
 };
