@@ -157,6 +157,19 @@ QString CBatchJob::documentBaseName(const QString &base, const QString &suffix) 
     return base;
 }
 
+QString CBatchJob::pictureOutput(const QString &folder, const QString &source, bool ownName,
+                                 const QString &label) const
+{
+    const QFileInfo info(source);
+    const QString lower = info.suffix().toLower();
+    const bool document = isNativeDocument(lower) || lower == QLatin1String("psd");
+    const QString base = documentBaseName(info.completeBaseName(), lower);
+    const QString suffix = document ? QStringLiteral("jpg") : info.suffix();
+    const QString output = ownName ? QStringLiteral("%1/%2.%3").arg(folder, base, suffix)
+                                   : QStringLiteral("%1/%2-%3.%4").arg(folder, base, label, suffix);
+    return document && QFileInfo::exists(output) ? uniqueFileName(output) : output;
+}
+
 QImageEx CBatchJob::load(const QString &path)
 {
     m_phase = 0;
@@ -207,6 +220,56 @@ bool CBatchJob::save(const QImageEx &image, QString &output, const char *format,
     if (!saved)
         writeLog(QStringLiteral("batch save failed: ") + output);
     return saved;
+}
+
+bool CBatchJob::nextSource(QString &listed, QString &source)
+{
+    listed = this->source(m_index);
+    source = listed;
+    if (!QFileInfo::exists(listed)) {
+        fail(listed);
+        advance();
+        return false;
+    }
+    source = resolved(listed);
+    if (QFileInfo(source).completeBaseName().isEmpty()) {
+        fail(source);
+        advance();
+        return false;
+    }
+    return true;
+}
+
+bool CBatchJob::skipFailed(const QString &source)
+{
+    if (!keepGoing()) {
+        abort();
+        return false;
+    }
+    fail(source);
+    advance();
+    return true;
+}
+
+bool CBatchJob::endSource(bool done, const QString &listed, const QString &source, const QString &output)
+{
+    if (done)
+        recordOutput(listed, output);
+    if (!keepGoing()) {
+        abort();
+        return false;
+    }
+    if (!done)
+        fail(source);
+    advance();
+    return true;
+}
+
+bool CBatchJob::saveAndEnd(const QImageEx &image, QString &output, const QString &listed, const QString &source,
+                           const char *format, int quality)
+{
+    const bool saved = save(image, output, format, quality);
+    return endSource(saved, listed, source, output);
 }
 
 void CBatchJob::abort()

@@ -111,6 +111,10 @@ public:
     QString label(const QString &id, const QString &defaultText) const;
     // "base-Conversion" for native documents and PSD files, else base.
     QString documentBaseName(const QString &base, const QString &suffix) const;
+    // The output of a job that keeps the source's format: folder/base.ext,
+    // or folder/base-label.ext unless ownName; a native document or PSD
+    // file becomes base-Conversion.jpg, unique when that exists.
+    QString pictureOutput(const QString &folder, const QString &source, bool ownName, const QString &label) const;
 
     // ---- images ----
     // The source by the loading rule: a native document's stored preview, a
@@ -129,6 +133,22 @@ public:
     // The GIF geometry of all frames from source into output; false when no
     // output was made (nothing is left at output then).
     bool gifGeometry(const QString &source, const QString &output, const GifGeometry &geometry);
+
+    // ---- the loop over the sources ----
+    // The current source as listed and as read (replay resolution). False,
+    // with the source listed as failed and the job at the next one, for a
+    // source that is missing or has no name.
+    bool nextSource(QString &listed, QString &source);
+    // A source that gave no picture: listed, and the job at the next one;
+    // false (the abort sent) when the job was stopped.
+    bool skipFailed(const QString &source);
+    // The end of a source whose output was (done) or was not written: the
+    // replay entry or the failed list, then the next one; false (the abort
+    // sent) when the job was stopped.
+    bool endSource(bool done, const QString &listed, const QString &source, const QString &output);
+    // save(), then endSource().
+    bool saveAndEnd(const QImageEx &image, QString &output, const QString &listed, const QString &source,
+                    const char *format, int quality);
 
     // ---- the end ----
     // "Batch process aborted!" and (count, count).

@@ -15,6 +15,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 namespace {
 
@@ -149,27 +150,13 @@ bool CBatchProcess::checkOutputSettings(const QVariantMap &parameters)
 
     // What refuses a command whatever the folder holds comes first.
     QString base;
-    if (command == QLatin1String("BatchTransform")) {
-        const QString format = parameters.value(QStringLiteral("fileFormat")).toString().toLower();
-        if (format == QLatin1String("gif") || format == QLatin1String("zqd") || format.isEmpty()) {
-            resetProgress();
-            showWarning(QStringLiteral("IDS_BATCH_FORMAT_NOT_SUPPORTED"),
-                        QStringLiteral("Target format not supported yet!"));
-            return false;
-        }
-    } else if (command == QLatin1String("BatchRename") || command == QLatin1String("BatchPdf2Png")) {
+    if (command == QLatin1String("BatchRename") || command == QLatin1String("BatchPdf2Png")) {
         base = parameters.value(QStringLiteral("fileName")).toString();
         const bool keepName = command == QLatin1String("BatchRename")
                               && parameters.value(QStringLiteral("idKeepOriName")).toBool();
         if (base.isEmpty() && !keepName) {
             resetProgress();
             showWarning(QStringLiteral("IDS_BATCH_NOTSET_FILENAME"), QStringLiteral("Not set target filename yet!"));
-            return false;
-        }
-        const QString refused = command == QLatin1String("BatchRename") ? BatchRename::refusal(parameters) : QString();
-        if (!refused.isEmpty()) {
-            resetProgress();
-            m_host->showMessage(messageTitle(), refused, QStringLiteral("OK"), QStringLiteral("WARNING"));
             return false;
         }
     }
@@ -262,19 +249,47 @@ bool CBatchProcess::batchProcess(const QVariantMap &parameters)
     }
 
     // One job at a time: nothing a running job reads changes under it.
+    QPointer<CBatchProcess> self(this);
     waitForJob();
+    if (!self)
+        return false; // released while waiting
     // The next preview decodes its picture again.
     if (m_cropPreview)
         m_cropPreview->forget();
     if (!checkImagesSelected())
         return false;
     m_keepBothOnConflict = false;
-    // Values no folder can make right are refused before the overwrite question.
+    // Values no folder can make right are refused before any folder is made
+    // or the overwrite question asked, also for outputs beside the sources.
+    if (command == QLatin1String("BatchTransform")) {
+        const QString format = parameters.value(QStringLiteral("fileFormat")).toString().toLower();
+        if (format == QLatin1String("gif") || format == QLatin1String("zqd") || format.isEmpty()) {
+            resetProgress();
+            showWarning(QStringLiteral("IDS_BATCH_FORMAT_NOT_SUPPORTED"),
+                        QStringLiteral("Target format not supported yet!"));
+            return false;
+        }
+    }
     if (command.startsWith(QLatin1String("BatchScale_"))
         && (parameters.value(QStringLiteral("width")).toInt() == 0
             || parameters.value(QStringLiteral("height")).toInt() == 0)) {
         showWarning(QStringLiteral("IDS_BATCH_NOTSET_ZERO"), QStringLiteral("Wide or height cannot be set to 0!"));
         return false;
+    }
+    if (command == QLatin1String("BatchRename")) {
+        if (isSourceDir && parameters.value(QStringLiteral("fileName")).toString().isEmpty()
+            && !parameters.value(QStringLiteral("idKeepOriName")).toBool()) {
+            resetProgress();
+            showWarning(QStringLiteral("IDS_BATCH_NOTSET_FILENAME"), QStringLiteral("Not set target filename yet!"));
+            return false;
+        }
+        // Names with characters no file name can hold (the page drops them as typed).
+        const QString refused = BatchRename::refusal(parameters);
+        if (!refused.isEmpty()) {
+            resetProgress();
+            m_host->showMessage(messageTitle(), refused, QStringLiteral("OK"), QStringLiteral("WARNING"));
+            return false;
+        }
     }
     if (!isSourceDir && !checkOutputSettings(parameters)) {
         m_keepBothOnConflict = false;
@@ -300,14 +315,6 @@ bool CBatchProcess::prepareJob(const QString &command, const QVariantMap &parame
         job.jobKind = QStringLiteral("Transform");
         job.fileFormat = parameters.value(QStringLiteral("fileFormat")).toString();
         job.quality = parameters.value(QStringLiteral("quality"), 100).toInt();
-        // With isSourceDir the output folder checks did not run: the format ones hold all the same.
-        const QString format = job.fileFormat.toLower();
-        if (format == QLatin1String("gif") || format == QLatin1String("zqd") || format.isEmpty()) {
-            resetProgress();
-            showWarning(QStringLiteral("IDS_BATCH_FORMAT_NOT_SUPPORTED"),
-                        QStringLiteral("Target format not supported yet!"));
-            return false;
-        }
     } else if (command == QLatin1String("BatchScale_0") || command == QLatin1String("BatchScale_1")) {
         job.zoomOverwrite = isSourceDir ? parameters.value(QStringLiteral("isOverwrite")).toBool() : true;
         job.width = parameters.value(QStringLiteral("width")).toInt();
@@ -318,21 +325,9 @@ bool CBatchProcess::prepareJob(const QString &command, const QVariantMap &parame
     } else if (command == QLatin1String("BatchRotate")) {
         job.jobKind = QStringLiteral("Rotate");
     } else if (command == QLatin1String("BatchRename")) {
-        // Beside the sources the output folder checks did not run: the names and
-        // the overwrite question hold all the same.
+        // Beside the sources the output folder checks did not run: the overwrite
+        // question holds all the same.
         if (isSourceDir) {
-            if (parameters.value(QStringLiteral("fileName")).toString().isEmpty()
-                && !parameters.value(QStringLiteral("idKeepOriName")).toBool()) {
-                resetProgress();
-                showWarning(QStringLiteral("IDS_BATCH_NOTSET_FILENAME"), QStringLiteral("Not set target filename yet!"));
-                return false;
-            }
-            const QString refused = BatchRename::refusal(parameters);
-            if (!refused.isEmpty()) {
-                resetProgress();
-                m_host->showMessage(messageTitle(), refused, QStringLiteral("OK"), QStringLiteral("WARNING"));
-                return false;
-            }
             const QStringList existing = BatchRename::existingTargets(
                 parameters, m_host->batchImageList(), [](const QString &source) { return QFileInfo(source).path(); });
             if (!existing.isEmpty() && !confirmOverwrite())
@@ -372,14 +367,20 @@ void CBatchProcess::waitForJob()
 {
     // A command that comes while another one waits waits too; the loop runs
     // until no job runs, so the later one starts after the earlier.
-    while (isJobRunning()) {
+    // QThread sends finished a moment before isRunning() turns false, so a
+    // look every 20 ms ends the wait should that signal have gone by.
+    QPointer<CBatchProcess> self(this);
+    while (self && isJobRunning()) {
         QEventLoop loop;
         connect(m_thread, &QThread::finished, &loop, &QEventLoop::quit);
         connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
-        ++m_waiting;
-        if (m_thread->isRunning())
-            loop.exec();
-        --m_waiting;
+        QTimer look;
+        connect(&look, &QTimer::timeout, &loop, [&loop, thread = QPointer<CBatchProcessThread>(m_thread)] {
+            if (!thread || !thread->isRunning())
+                loop.quit();
+        });
+        look.start(20);
+        loop.exec();
     }
 }
 

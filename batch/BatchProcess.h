@@ -91,7 +91,7 @@ public:
     // The job thread, started with the settings held now. Waits for the
     // previous job without blocking the event loop.
     void startJobThread();
-    // Waits (event loop running) until no job runs.
+    // Waits (event loop running) until no job runs or the manager is released.
     void waitForJob();
 
     // ---- shared routines ----
@@ -128,6 +128,5 @@ private:
     bool m_replayMode = false;
     QMap<QString, QString> m_replayPaths;
     CBatchProcessThread *m_thread = nullptr;
-    int m_waiting = 0;
     std::unique_ptr<CBatchCropPreview> m_cropPreview;
 };

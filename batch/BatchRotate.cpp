@@ -25,35 +25,20 @@ void batchProcessRotate(CBatchJob &job)
 
     job.start();
     while (job.index() < job.count()) {
-        const QString listed = job.source(job.index());
-        if (!QFileInfo::exists(listed)) {
-            job.fail(listed);
-            job.advance();
+        QString listed;
+        QString source;
+        if (!job.nextSource(listed, source))
             continue;
-        }
-        const QString source = job.resolved(listed);
         const QFileInfo info(source);
-        if (info.completeBaseName().isEmpty()) {
-            job.fail(source);
-            job.advance();
-            continue;
-        }
         QString folder = isSourceDir ? info.path() : destDir;
         if (subFolder)
             folder = job.outputFolder(destDir, listed, true);
         const QString lower = info.suffix().toLower();
-        const bool document = CBatchJob::isNativeDocument(lower) || lower == QLatin1String("psd");
-        const QString base = job.documentBaseName(info.completeBaseName(), lower);
-        const QString suffix = document ? QStringLiteral("jpg") : info.suffix();
-        QString output = !isSourceDir || isOverwrite
-                             ? QStringLiteral("%1/%2.%3").arg(folder, base, suffix)
-                             : QStringLiteral("%1/%2-%3.%4").arg(folder, base, rotateLabel, suffix);
-        if (document && QFileInfo::exists(output))
-            output = CBatchJob::uniqueFileName(output);
+        QString output = job.pictureOutput(folder, source, !isSourceDir || isOverwrite, rotateLabel);
 
         if (lower == QLatin1String("gif")) {
             // A GIF source is never written over.
-            if (QFileInfo::exists(output))
+            if (output == source)
                 output = CBatchJob::uniqueFileName(output);
             output = job.claimOutput(output);
             int turn = angle;
@@ -65,23 +50,15 @@ void batchProcessRotate(CBatchJob &job)
             GifGeometry geometry;
             geometry.kind = GifGeometry::Rotate;
             geometry.angle = turn;
-            const bool done = job.gifGeometry(source, output, geometry);
-            if (done)
-                job.recordOutput(listed, output);
-            if (!job.keepGoing())
-                return job.abort();
-            if (!done)
-                job.fail(source);
-            job.advance();
+            if (!job.endSource(job.gifGeometry(source, output, geometry), listed, source, output))
+                return;
             continue;
         }
 
         QImageEx image = job.load(source);
         if (image.isNull()) {
-            if (!job.keepGoing())
-                return job.abort();
-            job.fail(source);
-            job.advance();
+            if (!job.skipFailed(source))
+                return;
             continue;
         }
         job.setPhase(1);
@@ -91,20 +68,12 @@ void batchProcessRotate(CBatchJob &job)
             image = image.rotated(double(turn), 0u);
         }
         if (image.isNull()) {
-            if (!job.keepGoing())
-                return job.abort();
-            job.fail(source);
-            job.advance();
+            if (!job.skipFailed(source))
+                return;
             continue;
         }
-        const bool saved = job.save(image, output, nullptr, -1);
-        if (saved)
-            job.recordOutput(listed, output);
-        if (!job.keepGoing())
-            return job.abort();
-        if (!saved)
-            job.fail(source);
-        job.advance();
+        if (!job.saveAndEnd(image, output, listed, source, nullptr, -1))
+            return;
     }
     job.reportProgress(float(job.count()));
     job.finish(QStringLiteral("IDS_BATCH_ROTATE_SUCCESS"), QStringLiteral("Rotate file success:"));

@@ -27,20 +27,12 @@ void batchProcessTransform(CBatchJob &job)
     const QByteArray format = settings.fileFormat.toLocal8Bit();
     job.start();
     while (job.index() < job.count()) {
-        const QString listed = job.source(job.index());
-        if (!QFileInfo::exists(listed)) {
-            job.fail(listed);
-            job.advance();
+        QString listed;
+        QString source;
+        if (!job.nextSource(listed, source))
             continue;
-        }
-        const QString source = job.resolved(listed);
         const QFileInfo info(source);
         const QString suffix = info.suffix().toLower();
-        if (info.completeBaseName().isEmpty()) {
-            job.fail(source);
-            job.advance();
-            continue;
-        }
         const QString folder = job.outputFolder(settings.destDir, listed, settings.saveSubDir);
         const QString base = job.documentBaseName(info.completeBaseName(), suffix);
         QString output = QStringLiteral("%1/%2.%3").arg(folder, base, settings.fileFormat);
@@ -55,24 +47,15 @@ void batchProcessTransform(CBatchJob &job)
 
         QImageEx image = job.load(source);
         if (image.isNull()) {
-            if (!job.keepGoing())
-                return job.abort();
-            job.fail(source);
-            job.advance();
+            if (!job.skipFailed(source))
+                return;
             continue;
         }
         if (suffix == QLatin1String("png") && QFileInfo(output).suffix().toLower() == QLatin1String("jpg")
             && image.hasAlphaChannel())
             whitenTransparent(image);
-
-        const bool saved = job.save(image, output, format.constData(), settings.quality);
-        if (saved)
-            job.recordOutput(listed, output);
-        if (!job.keepGoing())
-            return job.abort();
-        if (!saved)
-            job.fail(source);
-        job.advance();
+        if (!job.saveAndEnd(image, output, listed, source, format.constData(), settings.quality))
+            return;
     }
     job.finish(QStringLiteral("IDS_BATCH_TRANSFORM_SUCCESS"), QStringLiteral("Transform file success:"));
 }

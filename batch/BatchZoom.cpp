@@ -62,28 +62,14 @@ void batchProcessZoom(CBatchJob &job)
 
     job.start();
     while (job.index() < job.count()) {
-        const QString listed = job.source(job.index());
-        if (!QFileInfo::exists(listed)) {
-            job.fail(listed);
-            job.advance();
+        QString listed;
+        QString source;
+        if (!job.nextSource(listed, source))
             continue;
-        }
-        const QString source = job.resolved(listed);
         const QFileInfo info(source);
-        if (info.completeBaseName().isEmpty()) {
-            job.fail(source);
-            job.advance();
-            continue;
-        }
         const QString folder = job.outputFolder(settings.destDir, listed, settings.saveSubDir);
         const QString lower = info.suffix().toLower();
-        const bool document = CBatchJob::isNativeDocument(lower) || lower == QLatin1String("psd");
-        const QString base = job.documentBaseName(info.completeBaseName(), lower);
-        const QString suffix = document ? QStringLiteral("jpg") : info.suffix();
-        QString output = settings.zoomOverwrite ? QStringLiteral("%1/%2.%3").arg(folder, base, suffix)
-                                                : QStringLiteral("%1/%2-%3.%4").arg(folder, base, scaleLabel, suffix);
-        if (document && QFileInfo::exists(output))
-            output = CBatchJob::uniqueFileName(output);
+        QString output = job.pictureOutput(folder, source, settings.zoomOverwrite, scaleLabel);
 
         if (lower == QLatin1String("gif")) {
             // A GIF source is never written over.
@@ -111,22 +97,15 @@ void batchProcessZoom(CBatchJob &job)
                     done = target.width() > 0 && target.height() > 0 && job.gifGeometry(source, output, geometry);
                 }
             }
-            if (done)
-                job.recordOutput(listed, output);
-            if (!job.keepGoing())
-                return job.abort();
-            if (!done)
-                job.fail(source);
-            job.advance();
+            if (!job.endSource(done, listed, source, output))
+                return;
             continue;
         }
 
         QImageEx image = job.load(source);
         if (image.isNull()) {
-            if (!job.keepGoing())
-                return job.abort();
-            job.fail(source);
-            job.advance();
+            if (!job.skipFailed(source))
+                return;
             continue;
         }
         job.setPhase(1);
@@ -141,25 +120,14 @@ void batchProcessZoom(CBatchJob &job)
             job.advance();
             continue;
         }
-        if (target.width() > 0 && target.height() > 0)
-            image = zoomed(job, std::move(image), target);
-        else
-            image = QImageEx();
+        image = target.width() > 0 && target.height() > 0 ? zoomed(job, std::move(image), target) : QImageEx();
         if (image.isNull()) {
-            if (!job.keepGoing())
-                return job.abort();
-            job.fail(source);
-            job.advance();
+            if (!job.skipFailed(source))
+                return;
             continue;
         }
-        const bool saved = job.save(image, output, nullptr, -1);
-        if (saved)
-            job.recordOutput(listed, output);
-        if (!job.keepGoing())
-            return job.abort();
-        if (!saved)
-            job.fail(source);
-        job.advance();
+        if (!job.saveAndEnd(image, output, listed, source, nullptr, -1))
+            return;
     }
     job.reportProgress(float(job.count()));
     job.finish(QStringLiteral("IDS_BATCH_ZOOM_SUCCESS"), QStringLiteral("Scale file success:"));

@@ -45,7 +45,6 @@ ColumnLayout {
             Layout.fillWidth: true
             label: Tr.s("IDS_BATCH_DEST_DIR", "Output folder")
             Accessible.name: label
-            text: output.mainWindow ? output.mainWindow.getCurFolderOfPictures() : ""
         }
         UiButton {
             objectName: "batchDestBrowse"

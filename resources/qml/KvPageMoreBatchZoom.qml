@@ -43,7 +43,7 @@ Item {
         }
         filling = false
     }
-    function valueOf(field) { return field.text === multiple ? -1 : Number(field.text) }
+    function sideValue(field) { return field.text === multiple ? -1 : Number(field.text) }
     function start() {
         if (!mainWindow)
             return false
@@ -54,8 +54,8 @@ Item {
             return false
         }
         var map = output.fill({ "cmdType": pixels ? "BatchScale_1" : "BatchScale_0" })
-        map.width = valueOf(widthField)
-        map.height = valueOf(heightField)
+        map.width = sideValue(widthField)
+        map.height = sideValue(heightField)
         if (pixels) {
             map.keepRatio = keepRatio.checked
             map.forceAmplify = true

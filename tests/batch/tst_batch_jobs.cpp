@@ -125,6 +125,46 @@ private slots:
         QCOMPARE(identify("%m %wx%h", folder.file("out/turned.PNG")), QString("PNG 40x60"));
     }
 
+    void documentsAreWrittenFromTheirPictures_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QStringList>("written");
+
+        QTest::newRow("transform") << "BatchTransform"
+                                   << QStringList({"formulas-Conversion(1).PNG", "formulas-Conversion.PNG",
+                                                   "rose-Conversion(1).PNG", "rose-Conversion.PNG"});
+        QTest::newRow("rotate") << "BatchRotate"
+                                << QStringList({"formulas-Conversion(1).jpg", "formulas-Conversion.jpg",
+                                                "rose-Conversion(1).jpg", "rose-Conversion.jpg"});
+        QTest::newRow("zoom") << "BatchScale_0"
+                              << QStringList({"formulas-Conversion(1).jpg", "formulas-Conversion.jpg",
+                                              "rose-Conversion(1).jpg", "rose-Conversion.jpg"});
+    }
+
+    // A native document gives its stored preview, a PSD file its composite
+    // picture, under "name-Conversion", never over an earlier output.
+    void documentsAreWrittenFromTheirPictures()
+    {
+        QFETCH(QString, command);
+        QFETCH(QStringList, written);
+        vmctest::TempFolder folder;
+        Fixture f;
+        QDir().mkpath(folder.file("src"));
+        QVERIFY(QFile::copy(vmctest::dataPath("eqscribe/formulas.qwd"), folder.file("src/formulas.qwd")));
+        QVERIFY(magick({"rose:", folder.file("src/rose.psd")}));
+        f.host.images << folder.file("src/formulas.qwd") << folder.file("src/rose.psd");
+        const QVariantMap map{{"cmdType", command},  {"destDir", folder.file("out")}, {"fileFormat", "PNG"},
+                              {"angle", 90},         {"width", 100},                 {"height", 100}};
+        QVERIFY(f.run(map));
+        QVERIFY(f.run(map)); // the same names again: taken unique, whatever the answer
+        QCOMPARE(QDir(folder.file("out")).entryList(QDir::Files, QDir::Name), written);
+        const QString rose = folder.file("out/" + written.at(3));
+        QCOMPARE(identify("%wx%h", rose), command == "BatchRotate" ? QString("46x70") : QString("70x46"));
+        QVERIFY(!QImage(folder.file("out/" + written.at(1))).isNull());
+        QCOMPARE(f.messageTexts().size(), 2);
+        QVERIFY(!f.messageTexts().first().startsWith("The following"));
+    }
+
     void rotateTurnsByAngle_data()
     {
         QTest::addColumn<int>("angle");

@@ -209,6 +209,8 @@ private slots:
         QCOMPARE(f.host.boxes, QStringList{box});
         QCOMPARE(f.lastProgress(), qMakePair(1.0f, 1));
         QCOMPARE(QDir(folder.file("src")).entryList(QDir::Files), QStringList{"a.jpg"});
+        // Refused before any output folder is made.
+        QVERIFY(!QFileInfo::exists(folder.file("out")));
     }
 
     // Beside the sources an existing target brings the overwrite question

@@ -541,10 +541,16 @@ bool QImageEx::load(const QString &fileName, const char *format)
         QFile file(fileName);
         if (!file.open(QIODevice::ReadOnly))
             return false;
+        // The format by content first, else by the suffix (a few readers know
+        // their files only by name), as a load by file name finds it.
+        QByteArray readAs = format ? QByteArray(format) : QImageReader::imageFormat(&file);
+        if (readAs.isEmpty())
+            readAs = QFileInfo(fileName).suffix().toLatin1();
+        if (!file.seek(0))
+            return false;
         ProgressDevice counted(file, *this, file.size());
         counted.open(QIODevice::ReadOnly);
-        // The suffix names the reader first, as a load by file name does.
-        QImageReader reader(&counted, format ? QByteArray(format) : QFileInfo(fileName).suffix().toLatin1());
+        QImageReader reader(&counted, readAs);
         reader.setAutoTransform(m_ex->autoTransform);
         QImage read = reader.read();
         if (read.isNull() || counted.stopped() || !counted.finish())

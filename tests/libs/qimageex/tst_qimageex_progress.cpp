@@ -85,6 +85,19 @@ private slots:
         QVERIFY(ascendingTo100(reports.percents));
     }
 
+    void aPictureUnderAnotherSuffixLoads()
+    {
+        vmctest::TempFolder folder;
+        const QString path = folder.file("really-a-png.jpg");
+        QVERIFY(noisyPicture(30, 20).save(path, "png"));
+        Reports reports;
+        QImageEx image;
+        image.setProgressCallback(&Reports::hook, &reports);
+        image.setAutoTransform(true);
+        QVERIFY(image.load(path));
+        QCOMPARE(image.size(), QSize(30, 20));
+    }
+
     void aFalseAnswerFailsTheLoad()
     {
         vmctest::TempFolder folder;
