@@ -336,6 +336,9 @@ void CBatchProcess::waitForJob()
         look.start(20);
         loop.exec();
     }
+    // The replay chain goes on from the outputs of the job that ended.
+    if (self && m_thread && m_replayMode)
+        m_replayPaths = m_thread->settings().replayPaths;
 }
 
 void CBatchProcess::startJobThread()
@@ -356,16 +359,7 @@ void CBatchProcess::startJobThread()
     connect(
         thread, &CBatchProcessThread::jobFailedFiles, this,
         [this](const QStringList &names) { emit notifyShowMessage(failedFilesText(names)); }, Qt::QueuedConnection);
-    connect(
-        thread, &QThread::finished, this,
-        [this, thread] {
-            if (thread != m_thread)
-                return;
-            if (m_replayMode)
-                m_replayPaths = thread->settings().replayPaths;
-            emit jobFinished();
-        },
-        Qt::QueuedConnection);
+    connect(thread, &QThread::finished, this, &CBatchProcess::jobFinished, Qt::QueuedConnection);
     thread->start(QThread::InheritPriority);
 }
 
