@@ -108,6 +108,32 @@ private slots:
         QVERIFY(f.messageTexts().value(0).endsWith(":\nx.JPG"));
     }
 
+    // A JPEG's own profile goes with it into the PNG and TIFF it becomes.
+    void transformKeepsTheColourProfile_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("PNG") << "PNG";
+        QTest::newRow("TIF") << "TIF";
+        QTest::newRow("JPG") << "JPG";
+    }
+
+    void transformKeepsTheColourProfile()
+    {
+        QFETCH(QString, format);
+        const QString profile = QStringLiteral("/usr/share/color/icc/colord/WideGamutRGB.icc");
+        if (!QFileInfo::exists(profile))
+            QSKIP("colord's profiles are not installed");
+        vmctest::TempFolder folder;
+        Fixture f;
+        QDir().mkpath(folder.file("src"));
+        QVERIFY(magick({"rose:", "-profile", profile, folder.file("src/wide.jpg")}));
+        QVERIFY(identify("%[profile:icc]", folder.file("src/wide.jpg")).contains("Wide"));
+        f.host.images << folder.file("src/wide.jpg");
+        QVERIFY(f.run({{"cmdType", "BatchTransform"}, {"destDir", folder.file("out")}, {"fileFormat", format}}));
+        QVERIFY2(identify("%[profile:icc]", folder.file("out/wide." + format)).contains("Wide"),
+                 qPrintable(identify("%[profile:icc]", folder.file("out/wide." + format))));
+    }
+
     void transformAppliesTheSourceOrientation()
     {
         if (!haveTool("exiftool"))
