@@ -4,6 +4,7 @@
 
 #include "batch/BatchJobs.h"
 
+#include <QBuffer>
 #include <QTransform>
 
 using namespace batchtest;
@@ -382,6 +383,12 @@ private slots:
         QTest::newRow("psd claiming a huge canvas")
             << "huge.psd" << QByteArray::fromHex("38425053000100000000000000030004 93e00004 93e0 00080003");
         QTest::newRow("native document without a preview") << "plan.qwd" << QByteArray("PK\x03\x04 broken", 12);
+        // A picture without a name would be written as ".PNG": listed, and the job goes on.
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QImage(4, 4, QImage::Format_RGB32).save(&buffer, "png");
+        QTest::newRow("no name") << ".png" << png;
     }
 
     void unreadableSourcesAreListedNeverACrash()
