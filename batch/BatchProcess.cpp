@@ -378,11 +378,12 @@ QString CBatchProcess::failedFilesText(const QStringList &names)
            + QStringLiteral(":\n") + names.join(QStringLiteral(", "));
 }
 
-QImageEx CBatchProcess::loadPsdImage(const QString &path)
+QImageEx CBatchProcess::loadPsdImage(const QString &path, QImageEx::ProgressCallback hook, void *context)
 {
     QImageEx image;
     if (!QFileInfo::exists(path))
         return image;
+    image.setProgressCallback(hook, context);
     CZoPsdParser parser;
     if (parser.openPsd(path))
         parser.readCompositImage(image);
