@@ -181,7 +181,7 @@ QImageEx CBatchJob::load(const QString &path)
         return QImageEx(preview);
     }
     if (suffix == QLatin1String("psd"))
-        return CBatchProcess::loadPsdImage(path);
+        return CBatchProcess::loadPsdImage(path, &CBatchJob::imageProgressCallback, this);
     // Qt shows a JPEG cut short, grey where its data is missing: a batch
     // would write that as if it were the picture.
     {

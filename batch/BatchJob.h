@@ -53,11 +53,11 @@ struct GifGeometry
 
 // The running job: the rules every batch job shares. Job thread only.
 //
-// A job goes through its sources with source(i); a missing one, an unreadable
-// one or a failed save goes to the failed list (fail) and the job moves on.
-// It reports advance() after each source and tests keepGoing() after each
-// load and save; when that is false it calls abort() and returns. At the end
-// finish() sends the failed list or the job's success text.
+// A job's loop: nextSource() gives each source (a missing one is listed and
+// skipped), load() reads it, skipFailed() lists one that gave no picture,
+// saveAndEnd() or endSource() ends it; each answers false once the job was
+// stopped (the abort is sent then) and the job returns. At the end finish()
+// sends the failed list or the job's success text.
 class CBatchJob
 {
 public:

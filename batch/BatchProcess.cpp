@@ -382,6 +382,9 @@ void CBatchProcess::waitForJob()
         look.start(20);
         loop.exec();
     }
+    // The replay chain goes on from the outputs of the job that ended.
+    if (self && m_thread && m_replayMode)
+        m_replayPaths = m_thread->settings().replayPaths;
 }
 
 void CBatchProcess::startJobThread()
@@ -402,16 +405,7 @@ void CBatchProcess::startJobThread()
     connect(
         thread, &CBatchProcessThread::jobFailedFiles, this,
         [this](const QStringList &names) { emit notifyShowMessage(failedFilesText(names)); }, Qt::QueuedConnection);
-    connect(
-        thread, &QThread::finished, this,
-        [this, thread] {
-            if (thread != m_thread)
-                return;
-            if (m_replayMode)
-                m_replayPaths = thread->settings().replayPaths;
-            emit jobFinished();
-        },
-        Qt::QueuedConnection);
+    connect(thread, &QThread::finished, this, &CBatchProcess::jobFinished, Qt::QueuedConnection);
     thread->start(QThread::InheritPriority);
 }
 
@@ -429,11 +423,12 @@ QString CBatchProcess::failedFilesText(const QStringList &names)
            + QStringLiteral(":\n") + names.join(QStringLiteral(", "));
 }
 
-QImageEx CBatchProcess::loadPsdImage(const QString &path)
+QImageEx CBatchProcess::loadPsdImage(const QString &path, QImageEx::ProgressCallback hook, void *context)
 {
     QImageEx image;
     if (!QFileInfo::exists(path))
         return image;
+    image.setProgressCallback(hook, context);
     CZoPsdParser parser;
     if (parser.openPsd(path))
         parser.readCompositImage(image);

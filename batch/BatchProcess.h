@@ -96,8 +96,10 @@ public:
 
     // ---- shared routines ----
     static QString uniqueFileName(const QString &path) { return CBatchJob::uniqueFileName(path); }
-    // A PSD's composite picture; null when it cannot be read.
-    static QImageEx loadPsdImage(const QString &path);
+    // A PSD's composite picture; null when it cannot be read (or the hook
+    // answered false while it was read).
+    static QImageEx loadPsdImage(const QString &path, QImageEx::ProgressCallback hook = nullptr,
+                                 void *context = nullptr);
     // The image-size query of the zoom page.
     QVariantList getImagesSize();
     // The translation of "The following image processing failed..." + names.

@@ -4,6 +4,7 @@
 
 #include "batch/BatchJobs.h"
 
+#include <QBuffer>
 #include <QTransform>
 
 using namespace batchtest;
@@ -106,6 +107,32 @@ private slots:
         // The run went on after it: y.png was converted.
         QCOMPARE(identify("%m", folder.file("src/y.JPG")), QString("JPEG"));
         QVERIFY(f.messageTexts().value(0).endsWith(":\nx.JPG"));
+    }
+
+    // A JPEG's own profile goes with it into the PNG and TIFF it becomes.
+    void transformKeepsTheColourProfile_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("PNG") << "PNG";
+        QTest::newRow("TIF") << "TIF";
+        QTest::newRow("JPG") << "JPG";
+    }
+
+    void transformKeepsTheColourProfile()
+    {
+        QFETCH(QString, format);
+        const QString profile = QStringLiteral("/usr/share/color/icc/colord/WideGamutRGB.icc");
+        if (!QFileInfo::exists(profile))
+            QSKIP("colord's profiles are not installed");
+        vmctest::TempFolder folder;
+        Fixture f;
+        QDir().mkpath(folder.file("src"));
+        QVERIFY(magick({"rose:", "-profile", profile, folder.file("src/wide.jpg")}));
+        QVERIFY(identify("%[profile:icc]", folder.file("src/wide.jpg")).contains("Wide"));
+        f.host.images << folder.file("src/wide.jpg");
+        QVERIFY(f.run({{"cmdType", "BatchTransform"}, {"destDir", folder.file("out")}, {"fileFormat", format}}));
+        QVERIFY2(identify("%[profile:icc]", folder.file("out/wide." + format)).contains("Wide"),
+                 qPrintable(identify("%[profile:icc]", folder.file("out/wide." + format))));
     }
 
     void transformAppliesTheSourceOrientation()
@@ -366,6 +393,12 @@ private slots:
         QTest::newRow("psd claiming a huge canvas")
             << "huge.psd" << QByteArray::fromHex("38425053000100000000000000030004 93e00004 93e0 00080003");
         QTest::newRow("native document without a preview") << "plan.qwd" << QByteArray("PK\x03\x04 broken", 12);
+        // A picture without a name would be written as ".PNG": listed, and the job goes on.
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QImage(4, 4, QImage::Format_RGB32).save(&buffer, "png");
+        QTest::newRow("no name") << ".png" << png;
     }
 
     void unreadableSourcesAreListedNeverACrash()

@@ -336,6 +336,27 @@ private slots:
         QCOMPARE(f.messageTexts(), QStringList({"Rotate file success:", "Rotate file success:"}));
     }
 
+    // A replayed action's steps each read the previous step's outputs and
+    // send no closing message.
+    void replayedStepsChainTheirOutputs()
+    {
+        vmctest::TempFolder folder;
+        Fixture f;
+        f.host.images << writePicture(folder.file("src/a.png"), 80, 40) << writePicture(folder.file("src/b.png"), 60, 20);
+        f.batch->setReplayMode(true);
+        QVERIFY(f.run({{"cmdType", "BatchRotate"}, {"destDir", folder.file("one")}, {"angle", 90}}));
+        QVERIFY(f.run({{"cmdType", "BatchScale_0"}, {"destDir", folder.file("two")}, {"width", 50}, {"height", 50}}));
+        f.batch->setReplayMode(false);
+        QCOMPARE(QImageReader(folder.file("two/a.png")).size(), QSize(20, 40));
+        QCOMPARE(QImageReader(folder.file("two/b.png")).size(), QSize(10, 30));
+        QVERIFY(f.messageTexts().isEmpty());
+
+        // Out of replay mode the sources are read again.
+        QVERIFY(f.run({{"cmdType", "BatchScale_0"}, {"destDir", folder.file("three")}, {"width", 50}, {"height", 50}}));
+        QCOMPARE(QImageReader(folder.file("three/a.png")).size(), QSize(40, 20));
+        QCOMPARE(f.messageTexts(), QStringList{"Scale file success:"});
+    }
+
     void releasingTheManagerStopsAndJoinsItsJob()
     {
         vmctest::TempFolder folder;
