@@ -1,11 +1,47 @@
 #include "batch/BatchProcess.h"
 
+#include "batch/BatchCrop.h"
+#include "batch/BatchCropPreview.h"
+#include "batch/BatchProcessHost.h"
+#include "batch/BatchRenameRules.h"
+
 #include "util/KVLog.h"
 #include "util/KVTranslator.h"
 
+#include <framework/IFramework.h>
+#include <zopsdutil/ZoPsdParser.h>
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
 namespace {
+
 CBatchProcess *s_batchProcess = nullptr;
+
+QString translated(const QString &id, const QString &defaultText)
+{
+    return CKVTranslator::GetInstance()->getString(id, defaultText);
 }
+
+QString messageTitle()
+{
+    return translated(QStringLiteral("IDS_SETUP_MSG_TITLE"), QStringLiteral("Message"));
+}
+
+// The predicted output name of a picture job: its own name, or name.jpg for
+// the sources the jobs write as JPEG.
+QString predictedName(const QFileInfo &source)
+{
+    const QString suffix = source.suffix().toLower();
+    if (suffix == QLatin1String("gif") || suffix == QLatin1String("psd"))
+        return source.completeBaseName() + QStringLiteral(".jpg");
+    return source.fileName();
+}
+
+} // namespace
 
 CBatchProcess *CBatchProcess::GetInstance()
 {
@@ -25,33 +61,425 @@ void CBatchProcess::ReleaseInstance()
     s_batchProcess = nullptr;
 }
 
-namespace {
-
-void tellNotAvailable(CBatchProcess *batch, const QString &what)
+CBatchProcess::~CBatchProcess()
 {
-    writeLog(QStringLiteral("batch processing (") + what + QStringLiteral(") is not available yet"));
-    emit batch->notifyShowMessage(CKVTranslator::GetInstance()->getString(
-        QStringLiteral("IDS_BATCH_NOT_AVAILABLE"), QStringLiteral("Batch processing is not available yet.")));
+    // The thread's destructor stops the job and joins it.
+    delete m_thread;
 }
 
-} // namespace
-
-bool CBatchProcess::batchProcess(const QVariantMap &parameters)
+void CBatchProcess::setPreviewHost(IBatchPreviewHost *host)
 {
-    // The preview steps only ask for a new picture: nothing to tell there.
-    const QString command = parameters.value(QStringLiteral("cmdType")).toString();
-    if (command == QLatin1String("UpdateImage"))
-        writeLog(QStringLiteral("batch preview update: batch processing is not available yet"));
-    else
-        tellNotAvailable(this, command);
-    return false;
+    m_cropPreview.reset(host ? new CBatchCropPreview(*host, &CBatchCropPreview::loadPicture) : nullptr);
 }
 
-void CBatchProcess::showCropPreview()
+bool CBatchProcess::isJobRunning() const
 {
-    tellNotAvailable(this, QStringLiteral("crop preview"));
+    return m_thread && m_thread->isRunning();
 }
 
 void CBatchProcess::forceThreadEnd()
 {
+    if (m_thread)
+        m_thread->requestStop();
+}
+
+void CBatchProcess::setReplayMode(bool replay)
+{
+    m_replayMode = replay;
+    if (replay)
+        m_replayPaths.clear();
+}
+
+QString CBatchProcess::firstImageFolder() const
+{
+    return m_host ? QFileInfo(m_host->batchImageList().value(0)).path() : QString();
+}
+
+void CBatchProcess::showWarning(const QString &id, const QString &defaultText, const QString &tail)
+{
+    if (m_host)
+        m_host->showMessage(messageTitle(), translated(id, defaultText) + tail, QStringLiteral("OK"), QStringLiteral("WARNING"));
+}
+
+bool CBatchProcess::checkImagesSelected()
+{
+    if (m_host && !m_host->batchImageList().isEmpty())
+        return true;
+    resetProgress();
+    showWarning(QStringLiteral("IDS_NOT_SELECT_PIC"), QStringLiteral("Not select picture yet!"));
+    return false;
+}
+
+bool CBatchProcess::confirmOverwrite()
+{
+    const int answer = m_host->showMessage(
+        messageTitle(),
+        translated(QStringLiteral("IDS_BATCH_SAME_FILENAME"), QStringLiteral("Target file existed, overwrite?")),
+        QStringLiteral("YESNO"), QStringLiteral("WARNING"));
+    if (answer == 0)
+        return true;
+    if (answer == 1) {
+        m_keepBothOnConflict = true;
+        return true;
+    }
+    resetProgress();
+    return false;
+}
+
+bool CBatchProcess::sameFolderRefused(const QString &dest)
+{
+    const QString first = QFileInfo(m_host->batchImageList().value(0)).absolutePath();
+    if (QDir::cleanPath(first) != QDir::cleanPath(dest))
+        return false;
+    resetProgress();
+    showWarning(QStringLiteral("IDS_BATCH_SAME_DIRECTORY"),
+                QStringLiteral("Target directory is identical to the source, abort!"));
+    return true;
+}
+
+bool CBatchProcess::checkOutputSettings(const QVariantMap &parameters)
+{
+    const QString command = parameters.value(QStringLiteral("cmdType")).toString();
+    const QString dest = parameters.value(QStringLiteral("destDir")).toString();
+    const bool keep = parameters.value(QStringLiteral("idSaveSubDir")).toBool();
+    if (dest.isEmpty()) {
+        resetProgress();
+        showWarning(QStringLiteral("IDS_NOT_SELECT_DEST_DIR"), QStringLiteral("Not select destination directory yet!"));
+        return false;
+    }
+
+    // What refuses a command whatever the folder holds comes first.
+    QString base;
+    if (command == QLatin1String("BatchRename") || command == QLatin1String("BatchPdf2Png")) {
+        base = parameters.value(QStringLiteral("fileName")).toString();
+        const bool keepName = command == QLatin1String("BatchRename")
+                              && parameters.value(QStringLiteral("idKeepOriName")).toBool();
+        if (base.isEmpty() && !keepName) {
+            resetProgress();
+            showWarning(QStringLiteral("IDS_BATCH_NOTSET_FILENAME"), QStringLiteral("Not set target filename yet!"));
+            return false;
+        }
+    }
+
+    if (!QFileInfo(dest).isDir()) {
+        if (QDir().mkpath(dest) && QFileInfo(dest).isDir())
+            return true; // a new folder holds no conflicts
+        resetProgress();
+        showWarning(QStringLiteral("IDS_INVALID_DEST_DIR"), QStringLiteral("Invalid destination directory!"));
+        return false;
+    }
+
+    if (command == QLatin1String("BatchGenPDF") || command == QLatin1String("BatchPic2Video"))
+        return true;
+
+    const QStringList images = m_host->batchImageList();
+    const QString root = m_host->batchRootFolder();
+    const bool numbered = command == QLatin1String("BatchRename") || command == QLatin1String("BatchPdf2Png");
+    if (!numbered && sameFolderRefused(dest))
+        return false;
+
+    const QString serial = parameters.value(QStringLiteral("serialNum")).toString();
+    const qint64 first = serial.toLongLong();
+    const QString connector = parameters.value(QStringLiteral("connector")).toString();
+    const bool keepName = parameters.value(QStringLiteral("idKeepOriName")).toBool();
+    for (int i = 0; i < images.size(); ++i) {
+        const QFileInfo source(images.at(i));
+        const QString folder = keep ? CBatchJob::subFolderOf(dest, images.at(i), root) : dest;
+        QString predicted;
+        if (command == QLatin1String("BatchTransform")) {
+            predicted = QStringLiteral("%1/%2.%3")
+                            .arg(folder, source.completeBaseName(),
+                                 parameters.value(QStringLiteral("fileFormat")).toString());
+        } else if (numbered) {
+            const QString name = command == QLatin1String("BatchRename") && keepName ? source.completeBaseName() : base;
+            const QString number = QString::number(first + i).rightJustified(serial.size(), QLatin1Char('0'));
+            const QString suffix = command == QLatin1String("BatchPdf2Png") ? QStringLiteral("png") : source.suffix();
+            predicted = QStringLiteral("%1/%2%3%4.%5").arg(folder, name, connector, number, suffix);
+        } else {
+            predicted = folder + QLatin1Char('/') + predictedName(source);
+        }
+        if (QFileInfo::exists(predicted))
+            return confirmOverwrite();
+    }
+    return true;
+}
+
+bool CBatchProcess::batchProcess(const QVariantMap &parameters)
+{
+    if (!parameters.contains(QStringLiteral("cmdType")))
+        return false;
+    const QString command = parameters.value(QStringLiteral("cmdType")).toString();
+    m_commandName = command;
+    const bool isSourceDir = parameters.value(QStringLiteral("isSourceDir")).toBool();
+
+    if (!m_host) {
+        writeLog(QStringLiteral("batch command without a window: ") + command);
+        return false;
+    }
+    if (command == QLatin1String("getImagesSize")) {
+        emit notifySelectedImagesSize(getImagesSize());
+        return true;
+    }
+    if (command == QLatin1String("UpdateImage")) {
+        const int type = parameters.value(QStringLiteral("previewImageType")).toInt();
+        if (type == 2) {
+            if (m_cropPreview)
+                m_cropPreview->update();
+        } else
+            writeLog(QStringLiteral("batch watermark preview update: not there yet"));
+        return true;
+    }
+
+    // A word without a job is refused before anything is asked: it would
+    // run whatever job came before it.
+    static const QStringList kJobs = {QStringLiteral("BatchTransform"), QStringLiteral("BatchRotate"),
+                                      QStringLiteral("BatchScale_0"),   QStringLiteral("BatchScale_1"),
+                                      QStringLiteral("BatchCrop"),      QStringLiteral("BatchRename")};
+    static const QStringList kLaterJobs = {QStringLiteral("BatchWatermark"), QStringLiteral("BatchGenPDF"),
+                                           QStringLiteral("BatchPdf2Png"), QStringLiteral("BatchPic2Video")};
+    if (!kJobs.contains(command)) {
+        writeLog(QStringLiteral("batch command refused: ") + command);
+        resetProgress();
+        if (kLaterJobs.contains(command))
+            showWarning(QStringLiteral("IDS_BATCH_JOB_NOT_AVAILABLE"),
+                        QStringLiteral("This batch job is not available yet."));
+        else
+            showWarning(QStringLiteral("IDS_BATCH_UNKNOWN_COMMAND"), QStringLiteral("Unknown batch command."));
+        return false;
+    }
+
+    // One job at a time: nothing a running job reads changes under it.
+    QPointer<CBatchProcess> self(this);
+    waitForJob();
+    if (!self)
+        return false; // released while waiting
+    // The next preview decodes its picture again.
+    if (m_cropPreview)
+        m_cropPreview->forget();
+    if (!checkImagesSelected())
+        return false;
+    m_keepBothOnConflict = false;
+    // Values no folder can make right are refused before any folder is made
+    // or the overwrite question asked, also for outputs beside the sources.
+    if (command == QLatin1String("BatchTransform")) {
+        const QString format = parameters.value(QStringLiteral("fileFormat")).toString().toLower();
+        if (format == QLatin1String("gif") || format == QLatin1String("zqd") || format.isEmpty()) {
+            resetProgress();
+            showWarning(QStringLiteral("IDS_BATCH_FORMAT_NOT_SUPPORTED"),
+                        QStringLiteral("Target format not supported yet!"));
+            return false;
+        }
+    }
+    if (command.startsWith(QLatin1String("BatchScale_"))
+        && (parameters.value(QStringLiteral("width")).toInt() == 0
+            || parameters.value(QStringLiteral("height")).toInt() == 0)) {
+        showWarning(QStringLiteral("IDS_BATCH_NOTSET_ZERO"), QStringLiteral("Wide or height cannot be set to 0!"));
+        return false;
+    }
+    if (command == QLatin1String("BatchRename")) {
+        if (isSourceDir && parameters.value(QStringLiteral("fileName")).toString().isEmpty()
+            && !parameters.value(QStringLiteral("idKeepOriName")).toBool()) {
+            resetProgress();
+            showWarning(QStringLiteral("IDS_BATCH_NOTSET_FILENAME"), QStringLiteral("Not set target filename yet!"));
+            return false;
+        }
+        // Names with characters no file name can hold (the page drops them as typed).
+        const QString refused = BatchRename::refusal(parameters);
+        if (!refused.isEmpty()) {
+            resetProgress();
+            m_host->showMessage(messageTitle(), refused, QStringLiteral("OK"), QStringLiteral("WARNING"));
+            return false;
+        }
+    }
+    if (!isSourceDir && !checkOutputSettings(parameters)) {
+        m_keepBothOnConflict = false;
+        return false;
+    }
+    if (!prepareJob(command, parameters, isSourceDir)) {
+        m_keepBothOnConflict = false;
+        return false;
+    }
+    startJobThread();
+    return true;
+}
+
+bool CBatchProcess::prepareJob(const QString &command, const QVariantMap &parameters, bool isSourceDir)
+{
+    BatchJobSettings job;
+    job.command = command;
+    job.params = parameters;
+    job.saveSubDir = parameters.value(QStringLiteral("idSaveSubDir")).toBool();
+    job.destDir = isSourceDir ? firstImageFolder() : parameters.value(QStringLiteral("destDir")).toString();
+
+    if (command == QLatin1String("BatchTransform")) {
+        job.jobKind = QStringLiteral("Transform");
+        job.fileFormat = parameters.value(QStringLiteral("fileFormat")).toString();
+        job.quality = parameters.value(QStringLiteral("quality"), 100).toInt();
+    } else if (command == QLatin1String("BatchScale_0") || command == QLatin1String("BatchScale_1")) {
+        job.zoomOverwrite = isSourceDir ? parameters.value(QStringLiteral("isOverwrite")).toBool() : true;
+        job.width = parameters.value(QStringLiteral("width")).toInt();
+        job.height = parameters.value(QStringLiteral("height")).toInt();
+        job.keepRatio = parameters.value(QStringLiteral("keepRatio")).toBool();
+        job.forceAmplify = parameters.value(QStringLiteral("forceAmplify")).toBool();
+        job.jobKind = command == QLatin1String("BatchScale_0") ? QStringLiteral("Zoom_0") : QStringLiteral("Zoom_1");
+    } else if (command == QLatin1String("BatchRotate")) {
+        job.jobKind = QStringLiteral("Rotate");
+    } else if (command == QLatin1String("BatchRename")) {
+        // Beside the sources the output folder checks did not run: the overwrite
+        // question holds all the same.
+        if (isSourceDir) {
+            const QStringList existing = BatchRename::existingTargets(
+                parameters, m_host->batchImageList(), [](const QString &source) { return QFileInfo(source).path(); });
+            if (!existing.isEmpty() && !confirmOverwrite())
+                return false;
+        }
+        job.jobKind = QStringLiteral("Rename");
+    } else if (command == QLatin1String("BatchCrop")) {
+        const bool goOn = batchCropPrecheck(parameters, getImagesSize(), [this] {
+            return m_host->showMessage(messageTitle(),
+                                       translated(QStringLiteral("IDS_CROP_OVERSIZE_TIPS"),
+                                                  QStringLiteral("Crop area exceed image size, continue?")),
+                                       QStringLiteral("YESNO"), QStringLiteral("WARNING"))
+                   == 0;
+        });
+        if (!goOn) {
+            resetProgress();
+            return false;
+        }
+        job.jobKind = QStringLiteral("Crop");
+    }
+
+    job.images = m_host->batchImageList();
+    job.rootFolder = m_host->batchRootFolder();
+    job.keepBothOnConflict = m_keepBothOnConflict;
+    job.replayMode = m_replayMode;
+    job.replayPaths = m_replayPaths;
+    for (const auto &label : kBatchJobLabels) {
+        if (!label[0])
+            break;
+        job.labels.insert(QLatin1String(label[0]), translated(QLatin1String(label[0]), QString::fromUtf8(label[1])));
+    }
+    m_job = job;
+    return true;
+}
+
+void CBatchProcess::waitForJob()
+{
+    // A command that comes while another one waits waits too; the loop runs
+    // until no job runs, so the later one starts after the earlier.
+    // QThread sends finished a moment before isRunning() turns false, so a
+    // look every 20 ms ends the wait should that signal have gone by.
+    QPointer<CBatchProcess> self(this);
+    while (self && isJobRunning()) {
+        QEventLoop loop;
+        connect(m_thread, &QThread::finished, &loop, &QEventLoop::quit);
+        connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
+        QTimer look;
+        connect(&look, &QTimer::timeout, &loop, [&loop, thread = QPointer<CBatchProcessThread>(m_thread)] {
+            if (!thread || !thread->isRunning())
+                loop.quit();
+        });
+        look.start(20);
+        loop.exec();
+    }
+    // The replay chain goes on from the outputs of the job that ended.
+    if (self && m_thread && m_replayMode)
+        m_replayPaths = m_thread->settings().replayPaths;
+}
+
+void CBatchProcess::startJobThread()
+{
+    waitForJob();
+    delete m_thread;
+    m_thread = new CBatchProcessThread(m_job);
+    m_keepBothOnConflict = false;
+    CBatchProcessThread *thread = m_thread;
+    connect(thread, &CBatchProcessThread::jobProgress, this, &CBatchProcess::updatePageMoreProgressBar,
+            Qt::QueuedConnection);
+    connect(
+        thread, &CBatchProcessThread::jobMessage, this,
+        [this](const QString &id, const QString &defaultText, const QString &tail) {
+            emit notifyShowMessage(translated(id, defaultText) + tail);
+        },
+        Qt::QueuedConnection);
+    connect(
+        thread, &CBatchProcessThread::jobFailedFiles, this,
+        [this](const QStringList &names) { emit notifyShowMessage(failedFilesText(names)); }, Qt::QueuedConnection);
+    connect(thread, &QThread::finished, this, &CBatchProcess::jobFinished, Qt::QueuedConnection);
+    thread->start(QThread::InheritPriority);
+}
+
+void CBatchProcess::showCropPreview()
+{
+    if (m_cropPreview)
+        m_cropPreview->showBig();
+}
+
+QString CBatchProcess::failedFilesText(const QStringList &names)
+{
+    return translated(QStringLiteral("IDS_BATCH_PROCESS_FALIED"),
+              QStringLiteral("The following image processing failed. Please confirm the file path and properties and "
+                             "try again"))
+           + QStringLiteral(":\n") + names.join(QStringLiteral(", "));
+}
+
+QImageEx CBatchProcess::loadPsdImage(const QString &path, QImageEx::ProgressCallback hook, void *context)
+{
+    QImageEx image;
+    if (!QFileInfo::exists(path))
+        return image;
+    image.setProgressCallback(hook, context);
+    CZoPsdParser parser;
+    if (parser.openPsd(path))
+        parser.readCompositImage(image);
+    parser.closePsd();
+    return image;
+}
+
+QVariantList CBatchProcess::getImagesSize()
+{
+    QVariantList sizes;
+    if (!m_host)
+        return sizes;
+    for (const QString &path : m_host->batchImageList()) {
+        const QString suffix = QFileInfo(path).suffix().toLower();
+        QSize size;
+        if (CBatchJob::isNativeDocument(suffix)) {
+            QImage preview;
+            if (getBrumellePreviewImage(preview, path))
+                size = preview.size();
+        } else if (suffix == QLatin1String("psd")) {
+            CZoPsdParser parser;
+            if (parser.openPsd(path))
+                size = parser.getPsdSize();
+        } else {
+            size = m_host->imageSize(path, true);
+        }
+        sizes << QVariant::fromValue(size);
+    }
+    return sizes;
+}
+
+// ---- CBatchProcessThread --------------------------------------------------------
+
+// Running from the start: a stop asked for before run() begins holds.
+CBatchProcessThread::CBatchProcessThread(const BatchJobSettings &settings) : m_settings(settings)
+{
+    m_running.store(true);
+}
+
+CBatchProcessThread::~CBatchProcessThread()
+{
+    m_running.store(false);
+    requestInterruption();
+    quit();
+    wait();
+}
+
+void CBatchProcessThread::run()
+{
+    CBatchJob job(*this, m_settings, m_running);
+    dispatch(job);
+    m_settings.replayPaths = job.settings().replayPaths;
+    m_running.store(false);
 }

@@ -28,6 +28,7 @@ set(VMC_ASAN_TARGETS
   vmc_materials test_materials vmc_ai test_ai
   test_document test_imaging test_vpfront test_app test_mainwindow
   vmc_viewer test_viewer
+  vmc_batch test_batch
   fmlcore eqscribe test_fmlcore test_eqscribe)
 # Every program folder is here; the suites that stay in the plain folder are
 # those that need full speed or a tool of their own (servicekeys, usagerecord,
@@ -46,8 +47,9 @@ set(VMC_ASAN_TARGETS
 # test_formats the Photoshop import, which cancels the reader while its
 # threads decode, test_ai the AI task scheduler's worker and the AI batch
 # save, test_viewer the picture records decoded ahead on the global
-# thread pool, and test_document the load controller's picture decoding
-# and the pictures an insert of several files decodes ahead. test_util (the
+# thread pool, test_batch the batch manager's job thread, and test_document
+# the load controller's picture decoding and the pictures an insert of
+# several files decodes ahead. test_util (the
 # user-record manager's writer and merger threads) stays out while its log and
 # file-append tests drive their writers through QtConcurrent::blockingMap, whose
 # engine the tool cannot follow.
@@ -59,6 +61,7 @@ set(VMC_TSAN_TARGETS
   vmc_net test_net vmc_web test_web vmc_ai test_ai
   vmc_formats test_formats test_formats_threads
   vmc_viewer test_viewer
+  vmc_batch test_batch
   vmc_document test_document)
 
 set(VMC_FUZZ_TARGETS

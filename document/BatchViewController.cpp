@@ -267,9 +267,9 @@ void CBatchViewController::showCropPreview(double x, double y, double w, double 
         m_host.showInformationBox(batchText("IDS_NOT_SELECT_PIC", "Not select picture yet!"));
         return;
     }
+    // Over the whole window: the picture and its frame are seen whole.
     const QSize size = m_host.windowSize();
-    const int left = int(-357 * double(CKVAppSetting::GetInstance()->getObjectWidthRatio()));
-    m_host.showDialog(QStringLiteral("KvPageMoreCropPreview.qml"), QString(), false, left, 0, size.width(),
+    m_host.showDialog(QStringLiteral("KvPageMoreCropPreview.qml"), QString(), false, 0, 0, size.width(),
                       size.height());
     emit notifySelectedImageIndex(m_previewIndex, m_count);
     emit notifyCropPreviewParas(x, y, w, h, cropAlignType);

@@ -2096,6 +2096,8 @@ signals:
     void notifyDorpImageIndex(int index);
     void notifyUpdatePreview();
     void notifySelectedImagesSize(const QVariantList &list);
+    // The batch page's bar: curValue of total; reaching total hides it.
+    void updatePageMoreProgressBar(float curValue, int total);
     void notifyCropPreviewParas(double x, double y, double w, double h, const QString &type);
 public:
     // ---- end of the picture browser ----

@@ -61,6 +61,13 @@ void CKVMainWindowBrowserHost::attach(CKVMainWindow *window, CKVMainWindowPrivat
     QObject::connect(d.batchView, &V::callQmlRefeshImg, window, &W::callQmlRefeshImg);
     QObject::connect(d.batchView, &V::notifySelectedImagesSize, window, &W::notifySelectedImagesSize);
     QObject::connect(d.batchView, &V::notifyCropPreviewParas, window, &W::notifyCropPreviewParas);
+
+    host->m_batchView = d.batchView;
+    CBatchProcess *batch = CBatchProcess::GetInstance();
+    batch->setHost(host);
+    batch->setPreviewHost(host);
+    QObject::connect(batch, &CBatchProcess::updatePageMoreProgressBar, window, &W::updatePageMoreProgressBar);
+    QObject::connect(batch, &CBatchProcess::notifySelectedImagesSize, window, &W::notifySelectedImagesSize);
 }
 
 // ---- shared ------------------------------------------------------------------------
@@ -288,6 +295,39 @@ void CKVMainWindowBrowserHost::stopBatchThread()
 {
     if (CBatchProcess *batch = CBatchProcess::existingInstance())
         batch->forceThreadEnd();
+}
+
+// ---- IBatchProcessHost --------------------------------------------------------------
+
+QStringList CKVMainWindowBrowserHost::batchImageList()
+{
+    return m_batchView ? m_batchView->selectedImages() : QStringList();
+}
+
+QString CKVMainWindowBrowserHost::batchRootFolder()
+{
+    return m_window->getCurrentFolder();
+}
+
+int CKVMainWindowBrowserHost::showMessage(const QString &title, const QString &text, const QString &buttons,
+                                          const QString &icon)
+{
+    return m_window->showMessage(title, text, buttons, icon);
+}
+
+QSize CKVMainWindowBrowserHost::imageSize(const QString &path, bool allowCache)
+{
+    return m_window->getImageSize(path, allowCache);
+}
+
+int CKVMainWindowBrowserHost::batchPreviewIndex()
+{
+    return m_batchView ? m_batchView->previewIndex() : -1;
+}
+
+void CKVMainWindowBrowserHost::refreshPreviewPages()
+{
+    emit m_window->callQmlRefeshImg();
 }
 
 void CKVMainWindowBrowserHost::listFolder(const QString &folder, const QString &fileFormat)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "batch/BatchCropPreview.h"
+#include "batch/BatchProcessHost.h"
 #include "document/BatchViewHost.h"
 #include "document/PictureBrowserHost.h"
 
@@ -7,12 +9,17 @@
 
 class CKVMainWindow;
 class CKVMainWindowPrivate;
+class CBatchViewController;
 
 // The window's side of the picture browser and the batch view: the image
 // viewer, the pages, the open road, the folder scanners and the batch
 // manager. A child of the window, so a controller never calls a window that
 // is gone.
-class CKVMainWindowBrowserHost : public QObject, public IPictureBrowserHost, public IBatchViewHost
+class CKVMainWindowBrowserHost : public QObject,
+                                 public IPictureBrowserHost,
+                                 public IBatchViewHost,
+                                 public IBatchProcessHost,
+                                 public IBatchPreviewHost
 {
     Q_OBJECT
 
@@ -74,6 +81,22 @@ public:
     void showWarning(const QString &title, const QString &text) override;
     void showInformationBox(const QString &text) override;
 
+    // IBatchProcessHost
+    QStringList batchImageList() override;
+    QString batchRootFolder() override;
+    int showMessage(const QString &title, const QString &text, const QString &buttons, const QString &icon) override;
+    QSize imageSize(const QString &path, bool allowCache) override;
+
+    // IBatchPreviewHost
+    QStringList batchImages() override { return batchImageList(); }
+    int batchPreviewIndex() override;
+    bool setPreviewPicture(const QString &provider, const QImage &image) override
+    {
+        return setProviderImage(provider, image);
+    }
+    void refreshPreviewPages() override;
+
 private:
     CKVMainWindow *m_window;
+    CBatchViewController *m_batchView = nullptr;
 };

@@ -215,6 +215,11 @@ void CKVMainWindowDialogWindow::resetBatchImageIndex()
     m_window->d->batchView->setPreviewIndex(-1);
 }
 
+void CKVMainWindowDialogWindow::stopBatchJob()
+{
+    m_window->batchProcessForceThreadEnd();
+}
+
 void CKVMainWindowDialogWindow::setFilterUiShown(bool shown)
 {
     IFramework *framework = m_window->d->notifier->framework();

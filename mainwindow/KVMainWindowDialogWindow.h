@@ -30,6 +30,7 @@ public:
     QQuickImageProvider *newPictureProvider() override;
     void colorLevelPageOpened() override;
     void resetBatchImageIndex() override;
+    void stopBatchJob() override;
     void setFilterUiShown(bool shown) override;
     void showPictureViewer() override;
     void hidePictureViewer() override;

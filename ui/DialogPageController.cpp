@@ -128,6 +128,7 @@ void CDialogPageController::lowerOpenFlags(const QString &qmlName)
     } else if (qmlName == QLatin1String(kPuzzlePage)) {
         m_dialogs->removePuzzleTempFiles();
     } else if (qmlName == QLatin1String(kPageMorePage)) {
+        m_host->stopBatchJob();
         m_dialogs->closeDialog(QStringLiteral("KvPageMoreShowOnePic.qml"));
         m_dialogs->closeDialog(QStringLiteral("KvPageMoreCropPreview.qml"));
         m_batchPage = QStringLiteral("rename");

@@ -35,6 +35,8 @@ public:
     virtual void setShortcutsEnabled(bool enabled) = 0;
     // The browse page and the batch pages start with no picture chosen.
     virtual void resetBatchImageIndex() = 0;
+    // The running batch job, if any, stops (the batch page closed).
+    virtual void stopBatchJob() = 0;
     // The effect filters draw their on-canvas handles while their dialog is up.
     virtual void setFilterUiShown(bool shown) = 0;
     // The browse page's picture viewer, over the work area left of the right panel.

@@ -4,7 +4,8 @@ import Velmora.Ui 1.0
 
 // The batch-processing page over the whole window: the pictures of the
 // current folder, picked in order for a batch job, with the folder chooser,
-// select all and clear. The job pages come with batch processing.
+// select all and clear; beside them the task pages, and below the bar of a
+// running job with its Stop.
 Rectangle {
     id: page
 
@@ -14,6 +15,17 @@ Rectangle {
     readonly property var mainWindow: typeof appMainWindow !== "undefined" ? appMainWindow : null
     property int oldPageIndex: 0
     property int selectedCount: 0
+    property real jobValue: 1
+    property int jobTotal: 1
+    readonly property bool jobRunning: jobValue < jobTotal
+    // The task pages, each KvPageMoreBatch<name>.qml.
+    readonly property var tasks: [
+        { "name": "Transform", "text": Tr.s("IDS_BATCH_TRANSFORM", "Transform") },
+        { "name": "Rotate", "text": Tr.s("IDS_LABEL_ROTATE", "Rotate") },
+        { "name": "Zoom", "text": Tr.s("IDS_LABEL_SCALE", "Scale") },
+        { "name": "Crop", "text": Tr.s("IDS_CROPPING", "Crop") },
+        { "name": "Rename", "text": Tr.s("IDS_BATCH_RENAME", "Rename") }
+    ]
 
     function exit() {
         if (!mainWindow)
@@ -46,6 +58,10 @@ Rectangle {
                 page.oldPageIndex = Number(old)
         }
         function onNotifySelectedImages(count) { page.selectedCount = count }
+        function onUpdatePageMoreProgressBar(curValue, total) {
+            page.jobValue = curValue
+            page.jobTotal = total
+        }
     }
 
     ColumnLayout {
@@ -99,9 +115,75 @@ Rectangle {
             }
         }
 
-        KvPageMorePicView {
+        RowLayout {
             Layout.fillWidth: true
             Layout.fillHeight: true
+            spacing: Theme.gapM
+
+            KvPageMorePicView {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+            }
+
+            ColumnLayout {
+                Layout.fillWidth: false
+                Layout.preferredWidth: Math.min(Theme.w(520), page.width / 2)
+                Layout.maximumWidth: Layout.preferredWidth
+                Layout.fillHeight: true
+                spacing: Theme.gapS
+
+                Flow {
+                    Layout.fillWidth: true
+                    spacing: Theme.gapS
+                    Repeater {
+                        id: taskTabs
+                        model: page.tasks
+                        UiTabButton {
+                            objectName: "batchTask" + modelData.name
+                            text: modelData.text
+                            checked: taskLoader.task === modelData.name
+                            onClicked: taskLoader.task = modelData.name
+                        }
+                    }
+                }
+                Loader {
+                    id: taskLoader
+                    objectName: "batchTaskPage"
+                    property string task: "Transform"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    source: "KvPageMoreBatch" + task + ".qml"
+                }
+            }
+        }
+
+        RowLayout {
+            objectName: "batchProgress"
+            Layout.fillWidth: true
+            visible: page.jobRunning
+            spacing: Theme.gapS
+            Rectangle {
+                Layout.fillWidth: true
+                Layout.preferredHeight: Theme.px(8)
+                radius: height / 2
+                color: Theme.colors.btnDisabled
+                Rectangle {
+                    width: parent.width * Math.max(0, Math.min(1, page.jobValue / Math.max(1, page.jobTotal)))
+                    height: parent.height
+                    radius: parent.radius
+                    color: Theme.colors.btnPrimaryNormal
+                }
+            }
+            UiLabel {
+                objectName: "batchProgressText"
+                text: Math.floor(page.jobValue) + " / " + page.jobTotal
+            }
+            UiButton {
+                objectName: "batchStop"
+                text: Tr.s("IDS_BATCH_STOP", "Stop")
+                Accessible.name: text
+                onClicked: if (page.mainWindow) page.mainWindow.batchProcessForceThreadEnd()
+            }
         }
     }
 }

@@ -253,6 +253,10 @@ private slots:
         QTest::newRow("smart beauty") << "KvOpenSmartBeautyDialog.qml"
                                       << "strAppID=2&image_width=0&image_heigth=0&image_size=0" << true << true;
         QTest::newRow("new adjustment layer") << "KvObjAdjustLayer.qml" << "" << false << true;
+        QTest::newRow("batch page") << "KvPageMoreMain.qml" << "" << false << false;
+        QTest::newRow("batch transform") << "KvPageMoreBatchTransform.qml" << "" << false << false;
+        QTest::newRow("batch rotate") << "KvPageMoreBatchRotate.qml" << "" << false << false;
+        QTest::newRow("batch zoom") << "KvPageMoreBatchZoom.qml" << "" << false << false;
         QTest::newRow("divide slices") << "KvDevideSliceDialog.qml" << "" << true << true;
         QTest::newRow("edit slice") << "KvEditSlice.qml" << "" << true << true;
         QTest::newRow("export slices") << "KvExportSlicingDialog.qml" << "" << true << true;
@@ -336,6 +340,9 @@ private slots:
         QTest::newRow("collage cell") << "PuzzleImg.qml" << "" << false << false;
         QTest::newRow("batch page") << "KvPageMoreMain.qml" << "oldPageIndex=0" << false << false;
         QTest::newRow("batch picture grid") << "KvPageMorePicView.qml" << "" << false << false;
+        QTest::newRow("batch crop") << "KvPageMoreBatchCrop.qml" << "" << false << false;
+        QTest::newRow("batch rename") << "KvPageMoreBatchRename.qml" << "" << false << false;
+        QTest::newRow("big crop preview") << "KvPageMoreCropPreview.qml" << "" << false << false;
         QTest::newRow("local videos") << "KvLocalVideoPage.qml" << "" << false << false;
         QTest::newRow("text to speech") << "KvTextToSpeech.qml" << "" << true << true;
         QTest::newRow("motion paths") << "KvMotionPathSelection.qml" << "" << true << true;

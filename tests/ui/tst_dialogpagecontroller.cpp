@@ -69,6 +69,7 @@ public:
     void colorLevelPageOpened() override { calls << QStringLiteral("levels opened"); }
     void setShortcutsEnabled(bool enabled) override { shortcuts = enabled; }
     void resetBatchImageIndex() override { calls << QStringLiteral("batch index reset"); }
+    void stopBatchJob() override { calls << QStringLiteral("batch job stopped"); }
     void setFilterUiShown(bool shown) override { calls << (shown ? QStringLiteral("filter on") : QStringLiteral("filter off")); }
     void showPictureViewer() override { calls << QStringLiteral("viewer shown"); }
     void hidePictureViewer() override { calls << QStringLiteral("viewer hidden"); }
@@ -365,6 +366,7 @@ private slots:
         QVERIFY(!m_pages->isPageFlagSet(DialogPageFlag::CropPreview));
         QVERIFY(!m_pages->isPageFlagSet(DialogPageFlag::WatermarkPreview));
         QCOMPARE(m_pages->batchPage(), QStringLiteral("rename"));
+        QVERIFY(m_host->calls.contains(QStringLiteral("batch job stopped")));
     }
 
     void closingThePuzzleDeletesItsTemporaryFiles()

@@ -1,7 +1,9 @@
 #include "JpegColour.h"
 
+#include <QIODevice>
 #include <QMap>
 
+#include <algorithm>
 #include <csetjmp>
 #include <limits>
 #include <cstdio>
@@ -9,6 +11,102 @@
 #include <jpeglib.h>
 
 namespace qimageex {
+
+namespace {
+
+// Bytes of a device read in chunks; -1 at its end.
+class ByteSource
+{
+public:
+    explicit ByteSource(QIODevice &device) : m_device(device) {}
+    int next()
+    {
+        if (m_pos == m_chunk.size()) {
+            m_chunk = m_device.read(64 * 1024);
+            m_pos = 0;
+            if (m_chunk.isEmpty())
+                return -1;
+        }
+        return quint8(m_chunk.at(m_pos++));
+    }
+    bool skip(qint64 count)
+    {
+        while (count > 0) {
+            if (m_pos == m_chunk.size()) {
+                m_chunk = m_device.read(64 * 1024);
+                m_pos = 0;
+                if (m_chunk.isEmpty())
+                    return false;
+            }
+            const qint64 step = std::min<qint64>(count, m_chunk.size() - m_pos);
+            m_pos += int(step);
+            count -= step;
+        }
+        return true;
+    }
+
+private:
+    QIODevice &m_device;
+    QByteArray m_chunk;
+    int m_pos = 0;
+};
+
+} // namespace
+
+bool jpegIsComplete(QIODevice &device)
+{
+    ByteSource bytes(device);
+    if (bytes.next() != 0xFF || bytes.next() != 0xD8)
+        return false;
+    int marker = -1; // a marker met inside a scan's data
+    for (;;) {
+        int code = marker;
+        marker = -1;
+        if (code < 0) {
+            int byte = bytes.next();
+            while (byte >= 0 && byte != 0xFF)
+                byte = bytes.next(); // stray bytes between segments
+            if (byte < 0)
+                return false;
+            do
+                code = bytes.next();
+            while (code == 0xFF); // fill bytes
+            if (code < 0)
+                return false;
+        }
+        if (code == 0xD9)
+            return true;
+        if (code == 0x01 || code == 0x00 || (code >= 0xD0 && code <= 0xD7))
+            continue;
+        const int high = bytes.next();
+        const int low = bytes.next();
+        if (high < 0 || low < 0)
+            return false;
+        const int length = (high << 8) | low;
+        if (length < 2 || !bytes.skip(length - 2))
+            return false;
+        if (code != 0xDA)
+            continue;
+        // Entropy-coded data: 0xFF is followed by 0x00 (a stuffed byte), a
+        // restart marker, more 0xFF, or the next marker.
+        for (;;) {
+            int byte = bytes.next();
+            if (byte < 0)
+                return false;
+            if (byte != 0xFF)
+                continue;
+            do
+                byte = bytes.next();
+            while (byte == 0xFF);
+            if (byte < 0)
+                return false;
+            if (byte == 0x00 || (byte >= 0xD0 && byte <= 0xD7))
+                continue;
+            marker = byte;
+            break;
+        }
+    }
+}
 
 bool readJpegColourInfo(const QByteArray &head, JpegColourInfo &info)
 {

@@ -11,11 +11,13 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QMutex>
+#include <QPainter>
 #include <QSaveFile>
 #include <QSet>
 #include <QTransform>
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -29,6 +31,7 @@ struct QImageExData
     QList<QImage> channels;
     bool cmyk = false;
     int loadMode = 0;
+    bool autoTransform = false;
     QImageEx *next = nullptr;
     QImageEx::ProgressCallback progress = nullptr;
     void *progressContext = nullptr;
@@ -54,6 +57,7 @@ struct QImageExData
         data->channels = other.channels;
         data->cmyk = other.cmyk;
         data->loadMode = other.loadMode;
+        data->autoTransform = other.autoTransform;
         return data;
     }
 };
@@ -227,6 +231,91 @@ QImage QImageEx::imageForWriting() const
     return copy;
 }
 
+namespace {
+
+// Passes reads and writes through to another device and tells the progress
+// hook how far they got: reads against the device's size, writes against an
+// estimate of the file's size. A false answer fails the read, or the save.
+class ProgressDevice : public QIODevice
+{
+public:
+    ProgressDevice(QIODevice &inner, const QImageEx &image, qint64 expected)
+        : m_inner(inner), m_image(image), m_expected(std::max<qint64>(1, expected))
+    {
+    }
+
+    bool open(OpenMode mode) override { return QIODevice::open(mode | QIODevice::Unbuffered); }
+    bool isSequential() const override { return m_inner.isSequential(); }
+    qint64 size() const override { return m_inner.size(); }
+    bool seek(qint64 pos) override { return QIODevice::seek(pos) && m_inner.seek(pos); }
+    bool stopped() const { return m_stopped; }
+
+    // The last report, at the end of a finished read or write.
+    bool finish() { return report(100); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (m_stopped)
+            return -1;
+        const qint64 got = m_inner.read(data, maxSize);
+        if (got > 0 && !report(int(std::min<qint64>(99, m_inner.pos() * 100 / m_expected))))
+            return -1;
+        return got;
+    }
+
+    // After a stop the rest is dropped unwritten but taken as written: an
+    // encoder that meets a failed write may leave its buffers behind (Qt's
+    // PNG writer does), and the save fails afterwards all the same.
+    qint64 writeData(const char *data, qint64 maxSize) override
+    {
+        if (m_stopped)
+            return maxSize;
+        const qint64 put = m_inner.write(data, maxSize);
+        if (put > 0)
+            report(int(std::min<qint64>(99, m_inner.pos() * 100 / m_expected)));
+        return put;
+    }
+
+private:
+    bool report(int percent)
+    {
+        if (percent == m_lastPercent)
+            return !m_stopped;
+        m_lastPercent = percent;
+        if (!m_image.reportProgress(percent))
+            m_stopped = true;
+        return !m_stopped;
+    }
+
+    QIODevice &m_inner;
+    const QImageEx &m_image;
+    qint64 m_expected;
+    int m_lastPercent = -1;
+    bool m_stopped = false;
+};
+
+// What a written file is likely to take: compressed formats a fraction of the pixels.
+qint64 expectedFileBytes(const QImage &image, const QByteArray &format)
+{
+    const qint64 raw = qint64(image.width()) * image.height() * std::max(1, image.depth() / 8);
+    const QByteArray lower = format.toLower();
+    if (lower == "jpg" || lower == "jpeg" || lower == "webp")
+        return raw / 10;
+    if (lower == "png" || lower == "tif" || lower == "tiff")
+        return raw / 2;
+    return raw;
+}
+
+// Rows per band of the banded scaling and rotation: about 4 MiB of output.
+int bandRows(int width, int depth)
+{
+    const qint64 rowBytes = std::max<qint64>(1, qint64(width) * std::max(1, depth / 8));
+    return int(std::clamp<qint64>((4 << 20) / rowBytes, 1, 1 << 16));
+}
+
+} // namespace
+
 bool QImageEx::save(const QString &fileName, const char *format, int quality) const
 {
     if (isNull() || fileName.isEmpty())
@@ -234,9 +323,17 @@ bool QImageEx::save(const QString &fileName, const char *format, int quality) co
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    QImageWriter writer(&file, format ? QByteArray(format) : QFileInfo(fileName).suffix().toLatin1());
+    const QByteArray formatName = format ? QByteArray(format) : QFileInfo(fileName).suffix().toLatin1();
+    std::unique_ptr<ProgressDevice> counted;
+    QIODevice *target = &file;
+    if (m_ex->progress) {
+        counted = std::make_unique<ProgressDevice>(file, *this, expectedFileBytes(*this, formatName));
+        counted->open(QIODevice::WriteOnly);
+        target = counted.get();
+    }
+    QImageWriter writer(target, formatName);
     writer.setQuality(quality);
-    if (!writer.write(imageForWriting())) {
+    if (!writer.write(imageForWriting()) || (counted && (counted->stopped() || !counted->finish()))) {
         file.cancelWriting();
         return false;
     }
@@ -299,15 +396,115 @@ int QImageEx::loadMode() const
     return m_ex->loadMode;
 }
 
-QImageEx QImageEx::rotated(int angle, int mode) const
+void QImageEx::setAutoTransform(bool apply)
 {
-    QImageEx turned = QImageEx(transformed(QTransform().rotate(angle), Qt::SmoothTransformation));
+    m_ex->autoTransform = apply;
+}
+
+bool QImageEx::autoTransform() const
+{
+    return m_ex->autoTransform;
+}
+
+QImageEx QImageEx::rotated(double angle, unsigned mode) const
+{
+    if (isNull())
+        return QImageEx();
+    const double turn = std::fmod(std::fmod(angle, 360.0) + 360.0, 360.0);
+    const QTransform rotation = QTransform().rotate(turn);
+    const QRect bounds = rotation.mapRect(QRectF(QImage::rect())).toAlignedRect();
+    const bool quarter = std::fmod(turn, 90.0) == 0.0;
+    const QImage::Format sourceFormat = format();
+    const bool alpha = hasAlphaChannel();
+    QImage::Format outFormat = sourceFormat;
+    if (!quarter || depth() != 32)
+        outFormat = alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    QImage out(bounds.size(), outFormat);
+    if (out.isNull())
+        return QImageEx();
+    out.setDotsPerMeterX(quarter && int(turn) % 180 ? dotsPerMeterY() : dotsPerMeterX());
+    out.setDotsPerMeterY(quarter && int(turn) % 180 ? dotsPerMeterX() : dotsPerMeterY());
+    const QImage source = depth() == 32 || !quarter ? static_cast<const QImage &>(*this)
+                                                    : convertToFormat(outFormat);
+    const int band = bandRows(out.width(), out.depth());
+    const int rows = out.height();
+    if (quarter) {
+        // Exact pixel moves: output row y, column x comes from the source
+        // pixel the inverse turn lands on.
+        const int w = source.width();
+        const int h = source.height();
+        const int quarterTurns = int(turn / 90.0) % 4;
+        for (int top = 0; top < rows; top += band) {
+            const int bottom = std::min(rows, top + band);
+            for (int y = top; y < bottom; ++y) {
+                auto *dst = reinterpret_cast<quint32 *>(out.scanLine(y));
+                for (int x = 0; x < out.width(); ++x) {
+                    int sx = x;
+                    int sy = y;
+                    switch (quarterTurns) {
+                    case 1: sx = y; sy = h - 1 - x; break;
+                    case 2: sx = w - 1 - x; sy = h - 1 - y; break;
+                    case 3: sx = w - 1 - y; sy = x; break;
+                    default: break;
+                    }
+                    dst[x] = reinterpret_cast<const quint32 *>(source.constScanLine(sy))[sx];
+                }
+            }
+            if (!reportProgress(int(qint64(bottom) * 100 / rows)))
+                return QImageEx();
+        }
+    } else {
+        out.fill(alpha ? QColor(Qt::transparent) : QColor(Qt::white));
+        const QTransform place = rotation * QTransform::fromTranslate(-bounds.x(), -bounds.y());
+        for (int top = 0; top < rows; top += band) {
+            const int bottom = std::min(rows, top + band);
+            QPainter painter(&out);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setClipRect(QRect(0, top, out.width(), bottom - top));
+            painter.setTransform(place);
+            painter.drawImage(0, 0, source);
+            painter.end();
+            if (!reportProgress(int(qint64(bottom) * 100 / rows)))
+                return QImageEx();
+        }
+    }
+    QImageEx turned(out);
     if (mode == 0) {
         turned.setIccProfile(getIccProfile());
         turned.setCmyk(isCmyk());
         turned.setExifData(getExifData());
     }
     return turned;
+}
+
+QImageEx QImageEx::scaled(int width, int height, Qt::AspectRatioMode aspectMode, Qt::TransformationMode mode) const
+{
+    if (isNull() || width <= 0 || height <= 0)
+        return QImageEx();
+    if (!m_ex->progress)
+        return QImageEx(QImage::scaled(width, height, aspectMode, mode));
+    const QSize size = QImage::size().scaled(width, height, aspectMode);
+    if (size.isEmpty())
+        return QImageEx();
+    QImage out(size, format() == QImage::Format_Indexed8 ? QImage::Format_ARGB32 : format());
+    if (out.isNull())
+        return QImageEx();
+    out.setColorSpace(colorSpace());
+    const int band = bandRows(size.width(), out.depth());
+    for (int top = 0; top < size.height(); top += band) {
+        const int bottom = std::min(size.height(), top + band);
+        const QImage part = scaleCrop(size, QRect(0, top, size.width(), bottom - top), mode)
+                                .convertToFormat(out.format());
+        const int bytes = std::min(part.bytesPerLine(), out.bytesPerLine());
+        for (int y = top; y < bottom && y - top < part.height(); ++y)
+            std::memcpy(out.scanLine(y), part.constScanLine(y - top), size_t(bytes));
+        if (!reportProgress(int(qint64(bottom) * 100 / size.height())))
+            return QImageEx();
+    }
+    QImageEx result(out);
+    result.setIccProfile(getIccProfile());
+    return result;
 }
 
 bool QImageEx::isBigImage() const
@@ -340,6 +537,28 @@ bool QImageEx::load(const QString &fileName, const char *format)
     const int mode = m_ex->loadMode;
     m_ex->icc.clear();
     m_ex->cmyk = false;
+    if (mode != 2 && (m_ex->progress || m_ex->autoTransform)) {
+        QFile file(fileName);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        // The format by content first, else by the suffix (a few readers know
+        // their files only by name), as a load by file name finds it.
+        QByteArray readAs = format ? QByteArray(format) : QImageReader::imageFormat(&file);
+        if (readAs.isEmpty())
+            readAs = QFileInfo(fileName).suffix().toLatin1();
+        if (!file.seek(0))
+            return false;
+        ProgressDevice counted(file, *this, file.size());
+        counted.open(QIODevice::ReadOnly);
+        QImageReader reader(&counted, readAs);
+        reader.setAutoTransform(m_ex->autoTransform);
+        QImage read = reader.read();
+        if (read.isNull() || counted.stopped() || !counted.finish())
+            return false;
+        QImage::operator=(read);
+        m_ex->icc = colorSpace().iccProfile();
+        return true;
+    }
     if (mode != 2) {
         const bool loaded = QImage::load(fileName, format);
         if (loaded)
@@ -378,6 +597,7 @@ bool QImageEx::load(const QString &fileName, const char *format)
     }
     file.close();
     QImageReader reader(fileName, format);
+    reader.setAutoTransform(m_ex->autoTransform);
     QImage read = reader.read();
     if (read.isNull())
         return false;

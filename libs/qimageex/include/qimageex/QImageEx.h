@@ -60,12 +60,34 @@ public:
     // CMYK one.
     void setLoadMode(int mode);
     int loadMode() const;
+    // Whether load applies the file's own orientation (EXIF); off at first.
+    void setAutoTransform(bool apply);
+    bool autoTransform() const;
     using QImage::load;
+    // With a progress hook the percentage follows the bytes read; a false
+    // answer fails the load (the image stays empty).
     bool load(const QString &fileName, const char *format = nullptr);
 
-    // The picture turned clockwise by angle degrees (quarter turns are exact);
-    // mode 0 keeps the extras (profile, CMYK flag, EXIF), any other drops them.
-    QImageEx rotated(int angle, int mode) const;
+    // The picture turned clockwise by angle degrees (quarter turns are exact,
+    // the corners another angle uncovers are transparent, or white in a
+    // picture without transparency); mode 0 keeps the extras (profile, CMYK
+    // flag, EXIF), any other drops them. Made in row bands, reporting to the
+    // progress hook after each; a false answer gives a null image.
+    QImageEx rotated(double angle, unsigned mode) const;
+    QImageEx rotated(int angle, int mode) const { return rotated(double(angle), unsigned(mode)); }
+    // The picture scaled to width x height (the aspect mode as QImage's), in
+    // row bands with the progress hook as rotated; null for an empty size.
+    QImageEx scaled(int width, int height, Qt::AspectRatioMode aspectMode = Qt::IgnoreAspectRatio,
+                    Qt::TransformationMode mode = Qt::FastTransformation) const;
+    QImageEx scaled(const QSize &size, Qt::AspectRatioMode aspectMode = Qt::IgnoreAspectRatio,
+                    Qt::TransformationMode mode = Qt::FastTransformation) const
+    {
+        return scaled(size.width(), size.height(), aspectMode, mode);
+    }
+    // Row y's pixels for writing (blue, green, red, alpha in the 32-bit formats).
+    uchar *scanLineEx(int y) { return scanLine(y); }
+    // A plain QImage copy of the pixels.
+    QImage toImage() const { return QImage(*this); }
     // Pictures of more than kBigImagePixels pixels are never scaled whole for the screen.
     bool isBigImage() const;
     // The part rect of the picture scaled to size, made from the source pixels
@@ -105,7 +127,9 @@ public:
 
     // Writes atomically (nothing changes when the write fails), embeds the ICC
     // profile where the format and profile allow, and stores the written size in
-    // the attached layer record's savedFileSize.
+    // the attached layer record's savedFileSize. With a progress hook the
+    // percentage follows the bytes written against an estimate; a false
+    // answer fails the write and commits nothing.
     bool save(const QString &fileName, const char *format = nullptr, int quality = -1) const;
     bool save(QIODevice *device, const char *format = nullptr, int quality = -1) const;
 

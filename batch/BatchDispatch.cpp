@@ -1,0 +1,29 @@
+#include "batch/BatchCrop.h"
+#include "batch/BatchGif.h"
+#include "batch/BatchJobs.h"
+#include "batch/BatchProcess.h"
+#include "batch/BatchRename.h"
+
+// The job of each job word. The jobs of other files hook in on their own line.
+bool CBatchProcessThread::dispatch(CBatchJob &job)
+{
+    const QString &kind = job.settings().jobKind;
+    if (kind == QLatin1String("Transform"))
+        return batchProcessTransform(job), true;
+    if (kind == QLatin1String("Rotate"))
+        return batchProcessRotate(job), true;
+    if (kind == QLatin1String("Zoom_0") || kind == QLatin1String("Zoom_1"))
+        return batchProcessZoom(job), true;
+    if (kind == QLatin1String("Crop"))
+        return batchProcessCrop(job), true;
+    if (kind == QLatin1String("Rename"))
+        return batchProcessRename(job), true;
+    job.notAvailable(kind);
+    return false;
+}
+
+// The GIF geometry of all frames, through gifsicle.
+bool CBatchJob::gifGeometry(const QString &source, const QString &output, const GifGeometry &geometry)
+{
+    return runGifGeometry(source, output, geometry);
+}
