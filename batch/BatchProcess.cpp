@@ -354,11 +354,10 @@ bool CBatchProcess::prepareJob(const QString &command, const QVariantMap &parame
     job.keepBothOnConflict = m_keepBothOnConflict;
     job.replayMode = m_replayMode;
     job.replayPaths = m_replayPaths;
-    for (const auto &label : kBatchJobLabels) {
-        if (!label[0])
-            break;
-        job.labels.insert(QLatin1String(label[0]), translated(QLatin1String(label[0]), QString::fromUtf8(label[1])));
-    }
+    // The list ends with a null row (its length is not known here).
+    for (const char *const(*label)[2] = kBatchJobLabels; (*label)[0]; ++label)
+        job.labels.insert(QLatin1String((*label)[0]),
+                          translated(QLatin1String((*label)[0]), QString::fromUtf8((*label)[1])));
     m_job = job;
     return true;
 }
