@@ -50,8 +50,11 @@ void CBatchWatermarkPreview::update(const QVariantMap &command)
         writeLog(QStringLiteral("This function is not supported yet, abort!"));
         return;
     }
-    // 1-based; 0 and numbers past the list show the nearest end.
-    const int index = qBound(0, command.value(QStringLiteral("curSelectedImageIndex")).toInt() - 1, images.size() - 1);
+    // 1-based; 0 and numbers past the list show the nearest end. A page that
+    // has not been told the index yet sends none: the batch view's is shown.
+    const QString key = QStringLiteral("curSelectedImageIndex");
+    const int wanted = command.contains(key) ? command.value(key).toInt() - 1 : m_host.batchPreviewIndex();
+    const int index = qBound(0, wanted, images.size() - 1);
     const QString source = images.at(index);
     if (m_image.isNull() || m_source != source) {
         m_source.clear();

@@ -20,7 +20,8 @@ public:
     CBatchWatermarkPreview(IBatchPreviewHost &host, Loader documentLoader);
 
     // "UpdateImage" with previewImageType 0 (the watermark) or 1 (the first
-    // picture as it is); the command's watermark parameters.
+    // picture as it is); the command's watermark parameters. Without
+    // "curSelectedImageIndex" the batch view's current picture is shown.
     void update(const QVariantMap &command);
     void forget() { m_source.clear(); }
     QString source() const { return m_source; }

@@ -14,7 +14,8 @@ Rectangle {
 
     readonly property var mainWindow: typeof appMainWindow !== "undefined" ? appMainWindow : null
     property int refresh: 0
-    property int index: 0
+    // The shown picture, once the batch view told it (-1 before).
+    property int index: -1
     property int count: 0
     property int sudokuIndex: 4
     // Set while a preset's values are copied in: one preview afterwards.
@@ -48,7 +49,8 @@ Rectangle {
         var map = parameters()
         map.cmdType = "UpdateImage"
         map.previewImageType = 0
-        map.curSelectedImageIndex = page.index + 1
+        if (page.index >= 0)
+            map.curSelectedImageIndex = page.index + 1
         mainWindow.batchProcess(map)
     }
     function apply(values) {
@@ -81,7 +83,12 @@ Rectangle {
         mainWindow.batchProcess(map)
     }
 
-    Component.onCompleted: update()
+    Component.onCompleted: {
+        var family = fonts.indexOf(Qt.application.font.family)
+        if (family >= 0)
+            fontBox.currentIndex = family
+        update()
+    }
 
     Connections {
         target: page.mainWindow
@@ -142,7 +149,7 @@ Rectangle {
                 }
                 UiLabel {
                     objectName: "batchWatermarkIndex"
-                    text: page.count > 0 ? (page.index + 1) + " / " + page.count : ""
+                    text: page.count > 0 && page.index >= 0 ? (page.index + 1) + " / " + page.count : ""
                 }
                 UiButton {
                     objectName: "batchWatermarkNext"

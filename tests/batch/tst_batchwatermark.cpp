@@ -69,11 +69,12 @@ QImage drawn(const QImage &target, const QVariantMap &command)
 struct PreviewHost : IBatchPreviewHost
 {
     QStringList images;
+    int index = 0;
     bool bigOpen = false;
     QMap<QString, QImage> pictures;
     int refreshes = 0;
     QStringList batchImages() override { return images; }
-    int batchPreviewIndex() override { return 0; }
+    int batchPreviewIndex() override { return index; }
     bool setPreviewPicture(const QString &provider, const QImage &image) override
     {
         if (provider == QLatin1String("WatermarkPreviewImage") && !bigOpen)
@@ -328,6 +329,13 @@ private slots:
         second.insert("curSelectedImageIndex", 2);
         preview.update(second);
         QCOMPARE(host.pictures.value("WatermarkImage").size(), QSize(60, 40));
+        QCOMPARE(preview.source(), small);
+        // Without an index from the page, the batch view's picture.
+        second.remove("curSelectedImageIndex");
+        preview.update(second);
+        QCOMPARE(preview.source(), big);
+        host.index = 1;
+        preview.update(second);
         QCOMPARE(preview.source(), small);
         // "implicit" leaves what is shown.
         QVariantMap hidden = second;
