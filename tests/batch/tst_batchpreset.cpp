@@ -4,6 +4,8 @@
 #include "TestFixtures.h"
 #include "TestMain.h"
 
+#include "BatchFixture.h"
+
 #include "batch/BatchPreset.h"
 
 #include <QDateTime>
@@ -262,6 +264,25 @@ private slots:
         page.remove("filePathName");
         QVERIFY(!p.command(page));
         QCOMPARE(p.warnings.size(), 1);
+    }
+
+    // The manager hands preset commands over before any job word is looked
+    // at: a sub-command of a job word starts no job.
+    void managerHandsOver()
+    {
+        vmctest::TempFolder folder;
+        batchtest::Fixture f;
+        f.host.images << folder.write("a.png", "not looked at");
+        QSignalSpy watermarks(f.batch->presets(), &CBatchPresets::notifyWatermarkPreset);
+        const QString path = folder.write("x.json", watermarkFile());
+        QVERIFY(f.batch->batchProcess({{"cmdType", "BatchWatermark"}, {"subCmd", "loadPreset"}, {"filePathName", path}}));
+        QCOMPARE(watermarks.count(), 1);
+        QVERIFY(!f.batch->batchProcess({{"cmdType", "BatchCrop"}, {"subCmd", "loadPreset"},
+                                        {"filePathName", folder.write("bad.json", "[]")}}));
+        QVERIFY(f.batch->batchProcess({{"cmdType", "BatchWatermark"}, {"subCmd", "switchPreset"}, {"type", "crop"}}));
+        QCOMPARE(f.finished->count(), 0);
+        QCOMPARE(f.progress->count(), 0);
+        QVERIFY(f.host.boxes.isEmpty());
     }
 };
 
