@@ -66,24 +66,7 @@ QImage drawn(const QImage &target, const QVariantMap &command)
     return image;
 }
 
-struct PreviewHost : IBatchPreviewHost
-{
-    QStringList images;
-    int index = 0;
-    bool bigOpen = false;
-    QMap<QString, QImage> pictures;
-    int refreshes = 0;
-    QStringList batchImages() override { return images; }
-    int batchPreviewIndex() override { return index; }
-    bool setPreviewPicture(const QString &provider, const QImage &image) override
-    {
-        if (provider == QLatin1String("WatermarkPreviewImage") && !bigOpen)
-            return false;
-        pictures[provider] = image;
-        return true;
-    }
-    void refreshPreviewPages() override { ++refreshes; }
-};
+using PreviewHost = batchtest::FakePreviewHost;
 
 } // namespace
 
