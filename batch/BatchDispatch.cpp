@@ -3,6 +3,7 @@
 #include "batch/BatchJobs.h"
 #include "batch/BatchProcess.h"
 #include "batch/BatchRename.h"
+#include "batch/BatchWatermark.h"
 
 // The job of each job word. The jobs of other files hook in on their own line.
 bool CBatchProcessThread::dispatch(CBatchJob &job)
@@ -18,6 +19,8 @@ bool CBatchProcessThread::dispatch(CBatchJob &job)
         return batchProcessCrop(job), true;
     if (kind == QLatin1String("Rename"))
         return batchProcessRename(job), true;
+    if (kind == QLatin1String("Watermark"))
+        return batchProcessWatermark(job), true;
     job.notAvailable(kind);
     return false;
 }

@@ -16,6 +16,7 @@ const char *const kBatchJobLabels[][2] = {
     {"IDS_LABEL_CONVERSION", "Conversion"},
     {"IDS_LABEL_ROTATE", "Rotate"},
     {"IDS_LABEL_SCALE", "Scale"},
+    {"IDS_LABEL_WATERMARK", "Watermark"},
     {nullptr, nullptr},
 };
 

@@ -2,9 +2,13 @@
 
 #include "batch/BatchCrop.h"
 #include "batch/BatchCropPreview.h"
+#include "batch/BatchPreset.h"
 #include "batch/BatchProcessHost.h"
 #include "batch/BatchRenameRules.h"
+#include "batch/BatchWatermark.h"
+#include "batch/BatchWatermarkPreview.h"
 
+#include "util/KVAppSetting.h"
 #include "util/KVLog.h"
 #include "util/KVTranslator.h"
 
@@ -61,6 +65,13 @@ void CBatchProcess::ReleaseInstance()
     s_batchProcess = nullptr;
 }
 
+CBatchProcess::CBatchProcess()
+    : m_presets(new CBatchPresets(
+          [] { return CKVAppSetting::GetInstance()->getAppDataPath(false) + QStringLiteral("batchPreset/"); },
+          [this](const QString &id, const QString &english) { showWarning(id, english); }))
+{
+}
+
 CBatchProcess::~CBatchProcess()
 {
     // The thread's destructor stops the job and joins it.
@@ -70,6 +81,7 @@ CBatchProcess::~CBatchProcess()
 void CBatchProcess::setPreviewHost(IBatchPreviewHost *host)
 {
     m_cropPreview.reset(host ? new CBatchCropPreview(*host, &CBatchCropPreview::loadPicture) : nullptr);
+    m_watermarkPreview.reset(host ? new CBatchWatermarkPreview(*host, &CBatchCropPreview::loadPicture) : nullptr);
 }
 
 bool CBatchProcess::isJobRunning() const
@@ -204,11 +216,18 @@ bool CBatchProcess::checkOutputSettings(const QVariantMap &parameters)
     return true;
 }
 
-bool CBatchProcess::batchProcess(const QVariantMap &parameters)
+bool CBatchProcess::batchProcess(const QVariantMap &input)
 {
-    if (!parameters.contains(QStringLiteral("cmdType")))
+    bool presetResult = false;
+    if (m_presets->handle(input, &presetResult))
+        return presetResult;
+    if (!input.contains(QStringLiteral("cmdType")))
         return false;
-    const QString command = parameters.value(QStringLiteral("cmdType")).toString();
+    const QString command = input.value(QStringLiteral("cmdType")).toString();
+    QVariantMap parameters = input;
+    if (command == QLatin1String("UpdateImage") || command == QLatin1String("BatchWatermark"))
+        parameters.insert(QStringLiteral("fontPixelSize"), CKVAppSetting::GetInstance()->getFontSize(
+                                                               parameters.value(QStringLiteral("fontSize")).toInt()));
     m_commandName = command;
     const bool isSourceDir = parameters.value(QStringLiteral("isSourceDir")).toBool();
 
@@ -225,8 +244,8 @@ bool CBatchProcess::batchProcess(const QVariantMap &parameters)
         if (type == 2) {
             if (m_cropPreview)
                 m_cropPreview->update();
-        } else
-            writeLog(QStringLiteral("batch watermark preview update: not there yet"));
+        } else if (m_watermarkPreview)
+            m_watermarkPreview->update(parameters);
         return true;
     }
 
@@ -234,8 +253,9 @@ bool CBatchProcess::batchProcess(const QVariantMap &parameters)
     // run whatever job came before it.
     static const QStringList kJobs = {QStringLiteral("BatchTransform"), QStringLiteral("BatchRotate"),
                                       QStringLiteral("BatchScale_0"),   QStringLiteral("BatchScale_1"),
-                                      QStringLiteral("BatchCrop"),      QStringLiteral("BatchRename")};
-    static const QStringList kLaterJobs = {QStringLiteral("BatchWatermark"), QStringLiteral("BatchGenPDF"),
+                                      QStringLiteral("BatchCrop"),      QStringLiteral("BatchRename"),
+                                      QStringLiteral("BatchWatermark")};
+    static const QStringList kLaterJobs = {QStringLiteral("BatchGenPDF"),
                                            QStringLiteral("BatchPdf2Png"), QStringLiteral("BatchPic2Video")};
     if (!kJobs.contains(command)) {
         writeLog(QStringLiteral("batch command refused: ") + command);
@@ -256,6 +276,8 @@ bool CBatchProcess::batchProcess(const QVariantMap &parameters)
     // The next preview decodes its picture again.
     if (m_cropPreview)
         m_cropPreview->forget();
+    if (m_watermarkPreview)
+        m_watermarkPreview->forget();
     if (!checkImagesSelected())
         return false;
     m_keepBothOnConflict = false;
@@ -290,6 +312,13 @@ bool CBatchProcess::batchProcess(const QVariantMap &parameters)
             m_host->showMessage(messageTitle(), refused, QStringLiteral("OK"), QStringLiteral("WARNING"));
             return false;
         }
+    }
+    const auto watermarkRefusal = command == QLatin1String("BatchWatermark") ? batchWatermarkRefusal(parameters)
+                                                                             : QPair<QString, QString>();
+    if (!watermarkRefusal.first.isEmpty()) {
+        resetProgress();
+        showWarning(watermarkRefusal.first, watermarkRefusal.second);
+        return false;
     }
     if (!isSourceDir && !checkOutputSettings(parameters)) {
         m_keepBothOnConflict = false;
@@ -347,6 +376,8 @@ bool CBatchProcess::prepareJob(const QString &command, const QVariantMap &parame
             return false;
         }
         job.jobKind = QStringLiteral("Crop");
+    } else if (command == QLatin1String("BatchWatermark")) {
+        job.jobKind = QStringLiteral("Watermark");
     }
 
     job.images = m_host->batchImageList();
@@ -354,10 +385,10 @@ bool CBatchProcess::prepareJob(const QString &command, const QVariantMap &parame
     job.keepBothOnConflict = m_keepBothOnConflict;
     job.replayMode = m_replayMode;
     job.replayPaths = m_replayPaths;
-    // The list ends with a null row (its length is not known here).
-    for (const char *const(*label)[2] = kBatchJobLabels; (*label)[0]; ++label)
-        job.labels.insert(QLatin1String((*label)[0]),
-                          translated(QLatin1String((*label)[0]), QString::fromUtf8((*label)[1])));
+    for (int i = 0; kBatchJobLabels[i][0]; ++i) {
+        const char *const *label = kBatchJobLabels[i];
+        job.labels.insert(QLatin1String(label[0]), translated(QLatin1String(label[0]), QString::fromUtf8(label[1])));
+    }
     m_job = job;
     return true;
 }

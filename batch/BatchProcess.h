@@ -12,6 +12,8 @@
 #include <memory>
 
 class CBatchCropPreview;
+class CBatchPresets;
+class CBatchWatermarkPreview;
 class IBatchPreviewHost;
 class IBatchProcessHost;
 class CBatchProcess;
@@ -72,6 +74,8 @@ public:
     bool batchProcess(const QVariantMap &parameters);
     // The crop preview of the selected picture.
     void showCropPreview();
+    // The watermark and crop pages' presets (their signals go to the window).
+    CBatchPresets *presets() const { return m_presets.get(); }
     // The job thread, when there is one, stops after its current step.
     void forceThreadEnd();
     bool isJobRunning() const;
@@ -115,7 +119,7 @@ signals:
     void jobFinished();
 
 private:
-    CBatchProcess() = default;
+    CBatchProcess();
     ~CBatchProcess() override;
 
     // The command's own checks and settings; false when refused.
@@ -131,4 +135,6 @@ private:
     QMap<QString, QString> m_replayPaths;
     CBatchProcessThread *m_thread = nullptr;
     std::unique_ptr<CBatchCropPreview> m_cropPreview;
+    std::unique_ptr<CBatchWatermarkPreview> m_watermarkPreview;
+    std::unique_ptr<CBatchPresets> m_presets;
 };

@@ -2099,6 +2099,12 @@ signals:
     // The batch page's bar: curValue of total; reaching total hides it.
     void updatePageMoreProgressBar(float curValue, int total);
     void notifyCropPreviewParas(double x, double y, double w, double h, const QString &type);
+    // The batch presets (CBatchPresets) to the watermark and crop pages.
+    void notifyWatermarkPreset(const QJsonObject &para);
+    void notifyCropPreset(const QJsonObject &params);
+    void updatePresetModel(const QString &type, const QStringList &names);
+    void switchPreset(int index);
+    void notifyPresetSave(const QString &type, const QString &filePath);
 public:
     // ---- end of the picture browser ----
 

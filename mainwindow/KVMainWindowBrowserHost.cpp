@@ -5,6 +5,7 @@
 #include "mainwindow/KVMainWindowPrivate.h"
 
 #include "app/KVAppInstance.h"
+#include "batch/BatchPreset.h"
 #include "batch/BatchProcess.h"
 #include "canvas/KVGraphicsView.h"
 #include "canvas/WorkAreaController.h"
@@ -68,6 +69,12 @@ void CKVMainWindowBrowserHost::attach(CKVMainWindow *window, CKVMainWindowPrivat
     batch->setPreviewHost(host);
     QObject::connect(batch, &CBatchProcess::updatePageMoreProgressBar, window, &W::updatePageMoreProgressBar);
     QObject::connect(batch, &CBatchProcess::notifySelectedImagesSize, window, &W::notifySelectedImagesSize);
+    using P = CBatchPresets;
+    QObject::connect(batch->presets(), &P::notifyWatermarkPreset, window, &W::notifyWatermarkPreset);
+    QObject::connect(batch->presets(), &P::notifyCropPreset, window, &W::notifyCropPreset);
+    QObject::connect(batch->presets(), &P::updatePresetModel, window, &W::updatePresetModel);
+    QObject::connect(batch->presets(), &P::switchPreset, window, &W::switchPreset);
+    QObject::connect(batch->presets(), &P::notifyPresetSave, window, &W::notifyPresetSave);
 }
 
 // ---- shared ------------------------------------------------------------------------

@@ -52,6 +52,36 @@ Rectangle {
         })
     }
 
+    // What a crop preset holds.
+    function presetParameters() {
+        return {
+            xpos: Math.round(number(xField)), ypos: Math.round(number(yField)),
+            width: number(widthField), height: number(heightField),
+            preUnitType: unitBox.currentIndex, bLockScale: false,
+            alignType: alignBox.currentIndex === 1 ? "customize" : "center",
+            fixMode: fixSize.checked,
+            leftMagin: Math.round(number(leftField)), rightMagin: Math.round(number(rightField)),
+            topMagin: Math.round(number(topField)), bottomMagin: Math.round(number(bottomField))
+        }
+    }
+    function applyPreset(values) {
+        xField.text = String(values.xpos)
+        yField.text = String(values.ypos)
+        widthField.text = String(values.width)
+        heightField.text = String(values.height)
+        unitBox.currentIndex = Math.max(0, Math.min(2, Number(values.preUnitType)))
+        alignBox.currentIndex = values.alignType === "customize" ? 1 : 0
+        if (values.fixMode !== undefined) {
+            fixSize.checked = !!values.fixMode
+            margins.checked = !values.fixMode
+        }
+        leftField.text = String(values.leftMagin !== undefined ? values.leftMagin : 0)
+        rightField.text = String(values.rightMagin !== undefined ? values.rightMagin : 0)
+        topField.text = String(values.topMagin !== undefined ? values.topMagin : 0)
+        bottomField.text = String(values.bottomMagin !== undefined ? values.bottomMagin : 0)
+        refresh++
+    }
+
     Component.onCompleted: if (mainWindow) mainWindow.batchProcess({cmdType: "UpdateImage", previewImageType: 2})
 
     Connections {
@@ -110,6 +140,15 @@ Rectangle {
                     border.width: Theme.focusWidth
                     border.color: Theme.colors.btnWarningNormal
                 }
+            }
+
+            KvPageMoreBatchPreset {
+                objectName: "batchCropPresets"
+                Layout.fillWidth: true
+                type: "crop"
+                cmdType: "BatchCrop"
+                parameters: page.presetParameters
+                onApplied: page.applyPreset(values)
             }
 
             RowLayout {

@@ -24,6 +24,7 @@ Rectangle {
         { "name": "Rotate", "text": Tr.s("IDS_LABEL_ROTATE", "Rotate") },
         { "name": "Zoom", "text": Tr.s("IDS_LABEL_SCALE", "Scale") },
         { "name": "Crop", "text": Tr.s("IDS_CROPPING", "Crop") },
+        { "name": "Watermark", "text": Tr.s("IDS_LABEL_WATERMARK", "Watermark") },
         { "name": "Rename", "text": Tr.s("IDS_BATCH_RENAME", "Rename") }
     ]
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "batch/BatchProcess.h"
+#include "batch/BatchCropPreview.h"
 #include "batch/BatchProcessHost.h"
 
 #include "TestFixtures.h"
@@ -75,6 +76,28 @@ inline QString writePicture(const QString &path, int width, int height, QColor c
     image.fill(colour);
     return image.save(path, format) ? path : QString();
 }
+
+// The window side of the previews: pictures, index, the providers of the
+// pages that are open (the big previews only while bigOpen), and how often
+// the pages were told to reload.
+struct FakePreviewHost : IBatchPreviewHost
+{
+    QStringList images;
+    int index = 0;
+    bool bigOpen = false;
+    QMap<QString, QImage> pictures;
+    int refreshes = 0;
+    QStringList batchImages() override { return images; }
+    int batchPreviewIndex() override { return index; }
+    bool setPreviewPicture(const QString &provider, const QImage &image) override
+    {
+        if (provider != QLatin1String("WatermarkImage") && !bigOpen)
+            return false;
+        pictures[provider] = image;
+        return true;
+    }
+    void refreshPreviewPages() override { ++refreshes; }
+};
 
 // The manager with a test host, released after each test; runs a command
 // and waits for its job.

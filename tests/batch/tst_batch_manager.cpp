@@ -47,8 +47,8 @@ private slots:
                                                << true << "Not set target filename yet!" << true;
         QTest::newRow("unknown word") << QVariantMap{{"cmdType", "BatchSomething"}, {"destDir", out}} << true
                                       << "Unknown batch command." << true;
-        QTest::newRow("later job") << QVariantMap{{"cmdType", "BatchWatermark"}, {"destDir", out}} << true
-                                   << "This batch job is not available yet." << true;
+        QTest::newRow("empty watermark") << QVariantMap{{"cmdType", "BatchWatermark"}, {"destDir", out}} << true
+                                         << "Watermark is empty,please add watermark!" << true;
     }
 
     void refusals()

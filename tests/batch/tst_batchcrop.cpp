@@ -75,26 +75,7 @@ struct Pictures
     }
 };
 
-// The window side of the previews: pictures, index, the providers of the
-// pages that are open, and how often the pages were told to reload.
-struct FakePreviewHost : IBatchPreviewHost
-{
-    QStringList images;
-    int index = 0;
-    bool bigOpen = false;
-    QMap<QString, QImage> pictures;
-    int refreshes = 0;
-    QStringList batchImages() override { return images; }
-    int batchPreviewIndex() override { return index; }
-    bool setPreviewPicture(const QString &provider, const QImage &image) override
-    {
-        if (provider == QLatin1String("CropPreviewImage") && !bigOpen)
-            return false;
-        pictures[provider] = image;
-        return true;
-    }
-    void refreshPreviewPages() override { ++refreshes; }
-};
+using batchtest::FakePreviewHost;
 
 QImage solid(int w, int h)
 {

@@ -343,6 +343,9 @@ private slots:
         QTest::newRow("batch crop") << "KvPageMoreBatchCrop.qml" << "" << false << false;
         QTest::newRow("batch rename") << "KvPageMoreBatchRename.qml" << "" << false << false;
         QTest::newRow("big crop preview") << "KvPageMoreCropPreview.qml" << "" << false << false;
+        QTest::newRow("batch watermark") << "KvPageMoreBatchWatermark.qml" << "" << false << false;
+        QTest::newRow("big watermark preview") << "KvPageMoreWaterMarkPreview.qml" << "" << false << false;
+        QTest::newRow("batch presets") << "KvPageMoreBatchPreset.qml" << "" << false << false;
         QTest::newRow("local videos") << "KvLocalVideoPage.qml" << "" << false << false;
         QTest::newRow("text to speech") << "KvTextToSpeech.qml" << "" << true << true;
         QTest::newRow("motion paths") << "KvMotionPathSelection.qml" << "" << true << true;
