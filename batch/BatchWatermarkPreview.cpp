@@ -1,4 +1,5 @@
 #include "batch/BatchWatermarkPreview.h"
+#include "batch/BatchCropPreview.h"
 
 #include "batch/BatchJob.h"
 #include "batch/BatchWatermark.h"

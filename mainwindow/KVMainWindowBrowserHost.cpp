@@ -4,6 +4,7 @@
 
 #include "mainwindow/KVMainWindowPrivate.h"
 
+#include "app/FrameworkNotifyController.h"
 #include "app/KVAppInstance.h"
 #include "batch/BatchPreset.h"
 #include "batch/BatchProcess.h"
