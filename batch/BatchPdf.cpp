@@ -16,6 +16,9 @@
 
 namespace {
 
+// Pages in a row that are not in the file before a document's rest is given up.
+constexpr int kMissingPagesRun = 100;
+
 // 300 dots per inch, in dots per metre.
 constexpr int kPdfDotsPerMetre = 11811;
 
@@ -304,8 +307,14 @@ void runBatchGenPdf(IBatchJobSteps &steps, const QVariantMap &command)
             continue;
         }
         bool pageFailed = false;
+        int missing = 0;
         for (int page = 0; page < document.pageCount(); ++page) {
             const QSize size = document.pageSize(page).toSize();
+            missing = size.isEmpty() ? missing + 1 : 0;
+            if (missing > kMissingPagesRun) {
+                pageFailed = true;
+                break;
+            }
             QImage image = renderable(size) ? document.render(page, size) : QImage();
             if (image.isNull()) {
                 pageFailed = true;
@@ -383,9 +392,18 @@ void runBatchPdf2Png(IBatchJobSteps &steps, const QVariantMap &command)
         QDir().mkpath(folder);
         const int pages = document.pageCount();
         int unwritten = 0;
+        int missing = 0;
         for (int i = 0; i < pages; ++i) {
             const QString name = BatchPdf::pageName(folder, base, connector, counter + i, serial.size());
-            const QSize size = BatchPdf::renderSize(document.pageSize(i), resolution);
+            const QSizeF points = document.pageSize(i);
+            // A page tree that claims more pages than the file holds: after
+            // a run of pages that are not there, the rest are not looked for.
+            missing = points.isEmpty() ? missing + 1 : 0;
+            if (missing > kMissingPagesRun) {
+                unwritten += pages - i;
+                break;
+            }
+            const QSize size = BatchPdf::renderSize(points, resolution);
             QImage image = renderable(size) ? document.render(i, size) : QImage();
             bool written = false;
             if (!image.isNull()) {

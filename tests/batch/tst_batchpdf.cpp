@@ -504,6 +504,13 @@ private slots:
         QVERIFY(!steps.failedNames.isEmpty());
         QVERIFY(steps.failedNames.size() <= 11);
         QCOMPARE(QDir(folder.file("out")).entryList(QDir::Files, QDir::Name), written);
+
+        // Into one PDF: the same file is listed, and what it holds is drawn.
+        FakeBatchJobSteps gen;
+        gen.list << bad;
+        runBatchGenPdf(gen, genPdf(folder.file("pdf"), "Original"));
+        QCOMPARE(gen.failedNames, QStringList{"bad.pdf"});
+        QCOMPARE(pdfInfo(folder.file("pdf/album.pdf")).pages, written.isEmpty() ? -1 : 1);
     }
 
     void stop()

@@ -330,6 +330,8 @@ private slots:
         QTest::newRow("batch picture grid") << "KvPageMorePicView.qml" << "" << false << false;
         QTest::newRow("batch crop") << "KvPageMoreBatchCrop.qml" << "" << false << false;
         QTest::newRow("batch rename") << "KvPageMoreBatchRename.qml" << "" << false << false;
+        QTest::newRow("batch PDF") << "KvPageMoreBatchPdf.qml" << "" << false << false;
+        QTest::newRow("batch PDF to pictures") << "KvPageMoreBatchPdf2Png.qml" << "" << false << false;
         QTest::newRow("big crop preview") << "KvPageMoreCropPreview.qml" << "" << false << false;
         QTest::newRow("local videos") << "KvLocalVideoPage.qml" << "" << false << false;
         QTest::newRow("text to speech") << "KvTextToSpeech.qml" << "" << true << true;
