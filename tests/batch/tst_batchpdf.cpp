@@ -19,15 +19,6 @@ using namespace batchtest;
 
 namespace pdftest {
 
-QString tool(const QString &name, const QStringList &args)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStandardPaths::findExecutable(name), args);
-    process.waitForFinished(60000);
-    return QString::fromUtf8(process.readAll()).trimmed();
-}
-
 // A PDF of pages of the given sizes in points, written by ghostscript.
 QString makePdf(const QString &path, const QList<QSize> &pages)
 {
@@ -41,7 +32,7 @@ QString makePdf(const QString &path, const QList<QSize> &pages)
     if (!file.open(QIODevice::WriteOnly) || file.write(ps) != ps.size())
         return QString();
     file.close();
-    pdftest::tool(QStringLiteral("ps2pdf"), {path + QStringLiteral(".ps"), path});
+    toolOutput(QStringLiteral("ps2pdf"), {path + QStringLiteral(".ps"), path});
     QFile::remove(path + QStringLiteral(".ps"));
     return QFileInfo::exists(path) ? path : QString();
 }
@@ -60,7 +51,7 @@ PdfInfo pdfInfo(const QString &path)
     if (!QFileInfo::exists(path))
         return info;
     const QString text =
-        pdftest::tool(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("9"), path});
+        toolOutput(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("9"), path});
     const QRegularExpression pages(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption);
     const QRegularExpressionMatch m = pages.match(text);
     if (m.hasMatch())
@@ -83,7 +74,7 @@ bool near(const QSizeF &a, const QSizeF &b)
 QStringList pdfImages(const QString &path)
 {
     QStringList rows;
-    const QStringList lines = pdftest::tool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path}).split('\n');
+    const QStringList lines = toolOutput(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path}).split('\n');
     for (const QString &line : lines) {
         const QStringList f = line.simplified().split(' ');
         if (f.size() < 14 || !f.at(0).at(0).isDigit())
@@ -95,7 +86,7 @@ QStringList pdfImages(const QString &path)
 
 QString identifyText(const QString &format, const QString &path)
 {
-    return pdftest::tool(QStringLiteral("identify"), {QStringLiteral("-format"), format, path});
+    return toolOutput(QStringLiteral("identify"), {QStringLiteral("-format"), format, path});
 }
 
 bool havePdfTools()
@@ -483,14 +474,14 @@ private slots:
         QString bad = folder.file("src/bad.pdf");
         QByteArray bytes = vmctest::readBytes(good);
         if (kind == QLatin1String("encrypted")) {
-            pdftest::tool(QStringLiteral("qpdf"), {QStringLiteral("--encrypt"), QStringLiteral("user"), QStringLiteral("owner"),
+            toolOutput(QStringLiteral("qpdf"), {QStringLiteral("--encrypt"), QStringLiteral("user"), QStringLiteral("owner"),
                                           QStringLiteral("256"), QStringLiteral("--"), good, bad});
             QVERIFY(QFileInfo::exists(bad));
         } else if (kind == QLatin1String("cut")) {
             folder.write("src/bad.pdf", bytes.left(bytes.size() / 3));
         } else {
             // An uncompressed copy whose page tree claims 10^6 pages.
-            pdftest::tool(QStringLiteral("qpdf"), {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"), good,
+            toolOutput(QStringLiteral("qpdf"), {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"), good,
                                           folder.file("src/plain.pdf")});
             bytes = vmctest::readBytes(folder.file("src/plain.pdf"));
             QVERIFY(bytes.contains("/Count 1"));
