@@ -346,8 +346,6 @@ void runBatchGenPdf(IBatchJobSteps &steps, const QVariantMap &command)
         steps.progress(n, n);
         return;
     }
-    if (steps.replayMode())
-        steps.setReplayOutput(sources.value(0), path);
     steps.finish(failed, QStringLiteral("IDS_BATCH_PDF_SUCCESS"), QStringLiteral("PDF file success:"));
 }
 
@@ -411,8 +409,6 @@ void runBatchPdf2Png(IBatchJobSteps &steps, const QVariantMap &command)
                 image.setDotsPerMeterY(dotsPerMetre);
                 const QString output = steps.claimOutput(name);
                 written = batchSaveImage(image, output);
-                if (written && steps.replayMode() && i == 0)
-                    steps.setReplayOutput(listed, output);
             }
             // A damaged file may claim any number of pages: the list names
             // the first few that were not written.

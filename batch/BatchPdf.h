@@ -17,14 +17,18 @@ class IBatchJobSteps;
 // The file is written under a temporary name and takes its own only when it
 // is complete: a stopped run, a run that drew no page or a failed write
 // leaves nothing (and an older file as it was). Sources that give no page
-// are listed in the closing message. Job thread.
+// are listed in the closing message. In a replay the sources are read from
+// the previous step's outputs; one file for all sources (or many pictures
+// for one PDF) gives no single output to chain on, so none is recorded.
+// Job thread.
 void runBatchGenPdf(IBatchJobSteps &steps, const QVariantMap &command);
 // The job word "GenPDF" of the manager's job thread.
 void batchProcessGenPDF(CBatchJob &job);
 
 // Every page of every PDF into a numbered PNG at the chosen resolution; the
 // numbers run on across the PDFs. PDFs that do not open and pages that are
-// not written are listed in the closing message. Job thread.
+// not written are listed in the closing message. A replay reads and records
+// as runBatchGenPdf does. Job thread.
 void runBatchPdf2Png(IBatchJobSteps &steps, const QVariantMap &command);
 // The job word "Pdf2Png" of the manager's job thread.
 void batchProcessPdf2Png(CBatchJob &job);
