@@ -36,6 +36,22 @@ QPageLayout exactLayout(const QSizeF &points, QPageSize::SizeMatchPolicy match =
                        QPageLayout::Point);
 }
 
+// A page as rendered, on white paper: the renderer leaves the paper clear.
+QImage renderOnPaper(QPdfDocument &document, int page, const QSize &size)
+{
+    if (!renderable(size))
+        return QImage();
+    const QImage rendered = document.render(page, size);
+    if (rendered.isNull())
+        return rendered;
+    QImage paper(rendered.size(), QImage::Format_RGB32);
+    paper.fill(Qt::white);
+    QPainter painter(&paper);
+    painter.drawImage(0, 0, rendered);
+    painter.end();
+    return paper;
+}
+
 QString nameOf(const QString &path)
 {
     const QString name = QFileInfo(path).fileName();
@@ -315,7 +331,7 @@ void runBatchGenPdf(IBatchJobSteps &steps, const QVariantMap &command)
                 pageFailed = true;
                 break;
             }
-            QImage image = renderable(size) ? document.render(page, size) : QImage();
+            QImage image = renderOnPaper(document, page, size);
             if (image.isNull()) {
                 pageFailed = true;
             } else {
@@ -402,7 +418,7 @@ void runBatchPdf2Png(IBatchJobSteps &steps, const QVariantMap &command)
                 break;
             }
             const QSize size = BatchPdf::renderSize(points, resolution);
-            QImage image = renderable(size) ? document.render(i, size) : QImage();
+            QImage image = renderOnPaper(document, i, size);
             bool written = false;
             if (!image.isNull()) {
                 image.setDotsPerMeterX(dotsPerMetre);

@@ -336,6 +336,23 @@ private slots:
         }
     }
 
+    // Beside the sources: the first picture's folder, no output folder asked for.
+    void besideTheSources()
+    {
+        vmctest::TempFolder folder;
+        Fixture f;
+        f.host.images << writePicture(folder.file("src/a.png"), 40, 30)
+                      << writePicture(folder.file("other/b.png"), 30, 40);
+        QVariantMap command = genPdf(QString(), "Original");
+        command["isSourceDir"] = true;
+        command["filename"] = "Album.PDF";
+        QVERIFY(f.run(command));
+        QVERIFY(f.host.boxes.isEmpty());
+        const PdfInfo info = pdfInfo(folder.file("src/Album.PDF"));
+        QCOMPARE(info.pages, 2);
+        QVERIFY(near(info.sizes.value(1), QSizeF(30, 40)));
+    }
+
     void refusedOutputs_data()
     {
         QTest::addColumn<QString>("filename");
@@ -423,6 +440,9 @@ private slots:
         const QString page = folder.file("out/doc_001.png");
         QCOMPARE(identifyText("%wx%h", page), size);
         const QImage image(page);
+        // The page's paper is white, not clear.
+        QVERIFY(!image.hasAlphaChannel());
+        QCOMPARE(image.pixelColor(image.width() - 1, 0), QColor(Qt::white));
         QCOMPARE(image.dotsPerMeterX(), dotsPerMetre);
         QCOMPARE(image.dotsPerMeterY(), dotsPerMetre);
     }
