@@ -155,6 +155,14 @@ int main(int argc, char **argv)
                                  QStringLiteral("-compress"), QStringLiteral("jpeg"), QStringLiteral("-quality"),
                                  QStringLiteral("94"), theirPdf});
         peer << timer.nsecsElapsed() / 1e6;
+        if (!QFileInfo(theirPdf).size()) {
+            // Debian's ImageMagick policy forbids its PDF coder unless the
+            // machine's policy.xml allows it: no figure to compare with.
+            std::printf("%-10s  ours %8.0f ms  convert wrote no PDF (its security policy?): no ratio\n", "A4 PDF",
+                        benchtiming::median(mine));
+            CBatchProcess::ReleaseInstance();
+            return 0;
+        }
     }
     const double a = benchtiming::median(mine);
     const double b = benchtiming::median(peer);
