@@ -92,7 +92,8 @@ QString identifyText(const QString &format, const QString &path)
 bool havePdfTools()
 {
     return haveTool(QStringLiteral("pdfinfo")) && haveTool(QStringLiteral("pdfimages"))
-           && haveTool(QStringLiteral("ps2pdf")) && haveTool(QStringLiteral("identify"));
+           && haveTool(QStringLiteral("ps2pdf")) && haveTool(QStringLiteral("identify"))
+           && haveTool(QStringLiteral("qpdf"));
 }
 
 QVariantMap genPdf(const QString &folder, const QString &type, const QVariantMap &more = {})
@@ -121,7 +122,7 @@ private slots:
     void initTestCase()
     {
         if (!havePdfTools())
-            QSKIP("pdfinfo, pdfimages, ps2pdf and identify are needed");
+            QSKIP("pdfinfo, pdfimages, ps2pdf, identify and qpdf are needed");
     }
 
     void outputPath_data()
