@@ -1,6 +1,7 @@
 #include "batch/BatchCrop.h"
 #include "batch/BatchGif.h"
 #include "batch/BatchJobs.h"
+#include "batch/BatchPdf.h"
 #include "batch/BatchProcess.h"
 #include "batch/BatchRename.h"
 #include "batch/BatchWatermark.h"
@@ -21,6 +22,10 @@ bool CBatchProcessThread::dispatch(CBatchJob &job)
         return batchProcessRename(job), true;
     if (kind == QLatin1String("Watermark"))
         return batchProcessWatermark(job), true;
+    if (kind == QLatin1String("GenPDF"))
+        return batchProcessGenPDF(job), true;
+    if (kind == QLatin1String("Pdf2Png"))
+        return batchProcessPdf2Png(job), true;
     job.notAvailable(kind);
     return false;
 }

@@ -86,6 +86,11 @@ void CBatchJobSteps::abort()
     m_job.abort();
 }
 
+void CBatchJobSteps::message(const QString &id, const QString &english, const QString &tail)
+{
+    m_job.message(id, english, tail);
+}
+
 void batchProcessCrop(CBatchJob &job)
 {
     CBatchJobSteps steps(job);

@@ -48,6 +48,8 @@ public:
     virtual void finish(const QStringList &failedNames, const QString &successId, const QString &successEnglish) = 0;
     // The abort message and progress (total, total), in place of finish().
     virtual void abort() = 0;
+    // A message box with the translated text id + tail, in place of finish().
+    virtual void message(const QString &id, const QString &english, const QString &tail) = 0;
 };
 
 class CBatchJob;
@@ -71,6 +73,7 @@ public:
     QImage loadImage(const QString &path) override;
     void finish(const QStringList &failedNames, const QString &successId, const QString &successEnglish) override;
     void abort() override;
+    void message(const QString &id, const QString &english, const QString &tail) override;
 
 private:
     CBatchJob &m_job;

@@ -2,6 +2,7 @@
 
 #include "batch/BatchCrop.h"
 #include "batch/BatchCropPreview.h"
+#include "batch/BatchPdf.h"
 #include "batch/BatchPreset.h"
 #include "batch/BatchProcessHost.h"
 #include "batch/BatchRenameRules.h"
@@ -19,6 +20,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QTimer>
 
 namespace {
@@ -181,12 +183,14 @@ bool CBatchProcess::checkOutputSettings(const QVariantMap &parameters)
         return false;
     }
 
-    if (command == QLatin1String("BatchGenPDF") || command == QLatin1String("BatchPic2Video"))
+    // Their outputs are tested by the command itself (prepareJob).
+    if (command == QLatin1String("BatchGenPDF") || command == QLatin1String("BatchPic2Video")
+        || command == QLatin1String("BatchPdf2Png"))
         return true;
 
     const QStringList images = m_host->batchImageList();
     const QString root = m_host->batchRootFolder();
-    const bool numbered = command == QLatin1String("BatchRename") || command == QLatin1String("BatchPdf2Png");
+    const bool numbered = command == QLatin1String("BatchRename");
     if (!numbered && sameFolderRefused(dest))
         return false;
 
@@ -203,10 +207,9 @@ bool CBatchProcess::checkOutputSettings(const QVariantMap &parameters)
                             .arg(folder, source.completeBaseName(),
                                  parameters.value(QStringLiteral("fileFormat")).toString());
         } else if (numbered) {
-            const QString name = command == QLatin1String("BatchRename") && keepName ? source.completeBaseName() : base;
+            const QString name = keepName ? source.completeBaseName() : base;
             const QString number = QString::number(first + i).rightJustified(serial.size(), QLatin1Char('0'));
-            const QString suffix = command == QLatin1String("BatchPdf2Png") ? QStringLiteral("png") : source.suffix();
-            predicted = QStringLiteral("%1/%2%3%4.%5").arg(folder, name, connector, number, suffix);
+            predicted = QStringLiteral("%1/%2%3%4.%5").arg(folder, name, connector, number, source.suffix());
         } else {
             predicted = folder + QLatin1Char('/') + predictedName(source);
         }
@@ -254,9 +257,9 @@ bool CBatchProcess::batchProcess(const QVariantMap &input)
     static const QStringList kJobs = {QStringLiteral("BatchTransform"), QStringLiteral("BatchRotate"),
                                       QStringLiteral("BatchScale_0"),   QStringLiteral("BatchScale_1"),
                                       QStringLiteral("BatchCrop"),      QStringLiteral("BatchRename"),
-                                      QStringLiteral("BatchWatermark")};
-    static const QStringList kLaterJobs = {QStringLiteral("BatchGenPDF"),
-                                           QStringLiteral("BatchPdf2Png"), QStringLiteral("BatchPic2Video")};
+                                      QStringLiteral("BatchWatermark"), QStringLiteral("BatchGenPDF"),
+                                      QStringLiteral("BatchPdf2Png")};
+    static const QStringList kLaterJobs = {QStringLiteral("BatchPic2Video")};
     if (!kJobs.contains(command)) {
         writeLog(QStringLiteral("batch command refused: ") + command);
         resetProgress();
@@ -378,6 +381,14 @@ bool CBatchProcess::prepareJob(const QString &command, const QVariantMap &parame
         job.jobKind = QStringLiteral("Crop");
     } else if (command == QLatin1String("BatchWatermark")) {
         job.jobKind = QStringLiteral("Watermark");
+    } else if (command == QLatin1String("BatchGenPDF")) {
+        if (!checkPdfOutput(parameters, isSourceDir))
+            return false;
+        job.jobKind = QStringLiteral("GenPDF");
+    } else if (command == QLatin1String("BatchPdf2Png")) {
+        if (!checkPdfPages(parameters, isSourceDir))
+            return false;
+        job.jobKind = QStringLiteral("Pdf2Png");
     }
 
     job.images = m_host->batchImageList();
@@ -512,4 +523,55 @@ void CBatchProcessThread::run()
     dispatch(job);
     m_settings.replayPaths = job.settings().replayPaths;
     m_running.store(false);
+}
+
+bool CBatchProcess::checkPdfOutput(const QVariantMap &parameters, bool isSourceDir)
+{
+    const QString name = parameters.value(QStringLiteral("filename")).toString();
+    if (name.isEmpty()) {
+        resetProgress();
+        showWarning(QStringLiteral("IDS_BATCH_NOTSET_FILENAME"), QStringLiteral("Not set target filename yet!"));
+        return false;
+    }
+    const QString folder = isSourceDir ? firstImageFolder() : parameters.value(QStringLiteral("destDir")).toString();
+    QString path = BatchPdf::outputPath(folder, name);
+    if (QFileInfo::exists(path) && !confirmOverwrite())
+        return false;
+    if (m_keepBothOnConflict)
+        path = uniqueFileName(path);
+    // Whether the file can be written, leaving a file already there as it is.
+    QSaveFile probe(path);
+    if (!probe.open(QIODevice::WriteOnly)) {
+        showWarning(QStringLiteral("IDS_OPEN_FILE_FAILED"), QStringLiteral("Open file failed:"), path);
+        resetProgress();
+        return false;
+    }
+    probe.cancelWriting();
+    return true;
+}
+
+bool CBatchProcess::checkPdfPages(const QVariantMap &parameters, bool isSourceDir)
+{
+    const QStringList images = m_host->batchImageList();
+    if (parameters.value(QStringLiteral("fileName")).toString().isEmpty()) {
+        resetProgress();
+        showWarning(QStringLiteral("IDS_BATCH_NOTSET_FILENAME"), QStringLiteral("Not set target filename yet!"));
+        return false;
+    }
+    // Every source and the resolution before anything is asked.
+    const BatchPdf::Text refused = BatchPdf::pdf2PngRefusal(parameters, images);
+    if (!refused.isEmpty()) {
+        resetProgress();
+        emit notifyShowMessage(translated(refused.id, refused.english));
+        return false;
+    }
+    const QString dest = isSourceDir ? firstImageFolder() : parameters.value(QStringLiteral("destDir")).toString();
+    const QString destDir = parameters.value(QStringLiteral("destDir")).toString();
+    const bool keep = parameters.value(QStringLiteral("idSaveSubDir")).toBool();
+    const QString root = m_host->batchRootFolder();
+    const QString existing = BatchPdf::firstExistingPage(parameters, images, [&](const QString &source) {
+        return keep ? CBatchJob::subFolderOf(destDir, source, root) : dest;
+    });
+    // Yes writes over the pages when the job comes to them; nothing goes before.
+    return existing.isEmpty() || confirmOverwrite();
 }

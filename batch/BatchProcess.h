@@ -126,6 +126,11 @@ private:
     bool prepareJob(const QString &command, const QVariantMap &parameters, bool isSourceDir);
     QString firstImageFolder() const;
     bool sameFolderRefused(const QString &dest);
+    // GenPDF: the output's name, the overwrite question and whether it can be written.
+    bool checkPdfOutput(const QVariantMap &parameters, bool isSourceDir);
+    // Pdf2Png: every source a PDF, the resolution, then the question once
+    // for the page names the job will write.
+    bool checkPdfPages(const QVariantMap &parameters, bool isSourceDir);
 
     IBatchProcessHost *m_host = nullptr;
     BatchJobSettings m_job;   // the settings the next job starts with

@@ -1,7 +1,8 @@
 // The batch jobs beside ImageMagick's convert: ten 4000 x 3000 JPEGs (made once
 // with convert's plasma into the cache folder) converted to JPEG at quality 91,
 // to PNG, and zoomed to 50 %, each run of ours against one convert run over
-// the same files. Prints the median of 5 runs and the ratio ours / convert.
+// the same files, and all of them into one A4 PDF. Prints the median of 5 runs
+// and the ratio ours / convert.
 //
 // Run both on the same two cores:  taskset -c 0,1 build/bin/bench_batch [count] [runs]
 
@@ -127,6 +128,46 @@ int main(int argc, char **argv)
         const double b = benchtiming::median(peer);
         std::printf("%-10s  ours %8.0f ms  convert %8.0f ms  ratio %.2f\n", c.name, a, b, b > 0 ? a / b : 0.0);
     }
+
+    // All pictures into one A4 PDF, each fitted to a portrait page, against
+    // convert writing the pictures' full pixels into A4 pages of a PDF with
+    // JPEG at the quality Qt's PDF writer uses.
+    QVector<double> mine;
+    QVector<double> peer;
+    const QString pdf = ours1 + QStringLiteral("/all.pdf");
+    const QString theirPdf = theirs + QStringLiteral("/all.pdf");
+    const QVariantMap genPdf{{"cmdType", "BatchGenPDF"}, {"destDir", ours1}, {"filename", "all"},
+                             {"type", "A4Stretch"}, {"hv_type", 1}};
+    for (int r = 0; r < runs; ++r) {
+        QDir(ours1).removeRecursively();
+        QDir(theirs).removeRecursively();
+        QDir().mkpath(theirs);
+        mine << ours(batch, genPdf);
+        if (!QFileInfo::exists(pdf)) {
+            std::fprintf(stderr, "A4 PDF: our job wrote no file\n");
+            return 1;
+        }
+        QElapsedTimer timer;
+        timer.start();
+        runConvert(host.images
+                   + QStringList{QStringLiteral("-units"), QStringLiteral("PixelsPerInch"), QStringLiteral("-density"),
+                                 QStringLiteral("484"), QStringLiteral("-page"), QStringLiteral("A4"),
+                                 QStringLiteral("-compress"), QStringLiteral("jpeg"), QStringLiteral("-quality"),
+                                 QStringLiteral("94"), theirPdf});
+        peer << timer.nsecsElapsed() / 1e6;
+        if (!QFileInfo(theirPdf).size()) {
+            // Debian's ImageMagick policy forbids its PDF coder unless the
+            // machine's policy.xml allows it: no figure to compare with.
+            std::printf("%-10s  ours %8.0f ms  convert wrote no PDF (its security policy?): no ratio\n", "A4 PDF",
+                        benchtiming::median(mine));
+            CBatchProcess::ReleaseInstance();
+            return 0;
+        }
+    }
+    const double a = benchtiming::median(mine);
+    const double b = benchtiming::median(peer);
+    std::printf("%-10s  ours %8.0f ms  convert %8.0f ms  ratio %.2f\n", "A4 PDF", a, b, b > 0 ? a / b : 0.0);
+
     CBatchProcess::ReleaseInstance();
     return 0;
 }

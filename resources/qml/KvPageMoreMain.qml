@@ -25,7 +25,9 @@ Rectangle {
         { "name": "Zoom", "text": Tr.s("IDS_LABEL_SCALE", "Scale") },
         { "name": "Crop", "text": Tr.s("IDS_CROPPING", "Crop") },
         { "name": "Watermark", "text": Tr.s("IDS_LABEL_WATERMARK", "Watermark") },
-        { "name": "Rename", "text": Tr.s("IDS_BATCH_RENAME", "Rename") }
+        { "name": "Rename", "text": Tr.s("IDS_BATCH_RENAME", "Rename") },
+        { "name": "Pdf", "text": Tr.s("IDS_BATCH_GEN_PDF", "Create PDF") },
+        { "name": "Pdf2Png", "text": Tr.s("IDS_BATCH_PDF_TO_PNG", "PDF to pictures") }
     ]
 
     function exit() {

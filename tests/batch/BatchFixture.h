@@ -62,6 +62,16 @@ inline QString identify(const QString &format, const QString &path)
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
+// What a program printed (standard output and error), after it ended.
+inline QString toolOutput(const QString &name, const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStandardPaths::findExecutable(name), arguments);
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAll()).trimmed();
+}
+
 inline bool haveTool(const QString &name)
 {
     return !QStandardPaths::findExecutable(name).isEmpty();

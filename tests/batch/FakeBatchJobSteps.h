@@ -31,6 +31,7 @@ public:
     QVector<QPair<float, int>> reports;
     QStringList failedNames;
     int aborted = 0;
+    QStringList messages; // message(): the English text + tail
     QStringList done;
     QSet<QString> written;
 
@@ -91,7 +92,8 @@ public:
         ++aborted;
         reports.append({float(list.size()), int(list.size())});
     }
+    void message(const QString &, const QString &english, const QString &tail) override { messages << english + tail; }
 
     // Messages of any kind the job closed with.
-    int closingMessages() const { return aborted + done.size() + (failedNames.isEmpty() ? 0 : 1); }
+    int closingMessages() const { return aborted + done.size() + messages.size() + (failedNames.isEmpty() ? 0 : 1); }
 };

@@ -20,11 +20,7 @@ namespace {
 
 QString tool(const QString &name, const QStringList &args)
 {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStandardPaths::findExecutable(name), args);
-    process.waitForFinished(60000);
-    return QString::fromUtf8(process.readAll()).trimmed();
+    return batchtest::toolOutput(name, args);
 }
 
 // "WxH" as ImageMagick reads the file; empty when it cannot.

@@ -342,6 +342,8 @@ private slots:
         QTest::newRow("batch picture grid") << "KvPageMorePicView.qml" << "" << false << false;
         QTest::newRow("batch crop") << "KvPageMoreBatchCrop.qml" << "" << false << false;
         QTest::newRow("batch rename") << "KvPageMoreBatchRename.qml" << "" << false << false;
+        QTest::newRow("batch PDF") << "KvPageMoreBatchPdf.qml" << "" << false << false;
+        QTest::newRow("batch PDF to pictures") << "KvPageMoreBatchPdf2Png.qml" << "" << false << false;
         QTest::newRow("big crop preview") << "KvPageMoreCropPreview.qml" << "" << false << false;
         QTest::newRow("batch watermark") << "KvPageMoreBatchWatermark.qml" << "" << false << false;
         QTest::newRow("big watermark preview") << "KvPageMoreWaterMarkPreview.qml" << "" << false << false;
