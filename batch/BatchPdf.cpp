@@ -1,5 +1,6 @@
 #include "batch/BatchPdf.h"
 
+#include "batch/BatchJob.h"
 #include "batch/BatchJobSteps.h"
 #include "batch/BatchSave.h"
 #include "util/KVLog.h"
