@@ -46,20 +46,20 @@ phase_done "build build"
 jobs=$(nproc 2>/dev/null || echo 2)
 status=0
 
-# run_ctest <folder> [ctest selection...]: headless tests first, then those that
-# need a real window under a virtual X server.
+# run_ctest <folder> [ctest selection...]: every selected test, those that need a
+# real window as well, each of which gets a virtual X server of its own from
+# tests/run-isolated.sh (VMC_TEST_XSERVER), so they run in parallel with the rest.
+# The longest tests start first: CTest orders by the times of the folder's last
+# run, and a fresh folder gets those of tools/ci-test-costs.txt.
 run_ctest() {
-  local dir=$1 rc=0
+  local dir=$1
   shift
-  ctest --test-dir "$dir" -LE xvfb "$@" -j "$jobs" --output-on-failure --timeout 300 || rc=1
-  if ctest --test-dir "$dir" -L xvfb "$@" -N | grep -q 'Total Tests: [1-9]'; then
-    # LeakSanitizer's stop-the-world tracer now and then crashes among the xcb
-    # plug-in's threads; leaks are checked by the headless runs of the same code.
-    ASAN_OPTIONS="${ASAN_OPTIONS:-}${ASAN_OPTIONS:+:}detect_leaks=0" \
-    xvfb-run -a -s "-screen 0 1920x1080x24" \
-      ctest --test-dir "$dir" -L xvfb "$@" -j 1 --output-on-failure --timeout 300 || rc=1
+  local costs="$dir/Testing/Temporary/CTestCostData.txt"
+  if [ ! -f "$costs" ] && [ -f "$VMC_ROOT/tools/ci-test-costs.txt" ]; then
+    mkdir -p "$(dirname "$costs")"
+    grep -v '^#' "$VMC_ROOT/tools/ci-test-costs.txt" >"$costs"
   fi
-  return $rc
+  VMC_TEST_XSERVER=1 ctest --test-dir "$dir" "$@" -j "$jobs" --output-on-failure --timeout 300
 }
 
 plain_skip=$(head -n 1 "$VMC_BUILD/vmc-asan-suites.txt")
