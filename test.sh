@@ -46,19 +46,23 @@ phase_done "build build"
 jobs=$(nproc 2>/dev/null || echo 2)
 status=0
 
-# run_ctest <folder> [ctest selection...]: every selected test, those that need a
-# real window as well, each of which gets a virtual X server of its own from
-# tests/run-isolated.sh (VMC_TEST_XSERVER), so they run in parallel with the rest.
-# The longest tests start first: CTest orders by the times of the folder's last
-# run, and a fresh folder gets those of tools/ci-test-costs.txt.
-run_ctest() {
-  local dir=$1
-  shift
-  local costs="$dir/Testing/Temporary/CTestCostData.txt"
+# seed_costs <folder>: the longest tests start first. CTest orders them by the
+# times of the folder's last run; a fresh folder gets those of
+# tools/ci-test-costs.txt, so that a long test does not start last.
+seed_costs() {
+  local costs="$1/Testing/Temporary/CTestCostData.txt"
   if [ ! -f "$costs" ] && [ -f "$VMC_ROOT/tools/ci-test-costs.txt" ]; then
     mkdir -p "$(dirname "$costs")"
     grep -v '^#' "$VMC_ROOT/tools/ci-test-costs.txt" >"$costs"
   fi
+}
+# run_ctest <folder> [ctest selection...]: every selected test, those that need a
+# real window as well, each of which gets a virtual X server of its own from
+# tests/run-isolated.sh (VMC_TEST_XSERVER), so they run in parallel with the rest.
+run_ctest() {
+  local dir=$1
+  shift
+  seed_costs "$dir"
   VMC_TEST_XSERVER=1 ctest --test-dir "$dir" "$@" -j "$jobs" --output-on-failure --timeout 300
 }
 
@@ -88,6 +92,7 @@ for kind in address thread fuzzer; do
   pattern=$(head -n 1 "$dir/vmc-sanitized-tests.txt")
   [ -n "$pattern" ] || continue
   if [ "$kind" = fuzzer ]; then
+    seed_costs "$dir"
     ctest --test-dir "$dir" -L fuzz -R "$pattern" -j "$jobs" --output-on-failure || status=1
   elif [ "$kind" = address ]; then
     # Allocation stacks by the frame-pointer walk: the full walk on every
