@@ -61,7 +61,13 @@ isolated() (
   chmod 700 "$XDG_RUNTIME_DIR"
   xserver=
   if [ -n "$VMC_TEST_XSERVER" ] && [ "$QT_QPA_PLATFORM" = xcb ]; then
-    own_xserver || exit 1
+    # The server goes with the test, also when the run is interrupted (CTest
+    # kills the whole tree at a time limit, the server with it).
+    trap 'kill "$xserver" 2>/dev/null; rm -rf "$root"; exit 143' TERM INT HUP
+    if ! own_xserver; then
+      rm -rf "$root"
+      exit 1
+    fi
   fi
   "$@"
   rc=$?
