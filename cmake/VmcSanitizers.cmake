@@ -185,7 +185,11 @@ function(vmc_fuzz_harness)
                    -timeout=25 -rss_limit_mb=2048 -print_final_stats=1
                    -artifact_prefix=${artifacts}/ ${flags} "${replay}" ${dirs})
   # With full allocation stacks (tools/common.sh), as the leak suppressions need.
-  set_tests_properties(fuzz.${A_NAME} PROPERTIES LABELS fuzz TIMEOUT 600)
+  # Qt seeds its hashes afresh in each process, which changes the order of what
+  # a harness walks and so the paths the fuzzer finds: a fixed hash seed makes
+  # the same seed give the same run.
+  set_tests_properties(fuzz.${A_NAME} PROPERTIES LABELS fuzz TIMEOUT 600
+                       ENVIRONMENT "QT_HASH_SEED=0")
   # tools/fuzz-long.sh reads the harnesses from this list.
   list(JOIN flags " " flag_text)
   list(JOIN dirs "|" read_only)
