@@ -44,13 +44,6 @@ vmc_build vmc_ci_plain
 phase_done "build build"
 
 jobs=$(nproc 2>/dev/null || echo 2)
-# Tests of the plain and ASan folders run two per core: many wait much of their
-# time (on a loopback server, a started program, a virtual X server, the disk),
-# and one per core left the cores a third idle (ASan folder on two cores: 756 s
-# with 914 processor-seconds at one per core, 681 s at two, all passing). The
-# ThreadSanitizer suites, slower and closer to their time limits, and the fuzz
-# runs, which never wait, keep one per core.
-test_jobs=$((jobs * 2))
 status=0
 
 # seed_costs <folder>: the longest tests start first. CTest orders them by the
@@ -63,21 +56,21 @@ seed_costs() {
     grep -v '^#' "$VMC_ROOT/tools/ci-test-costs.txt" >"$costs"
   fi
 }
-# run_ctest <folder> <jobs> [ctest selection...]: every selected test, those that
-# need a real window as well, each of which gets a virtual X server of its own
-# from tests/run-isolated.sh (VMC_TEST_XSERVER), so they run in parallel with the rest.
+# run_ctest <folder> [ctest selection...]: every selected test, those that need a
+# real window as well, each of which gets a virtual X server of its own from
+# tests/run-isolated.sh (VMC_TEST_XSERVER), so they run in parallel with the rest.
 run_ctest() {
-  local dir=$1 parallel=$2
-  shift 2
+  local dir=$1
+  shift
   seed_costs "$dir"
-  VMC_TEST_XSERVER=1 ctest --test-dir "$dir" "$@" -j "$parallel" --output-on-failure --timeout 300
+  VMC_TEST_XSERVER=1 ctest --test-dir "$dir" "$@" -j "$jobs" --output-on-failure --timeout 300
 }
 
 plain_skip=$(head -n 1 "$VMC_BUILD/vmc-asan-suites.txt")
 if [ -n "$plain_skip" ]; then
-  run_ctest "$VMC_BUILD" "$test_jobs" -E "$plain_skip" || status=1
+  run_ctest "$VMC_BUILD" -E "$plain_skip" || status=1
 else
-  run_ctest "$VMC_BUILD" "$test_jobs" || status=1
+  run_ctest "$VMC_BUILD" || status=1
 fi
 phase_done "tests build"
 
@@ -107,9 +100,9 @@ for kind in address thread fuzzer; do
     # first frame of Qt, so tests/run-isolated.sh runs a test whose leak report
     # may lack the frames of its suppression again with full stacks.
     ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=1" VMC_LEAK_RECHECK=1 \
-      run_ctest "$dir" "$test_jobs" -R "$pattern" || status=1
+      run_ctest "$dir" -R "$pattern" || status=1
   else
-    run_ctest "$dir" "$jobs" -R "$pattern" || status=1
+    run_ctest "$dir" -R "$pattern" || status=1
   fi
   phase_done "tests $(basename "$dir")"
 done
