@@ -1183,6 +1183,8 @@ signals:
     void notifySysFuncParamFinished();
     // A material download ended; bRet is true when it failed (the pages' network-error flag).
     void notifyMaterialDownload(const QString &classType, const QString &strId, bool bRet);
+    // A list thumbnail (online photos, picture and texture lists, collage templates) has arrived.
+    void smallImageDownloaded(const QString &strId, const QString &strType);
     void meMaterialDownloadFinished(const QString &classType, const QString &strId, const QString &strFileName,
                                     const QString &strOpType, bool bRet, const QString &strBaseName);
     // A downloaded picture for the canvas settings ("bgFillTexture": the puzzle background).

@@ -157,6 +157,8 @@ void CKVMainWindow::createAuxiliaryWindows()
             &CKVMainWindow::notifyMaterialDownload);
     connect(d->materialPlacement.get(), &CMaterialPlacementController::meMaterialDownloadFinished, this,
             &CKVMainWindow::meMaterialDownloadFinished);
+    connect(d->materialPlacement.get(), &CMaterialPlacementController::smallImageDownloaded, this,
+            &CKVMainWindow::smallImageDownloaded);
     d->smartBeauty = std::make_unique<CSmartBeautyController>(d->onlineImageHost.get());
 
     CKVMainWindowPrivate &p = *d;
@@ -477,11 +479,9 @@ void CKVMainWindow::onCheckHttpStatusFinished(bool bHttpStatus)
     emit notifyUpNetWorkStatus(bHttpStatus);
 }
 
-void CKVMainWindow::OnDownloadResult(QString filePath, const QString &objectIds, QString type, QString)
+void CKVMainWindow::OnDownloadResult(QString filePath, const QString &objectIds, QString type, QString strId)
 {
-    d->pictureReplace->onDownloadResult(filePath, objectIds, type);
-    if (CMaterialController *materials = CKVAppInstance::GetInstance()->getMaterialController())
-        materials->updateMaterialItem(objectIds);
+    d->materialPlacement->onDownloadResult(filePath, objectIds, type, strId);
 }
 
 void CKVMainWindow::onDoSelectionShapeChanged(const QString &, const QString &, const QString &shapeKey,

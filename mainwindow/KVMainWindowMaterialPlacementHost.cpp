@@ -1,6 +1,11 @@
 #include "mainwindow/KVMainWindowMaterialPlacementHost.h"
 
 #include "mainwindow/KVMainWindow.h"
+#include "mainwindow/KVMainWindowPrivate.h"
+
+#include "app/KVAppInstance.h"
+#include "materials/MaterialController.h"
+#include "objects/PictureReplaceController.h"
 
 #include "ui/KVMsgBox.h"
 #include "util/KVAppSetting.h"
@@ -95,10 +100,27 @@ void CKVMainWindowMaterialPlacementHost::saveOriginalImageData(const QString &ki
         m_window->saveOriginalImageData(kind, object);
 }
 
-void CKVMainWindowMaterialPlacementHost::applyDownload(const QString &file, const QString &objectKey,
+void CKVMainWindowMaterialPlacementHost::applyDownload(const QString &file, const QString &objectIds,
                                                        const QString &type)
 {
-    m_window->OnDownloadResult(file, objectKey, type, QString());
+    m_window->d->pictureReplace->onDownloadResult(file, objectIds, type);
+}
+
+void CKVMainWindowMaterialPlacementHost::updateMaterialItem(const QString &strId)
+{
+    if (CMaterialController *materials = CKVAppInstance::GetInstance()->getMaterialController())
+        materials->updateMaterialItem(strId);
+}
+
+bool CKVMainWindowMaterialPlacementHost::askUpgrade(const QString &title, const QString &text)
+{
+    return m_window->showMsgBox(title, text, CKVMsgBox::ButtonYesNo, CKVMsgBox::IconQuestion) ==
+           CKVMsgBox::ResultYes;
+}
+
+void CKVMainWindowMaterialPlacementHost::startUpgrade(const QString &file)
+{
+    CKVAppInstance::GetInstance()->StartUpgrade(file);
 }
 
 void CKVMainWindowMaterialPlacementHost::notifyCanvasSetting(const QString &opType, const QString &opValue)

@@ -2,6 +2,10 @@
 
 #include "web/MaterialPlacementHost.h"
 
+#include "net/update/UpgradeBusiness.h"
+#include "util/KVAppSetting.h"
+#include "util/KVTranslator.h"
+
 #include <QFileInfo>
 #include <QJsonDocument>
 
@@ -14,6 +18,15 @@ constexpr int kImageFill = 4;
 QVariantMap imageParams(const QString &file)
 {
     return QVariantMap{{QStringLiteral("image"), file}};
+}
+
+// Downloads the list pages show as thumbnails: nothing goes onto the canvas.
+bool isThumbnail(const QString &type)
+{
+    static const QStringList kinds = {QStringLiteral("online_photo"), QStringLiteral("online_image_json"),
+                                      QStringLiteral("online_texture_json"), QStringLiteral("puzzle_smart"),
+                                      QStringLiteral("puzzle_creative")};
+    return kinds.contains(type);
 }
 
 } // namespace
@@ -148,5 +161,36 @@ void CMaterialPlacementController::placeObjectFrame(const QString &file)
     if (QFileInfo(file).fileName() == QLatin1String("original-image.jpg"))
         m_host->saveOriginalImageData(QStringLiteral("frame"));
     else
-        m_host->applyDownload(file, key, QStringLiteral("frame"));
+        onDownloadResult(file, key, QStringLiteral("frame"), QString());
+}
+
+void CMaterialPlacementController::onDownloadResult(const QString &file, const QString &objectIds,
+                                                   const QString &type, const QString &strId)
+{
+    if (!strId.isEmpty())
+        m_host->updateMaterialItem(strId);
+    if (isThumbnail(type)) {
+        emit smallImageDownloaded(strId, type);
+        return;
+    }
+    if (type == QLatin1String("upgrade")) {
+        offerUpgrade(file);
+        return;
+    }
+    m_host->applyDownload(file, objectIds, type);
+}
+
+void CMaterialPlacementController::offerUpgrade(const QString &file)
+{
+    upgradeBusinessImp *upgrade = upgradeBusinessImp::getInstance();
+    if (!upgrade->isNewVersion(upgrade->version()))
+        return;
+    const QString note =
+        CKVAppSetting::GetInstance()->getLanguageIndex() == 0 ? upgrade->readme() : upgrade->versionMessage();
+    const QString text = QStringLiteral("%1:%2\r\n%3:\r\n%4\r\n%5")
+                             .arg(CKVTranslator::text("IDS_MSGBOX_UPGRADE_VERSIONNO", "version no"), upgrade->version(),
+                                  CKVTranslator::text("IDS_MSGBOX_UPGRADE_RELEASENOTE", "release note"),
+                                  note.trimmed(), CKVTranslator::text("IDS_MSGBOX_UPGRADE_INFO", "upgrade info"));
+    if (m_host->askUpgrade(CKVTranslator::text("IDS_MSGBOX_UPGRADE_TITLE", "upgrade title"), text))
+        m_host->startUpgrade(file);
 }

@@ -20,7 +20,14 @@ public:
     void onNotifyMaterialDownloadFinished(const QString &classType, const QString &strId, const QString &strFileName,
                                           const QString &strOpType, const QString &strBaseName, bool bRet);
 
+    // A finished download of the window's: the material item learns of its
+    // file; list thumbnails are announced, an update offer asks before it is
+    // handed on, and masks, frames, mattings and replaced pictures go onto
+    // their objects.
+    void onDownloadResult(const QString &file, const QString &objectIds, const QString &type, const QString &strId);
+
 signals:
+    void smallImageDownloaded(const QString &strId, const QString &strType);
     void notifyMaterialDownload(const QString &classType, const QString &strId, bool bRet);
     void meMaterialDownloadFinished(const QString &classType, const QString &strId, const QString &strFileName,
                                     const QString &strOpType, bool bRet, const QString &strBaseName);
@@ -36,6 +43,8 @@ private:
     void signFill(const QString &file, int fillIndex, int subFillIndex, int notifyType);
     void placeArtPen(const QString &file, const QString &opType, const QString &baseName);
     void placeObjectFrame(const QString &file);
+    // The update question for a downloaded update newer than the program.
+    void offerUpgrade(const QString &file);
 
     IMaterialPlacementHost *m_host;
 };

@@ -39,8 +39,15 @@ public:
     virtual QString selectedObjectKey() = 0;
     // Keeps the selected object's original picture under "original_" + kind.
     virtual void saveOriginalImageData(const QString &kind) = 0;
-    // The window's download result: file replaces the picture of objectKey's object by type.
-    virtual void applyDownload(const QString &file, const QString &objectKey, const QString &type) = 0;
+    // file replaces the picture of the objects of objectIds (comma-separated
+    // for "replaceImg") by type.
+    virtual void applyDownload(const QString &file, const QString &objectIds, const QString &type) = 0;
+    // The material item strId has its file now.
+    virtual void updateMaterialItem(const QString &strId) = 0;
+    // The update question (Yes and No, the question icon): true on Yes.
+    virtual bool askUpgrade(const QString &title, const QString &text) = 0;
+    // Hands a downloaded update to the application, which installs it.
+    virtual void startUpgrade(const QString &file) = 0;
 
     virtual void notifyCanvasSetting(const QString &opType, const QString &opValue) = 0;
     virtual void notifyPsdStyleTextureChanged(const QString &opType, const QString &file) = 0;

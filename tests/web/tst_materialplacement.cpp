@@ -6,6 +6,8 @@
 #include "web/MaterialPlacementController.h"
 #include "web/MaterialPlacementHost.h"
 
+#include "net/update/UpgradeBusiness.h"
+
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QtTest>
@@ -62,10 +64,18 @@ public:
     void newDocument(const QVariantMap &docInfo) override { calls << QStringLiteral("new ") + mapText(docInfo); }
     QString selectedObjectKey() override { return selected; }
     void saveOriginalImageData(const QString &kind) override { calls << QStringLiteral("original ") + kind; }
-    void applyDownload(const QString &file, const QString &objectKey, const QString &type) override
+    void applyDownload(const QString &file, const QString &objectIds, const QString &type) override
     {
-        calls << QStringLiteral("download %1 %2 %3").arg(file, objectKey, type);
+        calls << QStringLiteral("download %1 %2 %3").arg(file, objectIds, type);
     }
+    void updateMaterialItem(const QString &strId) override { calls << QStringLiteral("item ") + strId; }
+    bool askUpgrade(const QString &title, const QString &text) override
+    {
+        calls << QStringLiteral("ask ") + title;
+        upgradeText = text;
+        return answerYes;
+    }
+    void startUpgrade(const QString &file) override { calls << QStringLiteral("upgrade ") + file; }
     void notifyCanvasSetting(const QString &opType, const QString &opValue) override
     {
         calls << QStringLiteral("canvas %1 %2").arg(opType, opValue);
@@ -80,6 +90,8 @@ public:
     QVariantMap stamp;
     QString selected;
     QStringList calls;
+    QString upgradeText;
+    bool answerYes = true;
 };
 
 const char kImageFill[] = "{\"image\":\"f.png\"}";
@@ -273,6 +285,79 @@ private slots:
         placement.onNotifyMaterialDownloadFinished(QStringLiteral("frame"), QStringLiteral("m1"), file,
                                                    QStringLiteral("objectframe"), QString(), true);
         QCOMPARE(host.calls, calls);
+    }
+
+    // The window's download results: the item learns of its file first;
+    // list thumbnails are only announced; the picture kinds go onto their
+    // objects (a comma list for replaced pictures) and other kinds reach the
+    // same road, which leaves them alone.
+    void downloadResults_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("objectIds");
+        QTest::addColumn<QString>("strId");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<bool>("announced");
+        for (const char *kind : {"online_photo", "online_image_json", "online_texture_json", "puzzle_smart",
+                                 "puzzle_creative"})
+            QTest::newRow(kind) << kind << "7" << "p1" << QStringList{"item p1"} << true;
+        QTest::newRow("thumbnail without an item") << "online_photo" << "" << "" << QStringList{} << true;
+        QTest::newRow("mask") << "mask" << "7" << "m1" << QStringList{"item m1", "download /d/f.png 7 mask"} << false;
+        QTest::newRow("replaced pictures") << "replaceImg" << "7,8" << ""
+                                           << QStringList{"download /d/f.png 7,8 replaceImg"} << false;
+    }
+
+    void downloadResults()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, objectIds);
+        QFETCH(QString, strId);
+        QFETCH(QStringList, calls);
+        QFETCH(bool, announced);
+        RecordingHost host;
+        CMaterialPlacementController placement(&host);
+        QSignalSpy thumbnails(&placement, &CMaterialPlacementController::smallImageDownloaded);
+        placement.onDownloadResult(QStringLiteral("/d/f.png"), objectIds, type, strId);
+        QCOMPARE(host.calls, calls);
+        QCOMPARE(thumbnails.count(), announced ? 1 : 0);
+        if (announced)
+            QCOMPARE(thumbnails.first(), (QVariantList{strId, type}));
+    }
+
+    // An update offer asks only for a version newer than the program's, and
+    // hands the file on only on Yes.
+    void upgradeOffer_data()
+    {
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QStringList>("calls");
+        const QStringList asked{"ask upgrade title"};
+        QTest::newRow("newer, Yes") << "3.0.1.240722" << true << (asked + QStringList{"upgrade /d/setup.bin"});
+        QTest::newRow("newer, No") << "3.0.1.240722" << false << asked;
+        QTest::newRow("the same") << "3.0.1.240723" << true << QStringList{};
+        QTest::newRow("older") << "3.0.1.240724" << true << QStringList{};
+    }
+
+    void upgradeOffer()
+    {
+        QFETCH(QString, current);
+        QFETCH(bool, yes);
+        QFETCH(QStringList, calls);
+        upgradeBusinessImp *upgrade = upgradeBusinessImp::getInstance();
+        upgrade->setCurrentVersion(QStringLiteral("3.0.1.240722"));
+        UpdateQueryResult offer;
+        offer.versionNum = QStringLiteral("3.0.1.240723");
+        offer.EReadme = QStringLiteral("  faster  ");
+        offer.versionMsg = QStringLiteral("  faster  ");
+        upgrade->onUpgradeInfo(offer, {});
+        upgrade->setCurrentVersion(current);
+        RecordingHost host;
+        host.answerYes = yes;
+        CMaterialPlacementController placement(&host);
+        placement.onDownloadResult(QStringLiteral("/d/setup.bin"), QString(), QStringLiteral("upgrade"), QString());
+        QCOMPARE(host.calls, calls);
+        if (!calls.isEmpty())
+            QCOMPARE(host.upgradeText, QStringLiteral("version no:3.0.1.240723\r\nrelease note:\r\nfaster\r\nupgrade info"));
     }
 };
 
