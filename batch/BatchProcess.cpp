@@ -69,7 +69,10 @@ void CBatchProcess::ReleaseInstance()
 
 CBatchProcess::CBatchProcess()
     : m_presets(new CBatchPresets(
-          [] { return CKVAppSetting::GetInstance()->getAppDataPath(false) + QStringLiteral("batchPreset/"); },
+          // A QString, not the string builder of a temporary the caller would read after it is gone.
+          []() -> QString {
+              return CKVAppSetting::GetInstance()->getAppDataPath(false) + QStringLiteral("batchPreset/");
+          },
           [this](const QString &id, const QString &english) { showWarning(id, english); }))
 {
 }
