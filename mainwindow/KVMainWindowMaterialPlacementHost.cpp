@@ -112,17 +112,6 @@ void CKVMainWindowMaterialPlacementHost::updateMaterialItem(const QString &strId
         materials->updateMaterialItem(strId);
 }
 
-bool CKVMainWindowMaterialPlacementHost::askUpgrade(const QString &title, const QString &text)
-{
-    return m_window->showMsgBox(title, text, CKVMsgBox::ButtonYesNo, CKVMsgBox::IconQuestion) ==
-           CKVMsgBox::ResultYes;
-}
-
-void CKVMainWindowMaterialPlacementHost::startUpgrade(const QString &file)
-{
-    CKVAppInstance::GetInstance()->StartUpgrade(file);
-}
-
 void CKVMainWindowMaterialPlacementHost::notifyCanvasSetting(const QString &opType, const QString &opValue)
 {
     emit m_window->notifyCanvasSetting(opType, opValue);

@@ -31,8 +31,6 @@ public:
     void saveOriginalImageData(const QString &kind) override;
     void applyDownload(const QString &file, const QString &objectIds, const QString &type) override;
     void updateMaterialItem(const QString &strId) override;
-    bool askUpgrade(const QString &title, const QString &text) override;
-    void startUpgrade(const QString &file) override;
     void notifyCanvasSetting(const QString &opType, const QString &opValue) override;
     void notifyPsdStyleTextureChanged(const QString &opType, const QString &file) override;
     void showDownloadFailed() override;

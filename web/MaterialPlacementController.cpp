@@ -2,9 +2,7 @@
 
 #include "web/MaterialPlacementHost.h"
 
-#include "net/update/UpgradeBusiness.h"
-#include "util/KVAppSetting.h"
-#include "util/KVTranslator.h"
+#include "util/KVLog.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -174,23 +172,10 @@ void CMaterialPlacementController::onDownloadResult(const QString &file, const Q
         return;
     }
     if (type == QLatin1String("upgrade")) {
-        offerUpgrade(file);
+        writeLog(QStringLiteral("download result: an update installer is never run here; the system's package "
+                                "manager updates the program: ")
+                 + file);
         return;
     }
     m_host->applyDownload(file, objectIds, type);
-}
-
-void CMaterialPlacementController::offerUpgrade(const QString &file)
-{
-    upgradeBusinessImp *upgrade = upgradeBusinessImp::getInstance();
-    if (!upgrade->isNewVersion(upgrade->version()))
-        return;
-    const QString note =
-        CKVAppSetting::GetInstance()->getLanguageIndex() == 0 ? upgrade->readme() : upgrade->versionMessage();
-    const QString text = QStringLiteral("%1:%2\r\n%3:\r\n%4\r\n%5")
-                             .arg(CKVTranslator::text("IDS_MSGBOX_UPGRADE_VERSIONNO", "version no"), upgrade->version(),
-                                  CKVTranslator::text("IDS_MSGBOX_UPGRADE_RELEASENOTE", "release note"),
-                                  note.trimmed(), CKVTranslator::text("IDS_MSGBOX_UPGRADE_INFO", "upgrade info"));
-    if (m_host->askUpgrade(CKVTranslator::text("IDS_MSGBOX_UPGRADE_TITLE", "upgrade title"), text))
-        m_host->startUpgrade(file);
 }

@@ -21,8 +21,9 @@ public:
                                           const QString &strOpType, const QString &strBaseName, bool bRet);
 
     // A finished download of the window's: the material item learns of its
-    // file; list thumbnails are announced, an update offer asks before it is
-    // handed on, and masks, frames, mattings and replaced pictures go onto
+    // file; list thumbnails are announced; a downloaded installer is never
+    // run (the system's package manager updates the program, as the update
+    // check tells); masks, frames, mattings and replaced pictures go onto
     // their objects.
     void onDownloadResult(const QString &file, const QString &objectIds, const QString &type, const QString &strId);
 
@@ -43,8 +44,6 @@ private:
     void signFill(const QString &file, int fillIndex, int subFillIndex, int notifyType);
     void placeArtPen(const QString &file, const QString &opType, const QString &baseName);
     void placeObjectFrame(const QString &file);
-    // The update question for a downloaded update newer than the program.
-    void offerUpgrade(const QString &file);
 
     IMaterialPlacementHost *m_host;
 };

@@ -44,10 +44,6 @@ public:
     virtual void applyDownload(const QString &file, const QString &objectIds, const QString &type) = 0;
     // The material item strId has its file now.
     virtual void updateMaterialItem(const QString &strId) = 0;
-    // The update question (Yes and No, the question icon): true on Yes.
-    virtual bool askUpgrade(const QString &title, const QString &text) = 0;
-    // Hands a downloaded update to the application, which installs it.
-    virtual void startUpgrade(const QString &file) = 0;
 
     virtual void notifyCanvasSetting(const QString &opType, const QString &opValue) = 0;
     virtual void notifyPsdStyleTextureChanged(const QString &opType, const QString &file) = 0;

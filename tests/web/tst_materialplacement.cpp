@@ -6,7 +6,6 @@
 #include "web/MaterialPlacementController.h"
 #include "web/MaterialPlacementHost.h"
 
-#include "net/update/UpgradeBusiness.h"
 
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -69,13 +68,6 @@ public:
         calls << QStringLiteral("download %1 %2 %3").arg(file, objectIds, type);
     }
     void updateMaterialItem(const QString &strId) override { calls << QStringLiteral("item ") + strId; }
-    bool askUpgrade(const QString &title, const QString &text) override
-    {
-        calls << QStringLiteral("ask ") + title;
-        upgradeText = text;
-        return answerYes;
-    }
-    void startUpgrade(const QString &file) override { calls << QStringLiteral("upgrade ") + file; }
     void notifyCanvasSetting(const QString &opType, const QString &opValue) override
     {
         calls << QStringLiteral("canvas %1 %2").arg(opType, opValue);
@@ -90,8 +82,6 @@ public:
     QVariantMap stamp;
     QString selected;
     QStringList calls;
-    QString upgradeText;
-    bool answerYes = true;
 };
 
 const char kImageFill[] = "{\"image\":\"f.png\"}";
@@ -305,6 +295,8 @@ private slots:
         QTest::newRow("mask") << "mask" << "7" << "m1" << QStringList{"item m1", "download /d/f.png 7 mask"} << false;
         QTest::newRow("replaced pictures") << "replaceImg" << "7,8" << ""
                                            << QStringList{"download /d/f.png 7,8 replaceImg"} << false;
+        // A downloaded installer is never run and never reaches an object.
+        QTest::newRow("update installer") << "upgrade" << "" << "u1" << QStringList{"item u1"} << false;
     }
 
     void downloadResults()
@@ -322,42 +314,6 @@ private slots:
         QCOMPARE(thumbnails.count(), announced ? 1 : 0);
         if (announced)
             QCOMPARE(thumbnails.first(), (QVariantList{strId, type}));
-    }
-
-    // An update offer asks only for a version newer than the program's, and
-    // hands the file on only on Yes.
-    void upgradeOffer_data()
-    {
-        QTest::addColumn<QString>("current");
-        QTest::addColumn<bool>("yes");
-        QTest::addColumn<QStringList>("calls");
-        const QStringList asked{"ask upgrade title"};
-        QTest::newRow("newer, Yes") << "3.0.1.240722" << true << (asked + QStringList{"upgrade /d/setup.bin"});
-        QTest::newRow("newer, No") << "3.0.1.240722" << false << asked;
-        QTest::newRow("the same") << "3.0.1.240723" << true << QStringList{};
-        QTest::newRow("older") << "3.0.1.240724" << true << QStringList{};
-    }
-
-    void upgradeOffer()
-    {
-        QFETCH(QString, current);
-        QFETCH(bool, yes);
-        QFETCH(QStringList, calls);
-        upgradeBusinessImp *upgrade = upgradeBusinessImp::getInstance();
-        upgrade->setCurrentVersion(QStringLiteral("3.0.1.240722"));
-        UpdateQueryResult offer;
-        offer.versionNum = QStringLiteral("3.0.1.240723");
-        offer.EReadme = QStringLiteral("  faster  ");
-        offer.versionMsg = QStringLiteral("  faster  ");
-        upgrade->onUpgradeInfo(offer, {});
-        upgrade->setCurrentVersion(current);
-        RecordingHost host;
-        host.answerYes = yes;
-        CMaterialPlacementController placement(&host);
-        placement.onDownloadResult(QStringLiteral("/d/setup.bin"), QString(), QStringLiteral("upgrade"), QString());
-        QCOMPARE(host.calls, calls);
-        if (!calls.isEmpty())
-            QCOMPARE(host.upgradeText, QStringLiteral("version no:3.0.1.240723\r\nrelease note:\r\nfaster\r\nupgrade info"));
     }
 };
 
