@@ -114,7 +114,11 @@ private slots:
         // The writer takes whatever is queued when it looks, so the last few
         // events may be fewer than a batch: the short flush time writes them.
         UsageFixture f(200);
+        const int uploads = CZoBuryingPointController::uploadPasses();
         CZoBuryingPointController *events = CZoBuryingPointController::getInstance();
+        // The start's upload pass comes first: one that came after the file was
+        // finished would upload it and take its marker away.
+        QTRY_VERIFY_WITH_TIMEOUT(CZoBuryingPointController::uploadPasses() > uploads, kWriterWaitMs);
         for (int i = 0; i < 1000; ++i)
             events->appendEvent(usageEvent(i));
         QTRY_COMPARE_WITH_TIMEOUT(f.files("*.end").size(), 1, kWriterWaitMs);
