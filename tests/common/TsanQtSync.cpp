@@ -134,6 +134,18 @@ const QObject *g_probeSender = nullptr;
 const QObject *g_probeReceiver = nullptr;
 QAtomicInt g_probeSeen;
 
+// A queued call can outlive its sender, whose memory may be freed on another
+// thread while the call is delivered: the tool's own bookkeeping of a sync
+// object on that memory then crashes. So the sender's edge to its queued calls
+// is kept on one of a fixed set of slots picked by its address (two senders
+// sharing a slot only add edges, they hide none).
+char g_senderSlots[4096];
+
+void *senderSlot(const QObject *sender)
+{
+    return &g_senderSlots[(reinterpret_cast<quintptr>(sender) >> 4) % sizeof g_senderSlots];
+}
+
 // Where Qt's queued call (QAbstractMetaCallEvent) keeps its sender: the first
 // member after QEvent's. vmcTsanQtStart checks this on a real queued call
 // before it is relied on. Read without instrumentation: the event was written
@@ -165,7 +177,7 @@ bool onEventDelivered(void **data)
             g_probeSeen.storeRelease(1);
         if (g_senderKnown.loadAcquire()) {
             if (const QObject *sender = queuedCallSender(event))
-                __tsan_acquire(const_cast<QObject *>(sender));
+                __tsan_acquire(senderSlot(sender));
         }
         __tsan_acquire(&g_signals);
         break;
@@ -183,6 +195,7 @@ bool onEventDelivered(void **data)
 void onSignalBegin(QObject *sender, int, void **)
 {
     __tsan_release(sender);
+    __tsan_release(senderSlot(sender));
     if (!g_senderKnown.loadAcquire())
         __tsan_release(&g_signals);
 }
@@ -190,6 +203,7 @@ void onSignalBegin(QObject *sender, int, void **)
 void onSignalEnd(QObject *sender, int)
 {
     __tsan_release(sender);
+    __tsan_release(senderSlot(sender));
     if (!g_senderKnown.loadAcquire())
         __tsan_release(&g_signals);
 }
