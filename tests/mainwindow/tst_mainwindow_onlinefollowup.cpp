@@ -4,11 +4,9 @@
 #include "app/KVAppInstance.h"
 #include "app/KVCallback.h"
 #include "mainwindow/KVMainWindow.h"
-#include "ui/KVMsgBox.h"
 
 #include <framework/IKvPage.h>
 
-#include <QLabel>
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QtTest>
@@ -49,39 +47,28 @@ private slots:
 
     // The seal opens the black-and-white settings on the picture; the cut-out
     // and the sky ask for their online mask (nothing is selected here, so no
-    // picture leaves); super resolution and smart beauty say they are not
-    // available rather than stay silent.
+    // picture leaves); super resolution leaves its page to the start-up action
+    // that asked for it, smart beauty opens on the selected picture.
     void featureTakesOver_data()
     {
         QTest::addColumn<QString>("feature");
         QTest::addColumn<QString>("step");
-        QTest::addColumn<QString>("page");   // the page shown, "" none
-        QTest::addColumn<bool>("told");      // a message box says it is not available
-        QTest::newRow("seal") << "BuckleSeal" << "binarization" << "KvBinarizationSetting.qml" << false;
-        QTest::newRow("figure") << "BuckleFigure" << "ai_main_body" << "" << false;
-        QTest::newRow("sky") << "SplitTheSky" << "ai_sky_seg" << "" << false;
-        QTest::newRow("super resolution") << "SuperResolution" << "super_points" << "" << false;
+        QTest::addColumn<QString>("page"); // the page shown, "" none
+        QTest::newRow("seal") << "BuckleSeal" << "binarization" << "KvBinarizationSetting.qml";
+        QTest::newRow("figure") << "BuckleFigure" << "ai_main_body" << "";
+        QTest::newRow("sky") << "SplitTheSky" << "ai_sky_seg" << "";
+        QTest::newRow("super resolution") << "SuperResolution" << "super_points" << "";
         // Nothing is selected here, so the beauty page stays closed.
-        QTest::newRow("smart beauty") << "SmartBeauty" << "smart_beauty" << "" << false;
+        QTest::newRow("smart beauty") << "SmartBeauty" << "smart_beauty" << "";
     }
     void featureTakesOver()
     {
         QFETCH(QString, feature);
         QFETCH(QString, step);
         QFETCH(QString, page);
-        QFETCH(bool, told);
         if (IKvPage *current = m_window->getCurrentPage())
             current->clearSelection();
         m_followUp->setProperty("lastStep", QString());
-        QString shown;
-        QTimer *answer = nullptr;
-        if (told) {
-            answer = mwtest::whenModalShown([&](QWidget *box) {
-                for (QLabel *label : box->findChildren<QLabel *>())
-                    shown += label->text();
-                static_cast<CKVMsgBox *>(box)->OnButtonOK();
-            });
-        }
         if (feature == QLatin1String("BuckleSeal"))
             emit m_window->notifyShowBinarization();
         else if (feature == QLatin1String("SuperResolution"))
@@ -93,11 +80,6 @@ private slots:
         // Nothing runs inside the emit: the load that emits it finishes first.
         QCOMPARE(m_followUp->property("lastStep").toString(), QString());
         QTRY_COMPARE(m_followUp->property("lastStep").toString(), step);
-        if (told) {
-            QTRY_VERIFY2(shown.contains(QStringLiteral("not available yet")), qPrintable(shown));
-        } else {
-            delete answer;
-        }
         if (!page.isEmpty()) {
             QTRY_VERIFY(m_window->dialogView(page));
             m_window->closeDialog(page, {{QStringLiteral("modal_result"), QStringLiteral("cancel")}});
