@@ -335,7 +335,11 @@ UiDialog {
                         objectName: "align" + index
                         kind: dialog.alignIndex === index ? "primary" : "default"
                         text: ["\u2196", "\u2191", "\u2197", "\u2190", "\u25cf", "\u2192", "\u2199", "\u2193", "\u2198"][index]
-                        toolTipText: Tr.s("IDS_PRINT_ALIGN", "Position") + " " + (index + 1)
+                        toolTipText: [Tr.s("IDS_PRINT_ALIGN_TL", "Top left"), Tr.s("IDS_PRINT_ALIGN_T", "Top"),
+                                      Tr.s("IDS_PRINT_ALIGN_TR", "Top right"), Tr.s("IDS_PRINT_ALIGN_L", "Left"),
+                                      Tr.s("IDS_PRINT_ALIGN_C", "Centre"), Tr.s("IDS_PRINT_ALIGN_R", "Right"),
+                                      Tr.s("IDS_PRINT_ALIGN_BL", "Bottom left"), Tr.s("IDS_PRINT_ALIGN_B", "Bottom"),
+                                      Tr.s("IDS_PRINT_ALIGN_BR", "Bottom right")][index]
                         Accessible.name: toolTipText
                         onClicked: dialog.alignIndex = index
                     }
