@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QUrl>
 
@@ -78,6 +79,18 @@ QString resourceCacheName(const QString &url)
     for (const QChar c : suffix)
         plain = plain && c.isLetterOrNumber() && c.unicode() < 128;
     return plain ? hash + QStringLiteral(".") + suffix : hash;
+}
+
+QString scriptCall(const QString &function, const QStringList &texts)
+{
+    QJsonArray array;
+    for (const QString &text : texts)
+        array.append(text);
+    QString list = QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+    list = list.mid(1, list.size() - 2);
+    // JSON leaves these two as they are; in a script they end a line.
+    list.replace(QChar(0x2028), QLatin1String("\\u2028")).replace(QChar(0x2029), QLatin1String("\\u2029"));
+    return function + QLatin1Char('(') + list + QLatin1Char(')');
 }
 
 PrintPacket printPacket(const QString &base64, int index, int packetSize)

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 // The readers of what web pages hand the bridge and the writers of its
@@ -39,6 +40,11 @@ QString freeFileName(const QString &folder, const QString &name);
 // The cache name of a partner resource: the SHA-1 of its address in hex,
 // with the suffix of the address's file name when that is a short plain one.
 QString resourceCacheName(const QString &url);
+
+// A call of a page's script function with texts as its arguments, each
+// written as an escaped string literal: scriptCall("onLogin", {token}) gives
+// onLogin("...") whatever the token holds.
+QString scriptCall(const QString &function, const QStringList &texts);
 
 // One packet of the cloud-print transfer for the Base64 text of the file.
 struct PrintPacket

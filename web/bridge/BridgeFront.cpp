@@ -93,9 +93,11 @@ bool CBridgeFront::allows(Kind kind) const
 {
     if (kind == Kind::AnyPage)
         return true;
-    if (!m_page)
-        return false;
-    const QUrl url = m_page->url();
+    return m_page && urlAllows(m_page->url(), kind);
+}
+
+bool CBridgeFront::urlAllows(const QUrl &url, Kind kind)
+{
     const CBridgeOrigins origins = fixedOrigins() ? *fixedOrigins() : CBridgeOrigins::fromSettings();
     switch (kind) {
     case Kind::BackEnd:

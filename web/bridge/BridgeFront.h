@@ -48,6 +48,9 @@ public:
 
     // Whether the page may now call a slot of kind.
     bool allows(Kind kind) const;
+    // Whether a page at url may call a slot of kind (also for the scripts
+    // the program runs in pages, such as the token's).
+    static bool urlAllows(const QUrl &url, Kind kind);
 
     QString content() const;
     void setContent(const QString &text);

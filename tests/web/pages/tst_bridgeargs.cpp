@@ -2,6 +2,9 @@
 #include "TestMain.h"
 
 #include "web/bridge/BridgeArgs.h"
+#include "web/bridge/BridgeFront.h"
+
+#include <QJSEngine>
 
 #include <QtTest>
 
@@ -122,6 +125,56 @@ private slots:
         QVERIFY(bridgeargs::isPlainFileName(odd));
         QVERIFY(!odd.contains(QLatin1Char('.')));
         QVERIFY(bridgeargs::isPlainFileName(bridgeargs::resourceCacheName(QStringLiteral("https://p.test/.."))));
+    }
+
+    // What the page's function receives is the text itself, whatever it holds.
+    void scriptCalls_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("token") << QStringLiteral("walker-token-1");
+        QTest::newRow("quote and code") << QStringLiteral("\");window.stolen=1;//");
+        QTest::newRow("backslash") << QStringLiteral("a\\\"b");
+        QTest::newRow("new line") << QStringLiteral("a\nb\r");
+        QTest::newRow("line separators") << QString(QStringLiteral("a") + QChar(0x2028) + QChar(0x2029) + QStringLiteral("b"));
+        QTest::newRow("empty") << QString();
+    }
+    void scriptCalls()
+    {
+        QFETCH(QString, text);
+        const QString call = bridgeargs::scriptCall(QStringLiteral("onLogin"), {text, QStringLiteral("v3")});
+        QVERIFY(call.startsWith(QLatin1String("onLogin(\"")));
+        QVERIFY(!call.contains(QChar(0x2028)));
+        QJSEngine engine;
+        const QJSValue got = engine.evaluate(QStringLiteral("var stolen = 0; function onLogin(a, b) { return a + '|' + b; } ")
+                                             + call);
+        QVERIFY2(!got.isError(), qPrintable(got.toString()));
+        QCOMPARE(got.toString(), text + QStringLiteral("|v3"));
+        QCOMPARE(engine.globalObject().property(QStringLiteral("stolen")).toInt(), 0);
+    }
+
+    void origins_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("site");
+        QTest::addColumn<bool>("same");
+        const QString site = QStringLiteral("https://127.0.0.1:8443");
+        QTest::newRow("a page of the site") << QStringLiteral("https://127.0.0.1:8443/pages/a.html?x=1") << site << true;
+        QTest::newRow("another port") << QStringLiteral("https://127.0.0.1:8444/") << site << false;
+        QTest::newRow("plain http") << QStringLiteral("http://127.0.0.1:8443/") << site << false;
+        QTest::newRow("another name for it") << QStringLiteral("https://localhost:8443/") << site << false;
+        QTest::newRow("a longer host") << QStringLiteral("https://127.0.0.1.evil.test:8443/") << site << false;
+        QTest::newRow("user part") << QStringLiteral("https://127.0.0.1:8443@evil.test/") << site << false;
+        QTest::newRow("local file") << QStringLiteral("file:///pages/a.html") << QStringLiteral("file:///") << false;
+        QTest::newRow("data") << QStringLiteral("data:text/html,x") << site << false;
+        QTest::newRow("default port") << QStringLiteral("https://Api.Test/x") << QStringLiteral("https://api.test:443") << true;
+        QTest::newRow("empty page") << QString() << site << false;
+    }
+    void origins()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, site);
+        QFETCH(bool, same);
+        QCOMPARE(CBridgeOrigins::sameOrigin(QUrl(page), QUrl(site)), same);
     }
 
     void printPackets_data()
