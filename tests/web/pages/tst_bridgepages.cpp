@@ -194,6 +194,39 @@ private slots:
         QCOMPARE(setting->getUserName(), QStringLiteral("pager"));
     }
 
+    // A cloud-space file a page hands over opens as a document only from the
+    // back end's pages; a foreign page's file is never written.
+    void cloudSpaceFilesFromPages_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("the back end") << QStringLiteral("127.0.0.1") << true;
+        QTest::newRow("a foreign site") << QStringLiteral("localhost") << false;
+    }
+    void cloudSpaceFilesFromPages()
+    {
+        QFETCH(QString, host);
+        QFETCH(bool, opens);
+        CKVWebSallowenSystemDlg dialog(1000, 700, QString(), true);
+        QWebEnginePage *page = openBridgePage(dialog, host);
+        QVERIFY(page);
+        evaluate(page, QStringLiteral("bridge.getOpenCloudSpaceData(JSON.stringify({id: '3', name: 'from-cloud.qwd', "
+                                      "base64: 'data:application/octet-stream;base64,' + btoa('cloud document')}));"
+                                      "bridge.getAiCloudSpaceJsonData('{\"aiImage\":\"x\"}');"
+                                      "bridge.tarnwickAiPublicInterface('{\"handlerType\":\"download\",\"aiImage\":\"https://127.0.0.1/a.png\"}')"));
+        ask(page, QStringLiteral("checkPrintInfo('')"));
+        const QString target = m_web->store->store()->getTempCachePath(false) + QStringLiteral("from-cloud.qwd");
+        QCOMPARE(QFileInfo::exists(target), opens);
+        if (opens) {
+            QCOMPARE(m_host.calls, (QStringList{QStringLiteral("animation 0"), QStringLiteral("closeCloudSpace"),
+                                                QStringLiteral("openDocument")}));
+            QCOMPARE(m_host.lastOpened, target);
+        } else {
+            QCOMPARE(m_host.calls, QStringList());
+        }
+        QVERIFY(!BridgeJS::GetInstance()->downloadRunning());
+    }
+
     // Pages open only web and mail addresses in the browser.
     void popupsFromPages()
     {
