@@ -16,7 +16,10 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QNetworkCookie>
+#include <QWebEngineCookieStore>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QtTest>
 
 using bridgetest::FakeBridgeHost;
@@ -225,6 +228,25 @@ private slots:
             QCOMPARE(m_host.calls, QStringList());
         }
         QVERIFY(!BridgeJS::GetInstance()->downloadRunning());
+    }
+
+    // The home panel's end logs every page out: the default profile's cookies go.
+    void homePanelClearsCookies()
+    {
+        const QUrl site(m_web->server.baseUrl());
+        QNetworkCookie cookie(QByteArrayLiteral("session"), QByteArrayLiteral("walker"));
+        QWebEngineProfile::defaultProfile()->cookieStore()->setCookie(cookie, site);
+        CKVWebSallowenSystemDlg dialog(1000, 700, QString(), true);
+        QWebEnginePage *page = openBridgePage(dialog, QStringLiteral("127.0.0.1"));
+        QVERIFY(page);
+        QTRY_VERIFY_WITH_TIMEOUT(evaluate(page, QStringLiteral("document.cookie")).toString().contains(
+                                     QLatin1String("session=walker")),
+                                 30000);
+        {
+            QWidget window;
+            CKVHomeSallowenSystem panel(0, 0, 400, 300, false, &window);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(evaluate(page, QStringLiteral("document.cookie")).toString().isEmpty(), 30000);
     }
 
     // Pages open only web and mail addresses in the browser.
