@@ -8,8 +8,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QLibrary>
+#include <QPainter>
 
 #include <mutex>
 
@@ -21,6 +24,70 @@ namespace {
 constexpr double kBitsPerPixel[pic2video::kBitRateSteps] = {0.04, 0.07, 0.1, 0.14, 0.2};
 constexpr int kMiddleStep = 2;
 const char kCodecFile[] = "libpic2videocodec.so";
+
+// The bit rates of process()'s "bitRateIndex".
+constexpr qint64 kProcessRates[pic2video::kBitRateSteps] = {256000, 512000, 1000000, 2000000, 4000000};
+// Pictures larger than this are left out unread: a header alone could ask for any size.
+constexpr qint64 kMaxPicturePixels = 16384LL * 16384LL;
+// The longest a picture may show, in seconds.
+constexpr double kMaxPictureSeconds = 3600.0;
+// The frames of a fade in (and of a fade out) at most: half a second.
+constexpr int kFadeFrames = pic2video::kFramesPerSecond / 2;
+// Frames sent between two questions whether to go on.
+constexpr int kFramesPerAsk = pic2video::kFramesPerSecond;
+
+// A picture's size as shown, read from its header.
+QSize shownSize(const QString &path)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    QSize size = reader.size();
+    if (size.isValid() && (reader.transformation() & QImageIOHandler::TransformationRotate90))
+        size.transpose();
+    return size;
+}
+
+// "W*H"; invalid for anything else.
+QSize sizeOf(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char('*'));
+    bool okW = false;
+    bool okH = false;
+    const QSize size = parts.size() == 2 ? QSize(parts[0].trimmed().toInt(&okW), parts[1].trimmed().toInt(&okH)) : QSize();
+    return okW && okH ? size : QSize();
+}
+
+// The picture scaled into a w × h frame, its ratio kept, centred on black.
+void compose(QImage &canvas, const QString &path, const QSize &shown)
+{
+    canvas.fill(Qt::black);
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QSize fit = shown.scaled(canvas.size(), Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    // Large pictures are decoded at the size they take (JPEG decodes it cheaply).
+    if (fit.width() < shown.width()) {
+        const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+        reader.setScaledSize(turned ? fit.transposed() : fit);
+    }
+    QImage picture = reader.read();
+    if (picture.isNull())
+        return;
+    if (picture.size() != fit)
+        picture = picture.scaled(fit, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QPainter painter(&canvas);
+    painter.drawImage(QPoint((canvas.width() - fit.width()) / 2, (canvas.height() - fit.height()) / 2), picture);
+}
+
+// Removes what a run of process() leaves unless it completed.
+struct PartFiles
+{
+    QStringList paths;
+    ~PartFiles()
+    {
+        for (const QString &path : paths)
+            QFile::remove(path);
+    }
+};
 
 QString ownFolder()
 {
@@ -127,4 +194,167 @@ bool pic2video::add_music(QString &videoFile, QString &musicFile, QString &outpu
         return false;
     }
     return c->addMusic(videoFile, musicFile, outputFile, m_lastError);
+}
+
+qint64 pic2video::processBitRate(int bitRateIndex)
+{
+    return bitRateIndex >= 0 && bitRateIndex < kBitRateSteps ? kProcessRates[bitRateIndex] : kProcessRates[kMiddleStep];
+}
+
+QString pic2video::processOutput(const QVariantMap &settings, const QStringList &pictures)
+{
+    const QString folder = settings.value(QStringLiteral("isSourceDir")).toBool()
+                               ? QFileInfo(pictures.value(0)).path()
+                               : settings.value(QStringLiteral("destDir")).toString();
+    QString name = settings.value(QStringLiteral("filename")).toString();
+    if (folder.isEmpty() || name.isEmpty())
+        return QString();
+    if (!name.endsWith(QLatin1String(".mp4"), Qt::CaseInsensitive))
+        name += QStringLiteral(".mp4");
+    return folder + QLatin1Char('/') + name;
+}
+
+int pic2video::process(const QVariantMap &settings, const QStringList &pictures, ProgressFunc progress,
+                       ContinueFunc keepGoing, void *context)
+{
+    const auto report = [&](int value) {
+        if (progress)
+            progress(context, value, int(pictures.size()));
+    };
+    const auto goOn = [&] { return !keepGoing || keepGoing(context); };
+    const auto failed = [this](const QString &why) {
+        m_lastError = why;
+        return int(ProcessFailed);
+    };
+
+    const QString output = processOutput(settings, pictures);
+    if (output.isEmpty())
+        return failed(QStringLiteral("no output folder or file name"));
+
+    // The sizes first, from the headers: nothing is encoded for a run that cannot end well.
+    QVector<QSize> shown;
+    QSize largest;
+    int usable = 0;
+    for (const QString &path : pictures) {
+        QSize size = shownSize(path);
+        if (size.isEmpty() || qint64(size.width()) * size.height() > kMaxPicturePixels)
+            size = QSize();
+        else
+            ++usable;
+        shown << size;
+        largest = largest.expandedTo(size);
+    }
+    if (usable == 0)
+        return failed(QStringLiteral("no picture can be read"));
+
+    const QString resolution = settings.value(QStringLiteral("resolution")).toString();
+    const bool lapse = resolution == QLatin1String("Delay");
+    QSize video;
+    if (lapse || resolution == QLatin1String("Original")) {
+        if (largest.width() > kMaxVideoWidth || largest.height() > kMaxVideoHeight)
+            return ProcessTooLarge;
+        video = largest;
+    } else {
+        video = sizeOf(resolution);
+        if (!video.isValid() || video.width() > kMaxVideoWidth || video.height() > kMaxVideoHeight)
+            return failed(QStringLiteral("unknown video size %1").arg(resolution));
+    }
+    // The encoder's 4:2:0 pictures need even sides.
+    video = QSize(video.width() & ~1, video.height() & ~1);
+    if (video.width() < 2 || video.height() < 2)
+        return failed(QStringLiteral("the video would be smaller than 2 × 2"));
+
+    int framesEach = 1;
+    if (!lapse) {
+        bool ok = false;
+        const double seconds = settings.value(QStringLiteral("time")).toDouble(&ok);
+        if (!ok || !(seconds > 0) || seconds > kMaxPictureSeconds)
+            return failed(QStringLiteral("unusable time per picture"));
+        framesEach = qMax(1, qRound(seconds * kFramesPerSecond));
+    }
+    const int fadeFrames = settings.value(QStringLiteral("specialEffect")).toInt() == 1 ? qMin(kFadeFrames, framesEach / 2) : 0;
+
+    const Pic2VideoCodec *c = codec();
+    if (!c)
+        return failed(missingCodec());
+    const QString music = settings.value(QStringLiteral("musicPath")).toString();
+    if (!music.isEmpty() && !c->hasSound(music, m_lastError))
+        return ProcessFailed;
+
+    // Beside the output, so that the last step is a rename on one disk.
+    PartFiles parts;
+    const QString videoPart = output + QStringLiteral(".video.part");
+    const QString musicPart = output + QStringLiteral(".part");
+    parts.paths << videoPart << musicPart;
+    export_video_context *encoder = nullptr;
+    if (c->start(&encoder, video.width(), video.height(), processBitRate(settings.value(QStringLiteral("bitRateIndex"), kMiddleStep).toInt()),
+                 videoPart, m_lastError)
+        != 0)
+        return ProcessFailed;
+    const auto end = [&](int result) {
+        c->stop(encoder);
+        return result;
+    };
+
+    QImage canvas(video, QImage::Format_RGB32);
+    QImage faded(video, QImage::Format_RGB32);
+    qint64 frames = 0;
+    const auto send = [&](const QImage &frame) {
+        ++frames;
+        return c->update(encoder, frame);
+    };
+    const auto fade = [&](int step) {
+        // step 1 .. fadeFrames: from nearly black to nearly the picture.
+        faded = canvas;
+        QPainter painter(&faded);
+        painter.fillRect(faded.rect(), QColor(0, 0, 0, 255 - 255 * step / (fadeFrames + 1)));
+        painter.end();
+        return send(faded);
+    };
+    for (int i = 0; i < pictures.size(); ++i) {
+        if (!goOn())
+            return end(ProcessStopped);
+        if (shown[i].isEmpty()) { // left out
+            report(i + 1);
+            continue;
+        }
+        compose(canvas, pictures[i], shown[i]);
+        for (int k = 1; k <= fadeFrames; ++k)
+            if (!fade(k) || !goOn())
+                return end(goOn() ? failed(QStringLiteral("the encoder failed")) : ProcessStopped);
+        int left = framesEach - 2 * fadeFrames;
+        if (!send(canvas))
+            return end(failed(QStringLiteral("the encoder failed")));
+        --left;
+        while (left > 0) {
+            if (!goOn())
+                return end(ProcessStopped);
+            const int now = qMin(left, kFramesPerAsk);
+            if (!c->repeat(encoder, now))
+                return end(failed(QStringLiteral("the encoder failed")));
+            frames += now;
+            left -= now;
+        }
+        for (int k = fadeFrames; k >= 1; --k)
+            if (!fade(k) || !goOn())
+                return end(goOn() ? failed(QStringLiteral("the encoder failed")) : ProcessStopped);
+        report(i + 1);
+    }
+    if (!c->stop(encoder))
+        return failed(QStringLiteral("the video could not be finished"));
+    if (!goOn())
+        return ProcessStopped;
+
+    QString finished = videoPart;
+    if (!music.isEmpty()) {
+        if (!c->addAacMusic(videoPart, music, musicPart, double(frames) / kFramesPerSecond, m_lastError))
+            return ProcessFailed;
+        finished = musicPart;
+    }
+    // The overwrite was agreed to before the job began.
+    if (QFileInfo::exists(output) && !QFile::remove(output))
+        return failed(QStringLiteral("cannot replace %1").arg(output));
+    if (!QFile::rename(finished, output))
+        return failed(QStringLiteral("cannot write %1").arg(output));
+    return ProcessDone;
 }
