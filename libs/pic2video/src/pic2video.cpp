@@ -264,15 +264,20 @@ int pic2video::process(const QVariantMap &settings, const QStringList &pictures,
     if (video.width() < 2 || video.height() < 2)
         return failed(QStringLiteral("the video would be smaller than 2 × 2"));
 
-    int framesEach = 1;
+    // Frames per picture: the n-th picture ends at the frame nearest to n × time,
+    // so that the video lasts n × time to the frame.
+    double seconds = 1.0 / kFramesPerSecond;
     if (!lapse) {
         bool ok = false;
-        const double seconds = settings.value(QStringLiteral("time")).toDouble(&ok);
+        seconds = settings.value(QStringLiteral("time")).toDouble(&ok);
         if (!ok || !(seconds > 0) || seconds > kMaxPictureSeconds)
             return failed(QStringLiteral("unusable time per picture"));
-        framesEach = qMax(1, qRound(seconds * kFramesPerSecond));
     }
-    const int fadeFrames = settings.value(QStringLiteral("specialEffect")).toInt() == 1 ? qMin(kFadeFrames, framesEach / 2) : 0;
+    const auto framesOf = [seconds](int shownBefore) {
+        const auto endOf = [seconds](int n) { return qRound64(n * seconds * kFramesPerSecond); };
+        return int(qMax<qint64>(1, endOf(shownBefore + 1) - endOf(shownBefore)));
+    };
+    const bool fades = settings.value(QStringLiteral("specialEffect")).toInt() == 1;
 
     const Pic2VideoCodec *c = codec();
     if (!c)
@@ -303,7 +308,8 @@ int pic2video::process(const QVariantMap &settings, const QStringList &pictures,
         ++frames;
         return c->update(encoder, frame);
     };
-    const auto fade = [&](int step) {
+    int composed = 0;
+    const auto fade = [&](int step, int fadeFrames) {
         // step 1 .. fadeFrames: from nearly black to nearly the picture.
         faded = canvas;
         QPainter painter(&faded);
@@ -319,8 +325,11 @@ int pic2video::process(const QVariantMap &settings, const QStringList &pictures,
             continue;
         }
         compose(canvas, pictures[i], shown[i]);
+        const int framesEach = framesOf(composed++);
+        // The picture itself shows at least one frame between the fades.
+        const int fadeFrames = fades ? qMin(kFadeFrames, (framesEach - 1) / 2) : 0;
         for (int k = 1; k <= fadeFrames; ++k)
-            if (!fade(k) || !goOn())
+            if (!fade(k, fadeFrames) || !goOn())
                 return end(goOn() ? failed(QStringLiteral("the encoder failed")) : ProcessStopped);
         int left = framesEach - 2 * fadeFrames;
         if (!send(canvas))
@@ -336,7 +345,7 @@ int pic2video::process(const QVariantMap &settings, const QStringList &pictures,
             left -= now;
         }
         for (int k = fadeFrames; k >= 1; --k)
-            if (!fade(k) || !goOn())
+            if (!fade(k, fadeFrames) || !goOn())
                 return end(goOn() ? failed(QStringLiteral("the encoder failed")) : ProcessStopped);
         report(i + 1);
     }
