@@ -14,6 +14,7 @@
 #include <QLibrary>
 #include <QPainter>
 
+#include <future>
 #include <mutex>
 
 #include <dlfcn.h>
@@ -57,25 +58,35 @@ QSize sizeOf(const QString &text)
     return okW && okH ? size : QSize();
 }
 
-// The picture scaled into a w × h frame, its ratio kept, centred on black.
-void compose(QImage &canvas, const QString &path, const QSize &shown)
+// The picture scaled into a frame of `size`, its ratio kept, centred on black.
+QImage compose(const QString &path, const QSize &shown, const QSize &size)
 {
+    QImage canvas(size, QImage::Format_RGB32);
     canvas.fill(Qt::black);
     QImageReader reader(path);
     reader.setAutoTransform(true);
-    const QSize fit = shown.scaled(canvas.size(), Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
-    // Large pictures are decoded at the size they take (JPEG decodes it cheaply).
-    if (fit.width() < shown.width()) {
-        const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
-        reader.setScaledSize(turned ? fit.transposed() : fit);
+    const QSize fit = shown.scaled(size, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    // A JPEG much larger than its place decodes at a half, quarter or eighth
+    // of its size, which costs the decoder least; the rest is the painter's.
+    if (reader.format() == "jpeg") {
+        int denominator = 1;
+        while (denominator < 8 && shown.width() / (denominator * 2) >= fit.width()
+               && shown.height() / (denominator * 2) >= fit.height())
+            denominator *= 2;
+        if (denominator > 1) {
+            const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+            const QSize stored = turned ? shown.transposed() : shown;
+            reader.setScaledSize(QSize((stored.width() + denominator - 1) / denominator,
+                                       (stored.height() + denominator - 1) / denominator));
+        }
     }
-    QImage picture = reader.read();
+    const QImage picture = reader.read();
     if (picture.isNull())
-        return;
-    if (picture.size() != fit)
-        picture = picture.scaled(fit, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return canvas;
     QPainter painter(&canvas);
-    painter.drawImage(QPoint((canvas.width() - fit.width()) / 2, (canvas.height() - fit.height()) / 2), picture);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRect(QPoint((size.width() - fit.width()) / 2, (size.height() - fit.height()) / 2), fit), picture);
+    return canvas;
 }
 
 // Removes what a run of process() leaves unless it completed.
@@ -301,8 +312,17 @@ int pic2video::process(const QVariantMap &settings, const QStringList &pictures,
         return result;
     };
 
-    QImage canvas(video, QImage::Format_RGB32);
+    QImage canvas;
     QImage faded(video, QImage::Format_RGB32);
+    // The next picture is decoded while this one is encoded.
+    const auto decode = [&](int from) {
+        for (int next = from; next < pictures.size(); ++next) {
+            if (!shown[next].isEmpty())
+                return std::async(std::launch::async, compose, pictures[next], shown[next], video);
+        }
+        return std::future<QImage>();
+    };
+    std::future<QImage> ahead = decode(0);
     qint64 frames = 0;
     const auto send = [&](const QImage &frame) {
         ++frames;
@@ -324,7 +344,8 @@ int pic2video::process(const QVariantMap &settings, const QStringList &pictures,
             report(i + 1);
             continue;
         }
-        compose(canvas, pictures[i], shown[i]);
+        canvas = ahead.get();
+        ahead = decode(i + 1);
         const int framesEach = framesOf(composed++);
         // The picture itself shows at least one frame between the fades.
         const int fadeFrames = fades ? qMin(kFadeFrames, (framesEach - 1) / 2) : 0;
