@@ -93,10 +93,12 @@ private slots:
         m_fixture = std::make_unique<Fixture>();
         m_window = std::make_unique<FakeWindow>(m_fixture->batch);
         m_engine = std::make_unique<QQmlEngine>();
-        m_engine->addImportPath(QStringLiteral("qrc:/qml/imports"));
+        // The pages as they stand in the source tree.
+        const QString qml = QStringLiteral(VMC_TEST_DATA_DIR "/../../resources/qml");
+        m_engine->addImportPath(qml + QStringLiteral("/imports"));
         m_engine->rootContext()->setContextProperty(QStringLiteral("appMainWindow"), m_window.get());
         QQmlComponent component(m_engine.get());
-        component.setData(kCropPage, QUrl(QStringLiteral("qrc:/qml/TestPresetPage.qml")));
+        component.setData(kCropPage, QUrl::fromLocalFile(qml + QStringLiteral("/TestPresetPage.qml")));
         m_page.reset(qobject_cast<QQuickItem *>(component.create()));
         QVERIFY2(m_page, qPrintable(component.errorString()));
     }
