@@ -40,7 +40,7 @@ Item {
 
             UiLabel {
                 role: "heading"
-                text: Tr.s("IDS_BATCH_GENVIDEO", "Batch Pic2Video")
+                text: Tr.s("IDS_BATCH_VIDEO", "Pictures to video")
             }
             UiTextField {
                 id: nameField
