@@ -87,6 +87,37 @@ struct InputCloser
 };
 using Input = std::unique_ptr<AVFormatContext, InputCloser>;
 
+struct OutputCloser
+{
+    void operator()(AVFormatContext *context) const
+    {
+        if (context->pb)
+            avio_closep(&context->pb);
+        avformat_free_context(context);
+    }
+};
+using Output = std::unique_ptr<AVFormatContext, OutputCloser>;
+
+// An MP4 output, not yet open.
+Output newMp4(const QByteArray &name)
+{
+    AVFormatContext *context = nullptr;
+    if (avformat_alloc_output_context2(&context, nullptr, "mp4", name.constData()) < 0)
+        return Output();
+    return Output(context);
+}
+
+// Opens an output's file once its streams are set and writes the header.
+bool openMp4(AVFormatContext *output, const QByteArray &name, const QString &outputFile, QString &error)
+{
+    const int result = avio_open(&output->pb, name.constData(), AVIO_FLAG_WRITE);
+    if (result < 0) {
+        error = QStringLiteral("cannot write %1: %2").arg(outputFile, averror(result));
+        return false;
+    }
+    return avformat_write_header(output, nullptr) >= 0;
+}
+
 Input openInput(const QString &path)
 {
     AVFormatContext *context = nullptr;
@@ -279,20 +310,11 @@ bool addMusic(const QString &videoFile, const QString &musicFile, const QString 
         error = QStringLiteral("no video or no sound stream");
         return false;
     }
-    AVFormatContext *output = nullptr;
     const QByteArray name = QFile::encodeName(outputFile);
-    if (avformat_alloc_output_context2(&output, nullptr, "mp4", name.constData()) < 0 || !output)
+    const Output owned = newMp4(name);
+    AVFormatContext *output = owned.get();
+    if (!output)
         return false;
-    struct OutputCloser
-    {
-        AVFormatContext *context;
-        ~OutputCloser()
-        {
-            if (context->pb)
-                avio_closep(&context->pb);
-            avformat_free_context(context);
-        }
-    } closer{output};
 
     AVFormatContext *inputs[2] = {video.get(), music.get()};
     const int indexes[2] = {videoIndex, musicIndex};
@@ -304,12 +326,7 @@ bool addMusic(const QString &videoFile, const QString &musicFile, const QString 
         streams[i]->codecpar->codec_tag = 0;
         streams[i]->time_base = inputs[i]->streams[indexes[i]]->time_base;
     }
-    int result = avio_open(&output->pb, name.constData(), AVIO_FLAG_WRITE);
-    if (result < 0) {
-        error = QStringLiteral("cannot write %1: %2").arg(outputFile, averror(result));
-        return false;
-    }
-    if (avformat_write_header(output, nullptr) < 0)
+    if (!openMp4(output, name, outputFile, error))
         return false;
 
     // The sound is cut at the video's end; packets go out in time order.
@@ -642,20 +659,11 @@ bool addAacMusic(const QString &videoFile, const QString &musicFile, const QStri
         error = QStringLiteral("no video stream");
         return false;
     }
-    AVFormatContext *output = nullptr;
     const QByteArray name = QFile::encodeName(outputFile);
-    if (avformat_alloc_output_context2(&output, nullptr, "mp4", name.constData()) < 0 || !output)
+    const Output owned = newMp4(name);
+    AVFormatContext *output = owned.get();
+    if (!output)
         return false;
-    struct OutputCloser
-    {
-        AVFormatContext *context;
-        ~OutputCloser()
-        {
-            if (context->pb)
-                avio_closep(&context->pb);
-            avformat_free_context(context);
-        }
-    } closer{output};
 
     const AVStream *from = video->streams[videoIndex];
     AVStream *to = avformat_new_stream(output, nullptr);
@@ -667,12 +675,7 @@ bool addAacMusic(const QString &videoFile, const QString &musicFile, const QStri
     AacTrack sound;
     if (!sound.open(musicFile, output, seconds, error))
         return false;
-    int result = avio_open(&output->pb, name.constData(), AVIO_FLAG_WRITE);
-    if (result < 0) {
-        error = QStringLiteral("cannot write %1: %2").arg(outputFile, averror(result));
-        return false;
-    }
-    if (avformat_write_header(output, nullptr) < 0)
+    if (!openMp4(output, name, outputFile, error))
         return false;
 
     // Video packets as they are, the sound encoded up to each one's time.
