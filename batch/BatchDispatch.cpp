@@ -4,6 +4,7 @@
 #include "batch/BatchPdf.h"
 #include "batch/BatchProcess.h"
 #include "batch/BatchRename.h"
+#include "batch/BatchVideo.h"
 #include "batch/BatchWatermark.h"
 
 // The job of each job word. The jobs of other files hook in on their own line.
@@ -26,6 +27,8 @@ bool CBatchProcessThread::dispatch(CBatchJob &job)
         return batchProcessGenPDF(job), true;
     if (kind == QLatin1String("Pdf2Png"))
         return batchProcessPdf2Png(job), true;
+    if (kind == QLatin1String("Pic2Video"))
+        return batchProcessPic2Video(job), true;
     job.notAvailable(kind);
     return false;
 }

@@ -43,6 +43,11 @@ void CBatchJob::reportProgress(float value)
     emit m_thread.jobProgress(value, count());
 }
 
+void CBatchJob::reportProgress(float value, int total)
+{
+    emit m_thread.jobProgress(value, total);
+}
+
 float CBatchJob::progressValue(const QString &command, int index, int phase, int percent)
 {
     const double e = percent / 100.0;
@@ -299,4 +304,9 @@ void CBatchJob::notAvailable(const QString &what)
 void CBatchJob::message(const QString &id, const QString &defaultText, const QString &tail)
 {
     emit m_thread.jobMessage(id, defaultText, tail);
+}
+
+void CBatchJob::openMessage(const QString &id, const QString &defaultText, const QString &path)
+{
+    emit m_thread.jobOpenMessage(id, defaultText, path);
 }

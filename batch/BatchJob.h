@@ -36,6 +36,8 @@ struct BatchJobSettings
     bool replayMode = false;         // a recorded action replays: no closing message
     QMap<QString, QString> replayPaths; // listed source -> latest output
     QHash<QString, QString> labels;     // translated labels by text id (see CBatchJob::label)
+    QString workFolder;     // Pic2Video: where document pictures are written
+    QString pluginFolder;   // Pic2Video: the video add-on folder
 };
 
 // The geometry of every frame of an animated GIF, for the rotate, zoom and crop jobs.
@@ -80,6 +82,8 @@ public:
     // Skips the current source without a report.
     void skip() { ++m_index; }
     void reportProgress(float value);
+    // (value, total) as given.
+    void reportProgress(float value, int total);
     // 0 load, 1 process, 2 save: where the image hooks put the bar.
     void setPhase(int phase) { m_phase = phase; }
     // The bar value of a hook report: the current source's index plus the
@@ -159,6 +163,8 @@ public:
     void notAvailable(const QString &what);
     // A message box with the translated text id + tail.
     void message(const QString &id, const QString &defaultText, const QString &tail = QString());
+    // A message box with the translated text id that offers to open path.
+    void openMessage(const QString &id, const QString &defaultText, const QString &path);
 
 private:
     CBatchProcessThread &m_thread;

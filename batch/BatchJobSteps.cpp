@@ -91,6 +91,16 @@ void CBatchJobSteps::message(const QString &id, const QString &english, const QS
     m_job.message(id, english, tail);
 }
 
+void CBatchJobSteps::barProgress(float value, int total)
+{
+    m_job.reportProgress(value, total);
+}
+
+void CBatchJobSteps::openMessage(const QString &id, const QString &english, const QString &path)
+{
+    m_job.openMessage(id, english, path);
+}
+
 void batchProcessCrop(CBatchJob &job)
 {
     CBatchJobSteps steps(job);

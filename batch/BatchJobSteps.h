@@ -50,6 +50,15 @@ public:
     virtual void abort() = 0;
     // A message box with the translated text id + tail, in place of finish().
     virtual void message(const QString &id, const QString &english, const QString &tail) = 0;
+    // The bar at (value, total) as given, not counted in sources.
+    virtual void barProgress(float value, int total) { progress(value, total); }
+    // A message box with the translated text id that offers to open `path`,
+    // in place of finish().
+    virtual void openMessage(const QString &id, const QString &english, const QString &path)
+    {
+        Q_UNUSED(path)
+        message(id, english, QString());
+    }
 };
 
 class CBatchJob;
@@ -74,6 +83,8 @@ public:
     void finish(const QStringList &failedNames, const QString &successId, const QString &successEnglish) override;
     void abort() override;
     void message(const QString &id, const QString &english, const QString &tail) override;
+    void barProgress(float value, int total) override;
+    void openMessage(const QString &id, const QString &english, const QString &path) override;
 
 private:
     CBatchJob &m_job;

@@ -261,16 +261,11 @@ bool CBatchProcess::batchProcess(const QVariantMap &input)
                                       QStringLiteral("BatchScale_0"),   QStringLiteral("BatchScale_1"),
                                       QStringLiteral("BatchCrop"),      QStringLiteral("BatchRename"),
                                       QStringLiteral("BatchWatermark"), QStringLiteral("BatchGenPDF"),
-                                      QStringLiteral("BatchPdf2Png")};
-    static const QStringList kLaterJobs = {QStringLiteral("BatchPic2Video")};
+                                      QStringLiteral("BatchPdf2Png"),   QStringLiteral("BatchPic2Video")};
     if (!kJobs.contains(command)) {
         writeLog(QStringLiteral("batch command refused: ") + command);
         resetProgress();
-        if (kLaterJobs.contains(command))
-            showWarning(QStringLiteral("IDS_BATCH_JOB_NOT_AVAILABLE"),
-                        QStringLiteral("This batch job is not available yet."));
-        else
-            showWarning(QStringLiteral("IDS_BATCH_UNKNOWN_COMMAND"), QStringLiteral("Unknown batch command."));
+        showWarning(QStringLiteral("IDS_BATCH_UNKNOWN_COMMAND"), QStringLiteral("Unknown batch command."));
         return false;
     }
 
@@ -385,9 +380,20 @@ bool CBatchProcess::prepareJob(const QString &command, const QVariantMap &parame
     } else if (command == QLatin1String("BatchWatermark")) {
         job.jobKind = QStringLiteral("Watermark");
     } else if (command == QLatin1String("BatchGenPDF")) {
-        if (!checkPdfOutput(parameters, isSourceDir))
+        QString path;
+        if (!checkFileOutput(parameters, isSourceDir, QStringLiteral(".pdf"), path))
             return false;
         job.jobKind = QStringLiteral("GenPDF");
+    } else if (command == QLatin1String("BatchPic2Video")) {
+        QString path;
+        if (!checkFileOutput(parameters, isSourceDir, QStringLiteral(".mp4"), path))
+            return false;
+        // The name the unique path took, up to its first ".": clip(1).
+        if (m_keepBothOnConflict)
+            job.params.insert(QStringLiteral("filename"), QFileInfo(path).fileName().section(QLatin1Char('.'), 0, 0));
+        job.jobKind = QStringLiteral("Pic2Video");
+        job.workFolder = CKVAppSetting::GetInstance()->getAppDataPath(false) + QStringLiteral("tmp/video/");
+        job.pluginFolder = CKVAppSetting::GetInstance()->getVideoPluginPath();
     } else if (command == QLatin1String("BatchPdf2Png")) {
         if (!checkPdfPages(parameters, isSourceDir))
             return false;
@@ -449,6 +455,12 @@ void CBatchProcess::startJobThread()
     connect(
         thread, &CBatchProcessThread::jobFailedFiles, this,
         [this](const QStringList &names) { emit notifyShowMessage(failedFilesText(names)); }, Qt::QueuedConnection);
+    connect(
+        thread, &CBatchProcessThread::jobOpenMessage, this,
+        [this](const QString &id, const QString &defaultText, const QString &path) {
+            emit notifyShowOpenMessage(translated(id, defaultText), path);
+        },
+        Qt::QueuedConnection);
     connect(thread, &QThread::finished, this, &CBatchProcess::jobFinished, Qt::QueuedConnection);
     thread->start(QThread::InheritPriority);
 }
@@ -528,7 +540,8 @@ void CBatchProcessThread::run()
     m_running.store(false);
 }
 
-bool CBatchProcess::checkPdfOutput(const QVariantMap &parameters, bool isSourceDir)
+bool CBatchProcess::checkFileOutput(const QVariantMap &parameters, bool isSourceDir, const QString &suffix,
+                                    QString &path)
 {
     const QString name = parameters.value(QStringLiteral("filename")).toString();
     if (name.isEmpty()) {
@@ -537,7 +550,9 @@ bool CBatchProcess::checkPdfOutput(const QVariantMap &parameters, bool isSourceD
         return false;
     }
     const QString folder = isSourceDir ? firstImageFolder() : parameters.value(QStringLiteral("destDir")).toString();
-    QString path = BatchPdf::outputPath(folder, name);
+    path = folder + QLatin1Char('/') + name;
+    if (!name.endsWith(suffix, Qt::CaseInsensitive))
+        path += suffix;
     if (QFileInfo::exists(path) && !confirmOverwrite())
         return false;
     if (m_keepBothOnConflict)

@@ -41,6 +41,7 @@ signals:
     void jobProgress(float value, int total);
     void jobMessage(const QString &id, const QString &defaultText, const QString &tail);
     void jobFailedFiles(const QStringList &names);
+    void jobOpenMessage(const QString &id, const QString &defaultText, const QString &path);
 
 protected:
     void run() override;
@@ -126,8 +127,10 @@ private:
     bool prepareJob(const QString &command, const QVariantMap &parameters, bool isSourceDir);
     QString firstImageFolder() const;
     bool sameFolderRefused(const QString &dest);
-    // GenPDF: the output's name, the overwrite question and whether it can be written.
-    bool checkPdfOutput(const QVariantMap &parameters, bool isSourceDir);
+    // GenPDF and Pic2Video: the output's name (suffix appended unless it ends
+    // in it), the overwrite question and whether it can be written; path gets
+    // the path the job writes.
+    bool checkFileOutput(const QVariantMap &parameters, bool isSourceDir, const QString &suffix, QString &path);
     // Pdf2Png: every source a PDF, the resolution, then the question once
     // for the page names the job will write.
     bool checkPdfPages(const QVariantMap &parameters, bool isSourceDir);

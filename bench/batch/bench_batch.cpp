@@ -2,9 +2,12 @@
 // with convert's plasma into the cache folder) converted to JPEG at quality 91,
 // to PNG, and zoomed to 50 %, each run of ours against one convert run over
 // the same files, and all of them into one A4 PDF. Prints the median of 5 runs
-// and the ratio ours / convert.
+// and the ratio ours / convert. Then 100 pictures of 1600 x 900 into a
+// 1280 x 720 video (0.4 s a picture, 2 Mbps) against the ffmpeg program with
+// the same codec, preset, bit rate and time per picture.
 //
-// Run both on the same two cores:  taskset -c 0,1 build/bin/bench_batch [count] [runs]
+// Run both on the same two cores:  taskset -c 0,1 build/bin/bench_batch [count] [runs] [video]
+// ("video" runs the video comparison alone)
 
 #include "BenchTiming.h"
 
@@ -17,6 +20,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -55,6 +59,70 @@ double ours(CBatchProcess *batch, const QVariantMap &command)
     return timer.nsecsElapsed() / 1e6;
 }
 
+// 100 pictures into one video, ours beside the ffmpeg program.
+bool benchVideo(CBatchProcess *batch, const QString &cache, int runs)
+{
+    const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+    if (ffmpeg.isEmpty()) {
+        std::printf("video       the ffmpeg program is not installed: no ratio\n");
+        return true;
+    }
+    constexpr int kPictures = 100;
+    const QString folder = cache + QStringLiteral("/video");
+    QDir().mkpath(folder);
+    BenchHost host;
+    for (int i = 0; i < kPictures; ++i) {
+        const QString path = QStringLiteral("%1/pic%2.jpg").arg(folder).arg(i, 3, 10, QLatin1Char('0'));
+        if (!QFileInfo::exists(path)) {
+            QImage picture(1600, 900, QImage::Format_RGB32);
+            QPainter painter(&picture);
+            QLinearGradient gradient(0, 0, 1600, 900);
+            gradient.setColorAt(0, QColor::fromHsv((i * 37) % 360, 180, 230));
+            gradient.setColorAt(1, QColor::fromHsv((i * 37 + 140) % 360, 200, 90));
+            painter.fillRect(picture.rect(), gradient);
+            painter.setPen(Qt::white);
+            painter.setFont(QFont(QStringLiteral("Sans"), 120));
+            painter.drawText(picture.rect(), Qt::AlignCenter, QString::number(i));
+            painter.end();
+            if (!picture.save(path, "JPG", 90))
+                return false;
+        }
+        host.images << QFileInfo(path).absoluteFilePath();
+    }
+    batch->setHost(&host);
+    QTemporaryDir out;
+    const QVariantMap command{{"cmdType", "BatchPic2Video"}, {"destDir", out.path()}, {"filename", "ours"},
+                              {"time", 0.4}, {"resolution", "1280*720"}, {"bitRateIndex", 3}, {"specialEffect", 0}};
+    const QStringList peerArguments{
+        "-v", "error", "-y", "-framerate", "2.5", "-i", folder + QStringLiteral("/pic%03d.jpg"), "-vf",
+        "scale=1280:720:force_original_aspect_ratio=decrease,pad=1280:720:(ow-iw)/2:(oh-ih)/2,format=yuv420p",
+        "-r", "25", "-c:v", "libx264", "-preset", "veryfast", "-profile:v", "high", "-b:v", "2000000", "-g", "50",
+        out.filePath(QStringLiteral("peer.mp4"))};
+    QVector<double> mine;
+    QVector<double> peer;
+    for (int r = 0; r < runs; ++r) {
+        QFile::remove(out.filePath(QStringLiteral("ours.mp4")));
+        mine << ours(batch, command);
+        if (!QFileInfo(out.filePath(QStringLiteral("ours.mp4"))).size()) {
+            std::fprintf(stderr, "video: our job wrote no file\n");
+            return false;
+        }
+        QElapsedTimer timer;
+        timer.start();
+        QProcess process;
+        process.start(ffmpeg, peerArguments);
+        if (!process.waitForFinished(-1) || process.exitCode() != 0) {
+            std::fprintf(stderr, "video: ffmpeg failed\n");
+            return false;
+        }
+        peer << timer.nsecsElapsed() / 1e6;
+    }
+    const double a = benchtiming::median(mine);
+    const double b = benchtiming::median(peer);
+    std::printf("%-10s  ours %8.0f ms  ffmpeg  %8.0f ms  ratio %.2f\n", "video", a, b, b > 0 ? a / b : 0.0);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -69,6 +137,11 @@ int main(int argc, char **argv)
 
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/bench_batch");
     QDir().mkpath(cache);
+    if (argc > 3 && QByteArray(argv[3]) == "video") {
+        const bool ok = benchVideo(CBatchProcess::GetInstance(), cache, runs);
+        CBatchProcess::ReleaseInstance();
+        return ok ? 0 : 1;
+    }
     BenchHost host;
     for (int i = 0; i < count; ++i) {
         const QString path = QStringLiteral("%1/plasma%2.jpg").arg(cache).arg(i);
@@ -128,6 +201,10 @@ int main(int argc, char **argv)
         const double b = benchtiming::median(peer);
         std::printf("%-10s  ours %8.0f ms  convert %8.0f ms  ratio %.2f\n", c.name, a, b, b > 0 ? a / b : 0.0);
     }
+
+    if (!benchVideo(batch, cache, runs))
+        return 1;
+    batch->setHost(&host);
 
     // All pictures into one A4 PDF, each fitted to a portrait page, against
     // convert writing the pictures' full pixels into A4 pages of a PDF with

@@ -47,6 +47,27 @@ ColumnLayout {
         }
         send({ presetType: 7, type: type, fileName: name, saveMode: mode })
     }
+    // A preset file from anywhere copied into this page's presets (listed, not chosen).
+    function importFile() {
+        if (!mainWindow || typeof mainWindow.getFileNameOrDirForQml !== "function")
+            return
+        var path = mainWindow.getFileNameOrDirForQml("batch_load_present")
+        if (path !== "")
+            send({ presetType: 6, type: type, filePath: path })
+    }
+    // The page's current settings written to a file of the user's choice.
+    function exportFile() {
+        if (!mainWindow || typeof mainWindow.getFileNameOrDirForQml !== "function")
+            return
+        var path = mainWindow.getFileNameOrDirForQml("batch_save_present")
+        if (path === "")
+            return
+        var map = parameters()
+        map.cmdType = cmdType
+        map.subCmd = "savePreset"
+        map.filePathName = path
+        send(map)
+    }
 
     spacing: Theme.gapS
     Component.onCompleted: reload()
@@ -109,6 +130,23 @@ ColumnLayout {
             text: Tr.s("IDS_DELETE", "Delete")
             enabled: presetBox.currentIndex > 0
             onClicked: presets.send({ presetType: 8, type: presets.type, fileName: presets.names[presetBox.currentIndex] })
+        }
+    }
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: Theme.gapS
+        Item { Layout.fillWidth: true }
+        UiButton {
+            objectName: "batchPresetImport"
+            text: Tr.s("IDS_LABEL_IMPORT", "Import")
+            toolTipText: Tr.s("IDS_IMPORT_PRESET", "Add a preset file to the list")
+            onClicked: presets.importFile()
+        }
+        UiButton {
+            objectName: "batchPresetExport"
+            text: Tr.s("IDS_EXPORT", "Export")
+            toolTipText: Tr.s("IDS_EXPORT_PRESET", "Save the current settings to a preset file")
+            onClicked: presets.exportFile()
         }
     }
 }

@@ -27,7 +27,8 @@ Rectangle {
         { "name": "Watermark", "text": Tr.s("IDS_LABEL_WATERMARK", "Watermark") },
         { "name": "Rename", "text": Tr.s("IDS_BATCH_RENAME", "Rename") },
         { "name": "Pdf", "text": Tr.s("IDS_BATCH_GEN_PDF", "Create PDF") },
-        { "name": "Pdf2Png", "text": Tr.s("IDS_BATCH_PDF_TO_PNG", "PDF to pictures") }
+        { "name": "Pdf2Png", "text": Tr.s("IDS_BATCH_PDF_TO_PNG", "PDF to pictures") },
+        { "name": "Video", "text": Tr.s("IDS_BATCH_VIDEO", "Pictures to video") }
     ]
 
     function exit() {

@@ -93,7 +93,13 @@ public:
         reports.append({float(list.size()), int(list.size())});
     }
     void message(const QString &, const QString &english, const QString &tail) override { messages << english + tail; }
+    // openMessage(): the English text and the path offered.
+    QList<QPair<QString, QString>> opened;
+    void openMessage(const QString &, const QString &english, const QString &path) override { opened << qMakePair(english, path); }
 
     // Messages of any kind the job closed with.
-    int closingMessages() const { return aborted + done.size() + messages.size() + (failedNames.isEmpty() ? 0 : 1); }
+    int closingMessages() const
+    {
+        return aborted + done.size() + messages.size() + opened.size() + (failedNames.isEmpty() ? 0 : 1);
+    }
 };

@@ -344,6 +344,7 @@ private slots:
         QTest::newRow("batch rename") << "KvPageMoreBatchRename.qml" << "" << false << false;
         QTest::newRow("batch PDF") << "KvPageMoreBatchPdf.qml" << "" << false << false;
         QTest::newRow("batch PDF to pictures") << "KvPageMoreBatchPdf2Png.qml" << "" << false << false;
+        QTest::newRow("batch video") << "KvPageMoreBatchVideo.qml" << "" << false << false;
         QTest::newRow("big crop preview") << "KvPageMoreCropPreview.qml" << "" << false << false;
         QTest::newRow("batch watermark") << "KvPageMoreBatchWatermark.qml" << "" << false << false;
         QTest::newRow("big watermark preview") << "KvPageMoreWaterMarkPreview.qml" << "" << false << false;

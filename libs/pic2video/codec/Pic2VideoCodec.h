@@ -25,6 +25,14 @@ struct Pic2VideoCodec
     bool (*stop)(export_video_context *context);
     bool (*pcmToMP3)(const QString &pcmFile, const QString &mp3File, int sampleRate, int channels, QString &error);
     bool (*addMusic)(const QString &videoFile, const QString &musicFile, const QString &outputFile, QString &error);
+    // Sends the last frame given to update again, `count` times.
+    bool (*repeat)(export_video_context *context, int count);
+    // Whether a file holds a sound stream that can be decoded.
+    bool (*hasSound)(const QString &musicFile, QString &error);
+    // Copies the video stream of videoFile into outputFile (MP4) with the
+    // sound of musicFile encoded to AAC, cut at `seconds`.
+    bool (*addAacMusic)(const QString &videoFile, const QString &musicFile, const QString &outputFile, double seconds,
+                        QString &error);
 };
 
 // The library's one entry point: its table, valid for the process.
