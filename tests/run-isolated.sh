@@ -103,6 +103,7 @@ out=$(mktemp "$tmp_base/vmctest-output.XXXXXX") || exit 1
 # name nearly always, at a third of the cost of the thirty frames kept by
 # default (a leak that matches within ten frames matches within thirty); a
 # report these still leave runs once more with all thirty, and that run decides.
+# A listed test's known report needs seven (see above).
 frames=10
 if [ -n "${VMC_TEST_NAME:-}" ] && [ -f "${VMC_FULL_STACKS:-}" ] &&
   grep -v '^#' "$VMC_FULL_STACKS" | grep -qxF "$VMC_TEST_NAME"; then
