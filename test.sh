@@ -98,9 +98,11 @@ for kind in address thread fuzzer; do
     # Allocation stacks by the frame-pointer walk: the full walk on every
     # allocation took about half the suites' processor time. It stops at the
     # first frame of Qt, so tests/run-isolated.sh runs a test whose leak report
-    # may lack the frames of its suppression again with full stacks.
+    # may lack the frames of its suppression again with full stacks; the tests
+    # of tools/ci-full-stacks.txt, whose report always does, run with full
+    # stacks from the start.
     ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=1" VMC_LEAK_RECHECK=1 \
-      run_ctest "$dir" -R "$pattern" || status=1
+      VMC_FULL_STACKS="$VMC_ROOT/tools/ci-full-stacks.txt" run_ctest "$dir" -R "$pattern" || status=1
   else
     run_ctest "$dir" -R "$pattern" || status=1
   fi

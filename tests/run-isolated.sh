@@ -12,7 +12,11 @@
 # status failed a check.) The same goes for a run whose leak check itself
 # crashed at exit ("LeakSanitizer has encountered a fatal error": its
 # thread-stopping tracer faulted while the test's threads wound down); the
-# run again checks for leaks as well.
+# run again checks for leaks as well. A test named in the file VMC_FULL_STACKS
+# (by VMC_TEST_NAME, "<suite>.<Class>", which CTest sets) leaves such a report
+# on every run, Qt Quick's textures: it runs with full stacks of seven frames
+# from the start (the suppression's frame is the fifth), since its
+# frame-pointer run would be spent for nothing; its verdict is the same.
 tmp_base=${TMPDIR:-/tmp}
 
 # own_xserver: with VMC_TEST_XSERVER set (./test.sh sets it), a test that needs a
@@ -95,24 +99,34 @@ if [ -z "$VMC_LEAK_RECHECK" ]; then
   exit $?
 fi
 out=$(mktemp "$tmp_base/vmctest-output.XXXXXX") || exit 1
-isolated "$@" >"$out" 2>&1
+# Full stacks first cut to their ten innermost frames, which the suppressions
+# name nearly always, at a third of the cost of the thirty frames kept by
+# default (a leak that matches within ten frames matches within thirty); a
+# report these still leave runs once more with all thirty, and that run decides.
+# A listed test's known report needs seven (see above).
+frames=10
+if [ -n "${VMC_TEST_NAME:-}" ] && [ -f "${VMC_FULL_STACKS:-}" ] &&
+  grep -v '^#' "$VMC_FULL_STACKS" | grep -qxF "$VMC_TEST_NAME"; then
+  frames=7
+  echo "== $VMC_TEST_NAME is listed in $(basename "$VMC_FULL_STACKS"): full stacks of $frames frames from the start" >&2
+else
+  isolated "$@" >"$out" 2>&1
+  rc=$?
+  cat "$out"
+  if ! leak_only "$rc" "$out"; then
+    rm -f "$out"
+    exit $rc
+  fi
+  echo "== a leak report with frame-pointer stacks, or the leak check's own crash: running again with full stacks of $frames frames" >&2
+fi
+ASAN_OPTIONS="${ASAN_OPTIONS:-}${ASAN_OPTIONS:+:}fast_unwind_on_malloc=0:malloc_context_size=$frames" isolated "$@" >"$out" 2>&1
 rc=$?
 cat "$out"
 if leak_only "$rc" "$out"; then
-  # Full stacks first cut to their ten innermost frames, which the suppressions
-  # name nearly always, at a third of the cost of the thirty frames kept by
-  # default (a leak that matches within ten frames matches within thirty); a
-  # report these still leave runs once more with all thirty, and that run decides.
-  echo "== a leak report with frame-pointer stacks, or the leak check's own crash: running again with full stacks of ten frames" >&2
-  ASAN_OPTIONS="${ASAN_OPTIONS:-}${ASAN_OPTIONS:+:}fast_unwind_on_malloc=0:malloc_context_size=10" isolated "$@" >"$out" 2>&1
-  rc=$?
-  cat "$out"
-  if leak_only "$rc" "$out"; then
-    rm -f "$out"
-    echo "== a leak report with stacks of ten frames: running again with full stacks" >&2
-    ASAN_OPTIONS="${ASAN_OPTIONS:-}${ASAN_OPTIONS:+:}fast_unwind_on_malloc=0" isolated "$@"
-    exit $?
-  fi
+  rm -f "$out"
+  echo "== a leak report with stacks of $frames frames: running again with full stacks" >&2
+  ASAN_OPTIONS="${ASAN_OPTIONS:-}${ASAN_OPTIONS:+:}fast_unwind_on_malloc=0" isolated "$@"
+  exit $?
 fi
 rm -f "$out"
 exit $rc
