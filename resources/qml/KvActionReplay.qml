@@ -138,8 +138,10 @@ UiDialog {
         anchors.fill: parent
         spacing: Theme.gapS
 
+        // Wraps within the card instead of widening it.
         Flow {
             Layout.fillWidth: true
+            Layout.preferredWidth: Theme.w(280)
             spacing: Theme.gapS
 
             UiButton {
@@ -278,7 +280,7 @@ UiDialog {
                         objectName: "actionTick"
                         visible: !line.parameter
                         focusPolicy: Qt.NoFocus
-                        checked: obj_checked
+                        checked: obj_checked === true
                         Accessible.name: obj_name
                         onToggled: dialog.send({ cmd_type: "checkbox_changed", obj_id: obj_id, checked: checked })
                     }
