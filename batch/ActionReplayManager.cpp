@@ -263,7 +263,7 @@ bool CActionReplayManager::actionProcess(const QVariantMap &command)
         if (has({"obj_id", "obj_expand"}))
             setItemExpand(number("obj_id"), flag("obj_expand"));
     } else if (type == QLatin1String("import")) {
-        if (!m_playing && !m_recording)
+        if (!m_playing)
             importFile();
     } else if (type == QLatin1String("export")) {
         exportFile();
