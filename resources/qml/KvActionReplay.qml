@@ -138,10 +138,11 @@ UiDialog {
         anchors.fill: parent
         spacing: Theme.gapS
 
-        // Wraps within the card instead of widening it.
+        // Wraps within the card instead of widening it: it asks for no
+        // width of its own and takes the card's.
         Flow {
             Layout.fillWidth: true
-            Layout.preferredWidth: Theme.w(280)
+            Layout.preferredWidth: 0
             spacing: Theme.gapS
 
             UiButton {
