@@ -227,6 +227,36 @@ UiDialog {
             Accessible.role: Accessible.Tree
             property int dragFrom: -1
 
+            // Up and Down select the shown rows above and below, Left and
+            // Right close and open the selected row, Space ticks it.
+            function shownRow(from, step) {
+                for (var i = from + step; dialog.rows && i >= 0 && i < dialog.rows.length(); i += step) {
+                    if (dialog.rows.get(i, "obj_visible") && dialog.rows.get(i, "obj_id") > 0)
+                        return i
+                }
+                return -1
+            }
+            Keys.onPressed: function(event) {
+                var current = dialog.currentRow
+                if (event.key === Qt.Key_Up || event.key === Qt.Key_Down) {
+                    var next = shownRow(current < 0 ? -1 : current, event.key === Qt.Key_Up && current >= 0 ? -1 : 1)
+                    if (next >= 0) {
+                        if (!dialog.rows.get(next, "obj_selected"))
+                            dialog.clicked(next, false)
+                        tree.positionViewAtIndex(next, ListView.Contain)
+                    }
+                    event.accepted = true
+                } else if (current >= 0 && (event.key === Qt.Key_Left || event.key === Qt.Key_Right)) {
+                    dialog.send({ cmd_type: "do_expand", obj_id: dialog.rows.get(current, "obj_id"),
+                                  obj_expand: event.key === Qt.Key_Right })
+                    event.accepted = true
+                } else if (current >= 0 && event.key === Qt.Key_Space) {
+                    dialog.send({ cmd_type: "checkbox_changed", obj_id: dialog.rows.get(current, "obj_id"),
+                                  checked: dialog.rows.get(current, "obj_checked") !== true })
+                    event.accepted = true
+                }
+            }
+
             delegate: Item {
                 id: line
                 width: tree.width

@@ -4,6 +4,7 @@
 #include "batch/ActionReplayManager.h"
 #include "ui/ObjectListModel.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QQuickItem>
 #include <QQuickWidget>
@@ -87,6 +88,24 @@ private slots:
             QVERIFY(shot.save(shots + QStringLiteral("/actions-dialog.png")));
             QVERIFY(window->grab().save(shots + QStringLiteral("/actions-window.png")));
         }
+
+        // The keys: Down selects Group1, then Action1; Left closes Action1 and
+        // hides its step; Space unticks it.
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
+        QTRY_VERIFY_WITH_TIMEOUT(window->isActiveWindow(), 20000);
+        view->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY_WITH_TIMEOUT((tree->forceActiveFocus(Qt::TabFocusReason), tree->hasActiveFocus()), 20000);
+        mwtest::pressKey(view, Qt::Key_Down);
+        QTRY_VERIFY_WITH_TIMEOUT(model->get(0, QStringLiteral("obj_selected")).toBool(), 20000);
+        mwtest::pressKey(view, Qt::Key_Down);
+        QTRY_VERIFY_WITH_TIMEOUT(model->get(1, QStringLiteral("obj_selected")).toBool(), 20000);
+        QVERIFY(!model->get(0, QStringLiteral("obj_selected")).toBool());
+        mwtest::pressKey(view, Qt::Key_Left);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->get(2, QStringLiteral("obj_visible")).toBool(), 20000);
+        QVERIFY(!model->get(1, QStringLiteral("obj_expand")).toBool());
+        mwtest::pressKey(view, Qt::Key_Space);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->get(1, QStringLiteral("obj_checked")).toBool(), 20000);
         QVERIFY2(catcher.messages().isEmpty(), qPrintable(catcher.messages().join('\n')));
 
         delete window;
