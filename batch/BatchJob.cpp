@@ -280,7 +280,9 @@ bool CBatchJob::saveAndEnd(const QImageEx &image, QString &output, const QString
 
 void CBatchJob::abort()
 {
-    message(QStringLiteral("IDS_BATCH_PROCESS_ABORTED"), QStringLiteral("Batch process aborted"), QStringLiteral("!"));
+    // A playback says once that it was stopped, whichever step ran.
+    if (!m_settings.replayMode)
+        message(QStringLiteral("IDS_BATCH_PROCESS_ABORTED"), QStringLiteral("Batch process aborted"), QStringLiteral("!"));
     reportProgress(float(count()));
 }
 

@@ -1,5 +1,6 @@
 #include "batch/BatchProcess.h"
 
+#include "batch/ActionReplayManager.h"
 #include "batch/BatchCrop.h"
 #include "batch/BatchCropPreview.h"
 #include "batch/BatchPdf.h"
@@ -255,6 +256,12 @@ bool CBatchProcess::batchProcess(const QVariantMap &input)
         return true;
     }
 
+    if (m_replayMode && !m_replayStep) {
+        showWarning(QStringLiteral("IDS_ACTION_PLAYBACK_RUNNING"),
+                    QStringLiteral("An action is being played back; try again when it has ended."));
+        return false;
+    }
+
     // A word without a job is refused before anything is asked: it would
     // run whatever job came before it.
     static const QStringList kJobs = {QStringLiteral("BatchTransform"), QStringLiteral("BatchRotate"),
@@ -330,7 +337,50 @@ bool CBatchProcess::batchProcess(const QVariantMap &input)
         return false;
     }
     startJobThread();
+    recordStep(command, input);
     return true;
+}
+
+void CBatchProcess::recordStep(const QString &command, const QVariantMap &input)
+{
+    CActionReplayManager *actions = CActionReplayManager::existingInstance();
+    if (!m_replayMode && actions && actions->isRecording())
+        actions->recordBatchStep(command, input);
+}
+
+bool CBatchProcess::startReplayStep(const QVariantMap &step)
+{
+    if (!m_replayMode || !m_host)
+        return false;
+    QVariantMap command = step;
+    // Beside the sources with their names: they are replaced only when the
+    // user says so; No keeps them and writes beside them.
+    if (command.value(QStringLiteral("isSourceDir")).toBool() && command.value(QStringLiteral("isOverwrite")).toBool()) {
+        const int answer = m_host->showMessage(
+            messageTitle(),
+            translated(QStringLiteral("IDS_BATCH_SAME_FILENAME"), QStringLiteral("Target file existed, overwrite?")),
+            QStringLiteral("YESNO"), QStringLiteral("WARNING"));
+        if (answer == 1)
+            command.insert(QStringLiteral("isOverwrite"), false);
+        else if (answer != 0)
+            return false;
+    }
+    m_replayStep = true;
+    QPointer<CBatchProcess> self(this);
+    const bool started = batchProcess(command);
+    if (self)
+        m_replayStep = false;
+    return started;
+}
+
+QStringList CBatchProcess::lastJobFailedFiles() const
+{
+    return m_thread && !m_thread->isJobRunning() ? m_thread->failedFiles() : QStringList();
+}
+
+QStringList CBatchProcess::batchImages() const
+{
+    return m_host ? m_host->batchImageList() : QStringList();
 }
 
 bool CBatchProcess::prepareJob(const QString &command, const QVariantMap &parameters, bool isSourceDir)
@@ -537,6 +587,7 @@ void CBatchProcessThread::run()
     CBatchJob job(*this, m_settings, m_running);
     dispatch(job);
     m_settings.replayPaths = job.settings().replayPaths;
+    m_failed = job.failed();
     m_running.store(false);
 }
 

@@ -32,6 +32,8 @@ public:
     bool isJobRunning() const { return m_running.load(); }
     void requestStop() { m_running.store(false); }
     const BatchJobSettings &settings() const { return m_settings; }
+    // The sources the job could not handle; read once the thread has ended.
+    const QStringList &failedFiles() const { return m_failed; }
 
     // The job of a job word; false (and the user told) for a word without one.
     static bool dispatch(CBatchJob &job);
@@ -48,6 +50,7 @@ protected:
 
 private:
     BatchJobSettings m_settings;
+    QStringList m_failed;
     std::atomic<bool> m_running{false};
 };
 
@@ -92,6 +95,14 @@ public:
     // The replay of recorded actions: each job reads the previous one's outputs.
     void setReplayMode(bool replay);
     bool replayMode() const { return m_replayMode; }
+    // A recorded step's command, through every check a page's command has
+    // and, for a step that writes over its sources, the overwrite question;
+    // true when its job started. Only while replaying.
+    bool startReplayStep(const QVariantMap &step);
+    // The sources the last job could not handle (empty while it runs).
+    QStringList lastJobFailedFiles() const;
+    // The batch image list of the window (empty without one).
+    QStringList batchImages() const;
 
     // The job thread, started with the settings held now. Waits for the
     // previous job without blocking the event loop.
@@ -126,6 +137,8 @@ private:
     // The command's own checks and settings; false when refused.
     bool prepareJob(const QString &command, const QVariantMap &parameters, bool isSourceDir);
     QString firstImageFolder() const;
+    // Hands a started command to the recorder while an action records.
+    void recordStep(const QString &command, const QVariantMap &input);
     bool sameFolderRefused(const QString &dest);
     // GenPDF and Pic2Video: the output's name (suffix appended unless it ends
     // in it), the overwrite question and whether it can be written; path gets
@@ -140,6 +153,7 @@ private:
     QString m_commandName;
     bool m_keepBothOnConflict = false;
     bool m_replayMode = false;
+    bool m_replayStep = false; // a recorded step is being started
     QMap<QString, QString> m_replayPaths;
     CBatchProcessThread *m_thread = nullptr;
     std::unique_ptr<CBatchCropPreview> m_cropPreview;

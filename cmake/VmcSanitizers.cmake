@@ -67,7 +67,7 @@ set(VMC_TSAN_TARGETS
 set(VMC_FUZZ_TARGETS
   fuzz_psd_open fuzz_psd_layers fuzz_packbits fuzz_zip_channel
   fuzz_descriptor fuzz_engine_data fuzz_roundtrip
-  fuzz_animated_gif fuzz_batch_preset
+  fuzz_animated_gif fuzz_batch_preset fuzz_action_file
   fuzz_framework_archive fuzz_framework_records
   fuzz_objects_archive fuzz_objects_records
   fuzz_mask_list

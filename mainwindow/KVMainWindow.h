@@ -2070,6 +2070,11 @@ public:
     Q_INVOKABLE void batchProcessCropNextImage();
     Q_INVOKABLE void batchProcessWatermarkPrevImage(const QString &type = QString());
     Q_INVOKABLE void batchProcessWatermarkNextImage(const QString &type = QString());
+    // The actions dialog's commands and queries (CActionReplayManager).
+    Q_INVOKABLE bool actionProcess(const QVariantMap &command);
+    Q_INVOKABLE QList<int> getAllActionGroupKeys();
+    Q_INVOKABLE QStringList getAllActionGroupNames();
+    Q_INVOKABLE int getTotalActionsOfGroup(int iGroupKey);
     Q_INVOKABLE QString getSelectedImages();
     Q_INVOKABLE QString getImageItemPath(int index);
     Q_INVOKABLE void clearTotalImages();
@@ -2107,6 +2112,11 @@ signals:
     void updatePresetModel(const QString &type, const QStringList &names);
     void switchPreset(int index);
     void notifyPresetSave(const QString &type, const QString &filePath);
+    // The recorded actions (CActionReplayManager) to the actions dialog.
+    void notifyActionCreated(int action_id);
+    void notifyActionDragDone(bool done_flag);
+    void notifyActionPresetLoaded();
+    void notifyActionReplayFinished();
 public:
     // ---- end of the picture browser ----
 

@@ -1,8 +1,10 @@
 // The picture browser, its folder list and the batch view: forwards to
-// CPictureBrowserController and CBatchViewController (document/).
+// CPictureBrowserController and CBatchViewController (document/), and the
+// actions dialog's entries to CActionReplayManager (batch/).
 
 #include "mainwindow/KVMainWindowPrivate.h"
 
+#include "batch/ActionReplayManager.h"
 #include "document/BatchViewController.h"
 #include "document/DocumentOpenController.h"
 #include "document/PictureBrowserController.h"
@@ -187,6 +189,26 @@ void CKVMainWindow::batchProcessWatermarkPrevImage(const QString &type)
 void CKVMainWindow::batchProcessWatermarkNextImage(const QString &type)
 {
     d->batchView->batchProcessWatermarkNextImage(type);
+}
+
+bool CKVMainWindow::actionProcess(const QVariantMap &command)
+{
+    return CActionReplayManager::GetInstance()->actionProcess(command);
+}
+
+QList<int> CKVMainWindow::getAllActionGroupKeys()
+{
+    return CActionReplayManager::GetInstance()->getAllActionGroupKeys();
+}
+
+QStringList CKVMainWindow::getAllActionGroupNames()
+{
+    return CActionReplayManager::GetInstance()->getAllActionGroupNames();
+}
+
+int CKVMainWindow::getTotalActionsOfGroup(int iGroupKey)
+{
+    return CActionReplayManager::GetInstance()->getTotalActionsOfGroup(iGroupKey);
 }
 
 QString CKVMainWindow::getSelectedImages()

@@ -6,6 +6,7 @@
 
 #include "app/FrameworkNotifyController.h"
 #include "app/KVAppInstance.h"
+#include "batch/ActionReplayManager.h"
 #include "batch/BatchPreset.h"
 #include "batch/BatchProcess.h"
 #include "canvas/KVGraphicsView.h"
@@ -76,6 +77,14 @@ void CKVMainWindowBrowserHost::attach(CKVMainWindow *window, CKVMainWindowPrivat
     QObject::connect(batch->presets(), &P::updatePresetModel, window, &W::updatePresetModel);
     QObject::connect(batch->presets(), &P::switchPreset, window, &W::switchPreset);
     QObject::connect(batch->presets(), &P::notifyPresetSave, window, &W::notifyPresetSave);
+
+    CActionReplayManager *actions = CActionReplayManager::GetInstance();
+    actions->setHost(host);
+    using A = CActionReplayManager;
+    QObject::connect(actions, &A::notifyActionCreated, window, &W::notifyActionCreated);
+    QObject::connect(actions, &A::notifyActionDragDone, window, &W::notifyActionDragDone);
+    QObject::connect(actions, &A::notifyActionPresetLoaded, window, &W::notifyActionPresetLoaded);
+    QObject::connect(actions, &A::notifyActionReplayFinished, window, &W::notifyActionReplayFinished);
 }
 
 // ---- shared ------------------------------------------------------------------------
@@ -326,6 +335,21 @@ int CKVMainWindowBrowserHost::showMessage(const QString &title, const QString &t
 QSize CKVMainWindowBrowserHost::imageSize(const QString &path, bool allowCache)
 {
     return m_window->getImageSize(path, allowCache);
+}
+
+QString CKVMainWindowBrowserHost::chooseActionFile(const QString &kind, const QString &folder)
+{
+    return m_window->getFileNameOrDirForQml(kind, folder);
+}
+
+void CKVMainWindowBrowserHost::openActionWindow()
+{
+    // Beside the batch page, on top and not modal.
+    CKVAppSetting *settings = CKVAppSetting::GetInstance();
+    const float w = settings->getObjectWidthRatio();
+    const float h = settings->getObjectHeightRatio();
+    m_window->showDialog(QStringLiteral("KvActionReplay.qml"), QString(), false, int(1092 * w), int(38 * h),
+                         int(338 * w), int(415 * h));
 }
 
 int CKVMainWindowBrowserHost::batchPreviewIndex()

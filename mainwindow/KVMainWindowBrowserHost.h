@@ -1,5 +1,6 @@
 #pragma once
 
+#include "batch/ActionReplayHost.h"
 #include "batch/BatchCropPreview.h"
 #include "batch/BatchProcessHost.h"
 #include "document/BatchViewHost.h"
@@ -19,7 +20,8 @@ class CKVMainWindowBrowserHost : public QObject,
                                  public IPictureBrowserHost,
                                  public IBatchViewHost,
                                  public IBatchProcessHost,
-                                 public IBatchPreviewHost
+                                 public IBatchPreviewHost,
+                                 public IActionReplayHost
 {
     Q_OBJECT
 
@@ -86,6 +88,10 @@ public:
     QString batchRootFolder() override;
     int showMessage(const QString &title, const QString &text, const QString &buttons, const QString &icon) override;
     QSize imageSize(const QString &path, bool allowCache) override;
+
+    // IActionReplayHost (showMessage above serves it too)
+    QString chooseActionFile(const QString &kind, const QString &folder) override;
+    void openActionWindow() override;
 
     // IBatchPreviewHost
     QStringList batchImages() override { return batchImageList(); }

@@ -12,6 +12,7 @@
 #include "ai/ZoRTAIController.h"
 #include "app/KVAppInstance.h"
 #include "app/URSaveTaskScheduler.h"
+#include "batch/ActionReplayManager.h"
 #include "canvas/KVGraphicsView.h"
 #include "canvas/LocalCacheManage.h"
 #include "canvas/ZoToolController.h"
@@ -142,7 +143,7 @@ void CKVMainWindowDialogWindow::publishContextItem(DialogContextItem item, const
         break;
     }
     case DialogContextItem::ActionList:
-        publish("actionListModel", nullptr);
+        publish("actionListModel", CActionReplayManager::GetInstance()->listModel());
         break;
     case DialogContextItem::Toning:
         if (p.uiControls.toningControl)

@@ -17,7 +17,7 @@ enum class DialogContextItem {
     WarpControl,      // "warpUIControl"
     ColorSpace,       // the colour-space controller's context for this page
     PdfViewModel,     // "openPdfViewModel"
-    ActionList,       // "actionListModel", published empty
+    ActionList,       // "actionListModel", the recorded actions' tree
     Toning,           // the toning controller's context
     Channels,         // "channelUIControl" and "channelModel"
     AdjustLayer,      // the adjustment-layer controller's context

@@ -110,6 +110,11 @@ Rectangle {
                 onClicked: if (page.mainWindow) page.mainWindow.batchProcessImageClear()
             }
             UiButton {
+                objectName: "batchActions"
+                text: Tr.s("IDS_LABEL_ACTION", "Action")
+                onClicked: if (page.mainWindow) page.mainWindow.actionProcess({ cmd_type: "open_window" })
+            }
+            UiButton {
                 objectName: "batchExit"
                 kind: "flat"
                 text: "\u2715"

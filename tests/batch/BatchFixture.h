@@ -141,6 +141,13 @@ public:
         return taken;
     }
 
+    // A recorded step's command in replay mode; waits for its job.
+    bool replay(const QVariantMap &command)
+    {
+        const int before = finished->count();
+        return batch->startReplayStep(command) && waitFinished(before + 1);
+    }
+
     bool waitFinished(int count)
     {
         for (int i = 0; i < 600 && finished->count() < count; ++i)

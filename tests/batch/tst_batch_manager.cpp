@@ -344,9 +344,13 @@ private slots:
         Fixture f;
         f.host.images << writePicture(folder.file("src/a.png"), 80, 40) << writePicture(folder.file("src/b.png"), 60, 20);
         f.batch->setReplayMode(true);
-        QVERIFY(f.run({{"cmdType", "BatchRotate"}, {"destDir", folder.file("one")}, {"angle", 90}}));
-        QVERIFY(f.run({{"cmdType", "BatchScale_0"}, {"destDir", folder.file("two")}, {"width", 50}, {"height", 50}}));
+        QVERIFY(f.replay({{"cmdType", "BatchRotate"}, {"destDir", folder.file("one")}, {"angle", 90}}));
+        // A page's command waits until the playback has ended.
+        QVERIFY(!f.batch->batchProcess({{"cmdType", "BatchRotate"}, {"destDir", folder.file("x")}, {"angle", 90}}));
+        QVERIFY(f.replay({{"cmdType", "BatchScale_0"}, {"destDir", folder.file("two")}, {"width", 50}, {"height", 50}}));
         f.batch->setReplayMode(false);
+        QCOMPARE(f.host.boxes, QStringList{"An action is being played back; try again when it has ended."});
+        QVERIFY(!QFileInfo::exists(folder.file("x")));
         QCOMPARE(QImageReader(folder.file("two/a.png")).size(), QSize(20, 40));
         QCOMPARE(QImageReader(folder.file("two/b.png")).size(), QSize(10, 30));
         QVERIFY(f.messageTexts().isEmpty());

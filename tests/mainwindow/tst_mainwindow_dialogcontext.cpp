@@ -153,8 +153,7 @@ private slots:
             {"KvSetup.qml", "colorSpaceRGB", true},
             {"KvColorSpaceMismatch.qml", "colorspaceControl", true},
             {"KvColorSpaceMissing.qml", "colorSpaceCMYK", true},
-            // The action recorder is still to come: its list is published empty.
-            {"KvActionReplay.qml", "actionListModel", false},
+            {"KvActionReplay.qml", "actionListModel", true},
             {"KvMessage.qml", "fileSystemModel", true},
             {"KvMessage.qml", "rootPathIndex", false},
         };

@@ -349,6 +349,9 @@ private slots:
         QTest::newRow("batch watermark") << "KvPageMoreBatchWatermark.qml" << "" << false << false;
         QTest::newRow("big watermark preview") << "KvPageMoreWaterMarkPreview.qml" << "" << false << false;
         QTest::newRow("batch presets") << "KvPageMoreBatchPreset.qml" << "" << false << false;
+        QTest::newRow("recorded actions") << "KvActionReplay.qml" << "" << false << true;
+        QTest::newRow("new action group") << "KvActionReplayNewGroup.qml" << "" << true << true;
+        QTest::newRow("new recorded action") << "KvActionReplayNewAction.qml" << "" << true << true;
         QTest::newRow("local videos") << "KvLocalVideoPage.qml" << "" << false << false;
         QTest::newRow("text to speech") << "KvTextToSpeech.qml" << "" << true << true;
         QTest::newRow("motion paths") << "KvMotionPathSelection.qml" << "" << true << true;
