@@ -26,6 +26,9 @@ public:
     ~CVPBaseBlock() override;
 
     virtual void parseJsonObject(QJsonObject &block);
+    // parseJsonObject of `block`; `parsed`, when given, is the same block's
+    // shared parsed form, whose inputs and fields are taken as they stand.
+    void readJson(QJsonObject &block, const CParsedBlock *parsed);
     // One step. done: finished; yield: the track's turn ends after this call;
     // hasValue/value: a reporter's result.
     virtual void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
@@ -151,6 +154,7 @@ private:
     friend class CBlockRuns;
     // The block's run is on its engine's stack (a block never runs inside its own run).
     bool m_bRunOpen = false;
+    const CParsedBlock *m_pParsed = nullptr; // only while readJson runs
     CVPBaseBlock *m_pNextBlock = nullptr;
     quint64 m_nNextTable = 0; // the block table m_pNextBlock was found in
 };
