@@ -2,6 +2,7 @@
 
 #include "blockrunner/blocks/VPInput.h"
 #include "blockrunner/core/Blockrunner.h"
+#include "blockrunner/core/SharedText.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -13,6 +14,29 @@
 
 class CQuickArithmetic;
 
+
+// A link to a block by GUID text, found once while the engine's block table
+// stays and the text is the same shared string (it holds the string, so an
+// address seen again is the same unchanged text). For GUIDs a block follows
+// again and again: its current branch block, a call's body, a reporter.
+struct CBlockLink
+{
+    CVPBaseBlock *find(const CBlockrunner *engine, const QString &guid)
+    {
+        if (table != engine->blockTable() || !SharedText::sameString(seen, guid)) {
+            block = engine->getBlock(guid);
+            seen = guid;
+            table = engine->blockTable();
+        }
+        return block;
+    }
+    void forget() { table = 0; }
+
+private:
+    QString seen;
+    CVPBaseBlock *block = nullptr;
+    quint64 table = 0;
+};
 
 // One block of a program. The engine makes it through the block factory, reads
 // it once with parseJsonObject and owns it in its block table; blocks find each
