@@ -561,6 +561,15 @@ int clonesOn(CPage *page)
 
 // Ticks every engine of the page back to back until no script is left running
 // for two rounds (a message sent in the last round gets its receivers started).
+// A run's times, taken at the end of the tick after which no script is under
+// way (as the player's are taken at the end of the step after which no thread
+// is live); the quiet tick that confirms it is not counted.
+void finish(OurRun &run, const QElapsedTimer &clock, double cpuStart)
+{
+    run.ms = clock.nsecsElapsed() / 1e6;
+    run.cpuMs = processCpuMs() - cpuStart;
+}
+
 OurRun runBackToBack(IDocument *doc, CPage *page, qint64 limitMs)
 {
     OurRun run;
@@ -586,13 +595,14 @@ OurRun runBackToBack(IDocument *doc, CPage *page, qint64 limitMs)
             engines = enginesOf(page);
         }
         quiet = busy(engines) ? 0 : quiet + 1;
+        if (quiet == 1)
+            finish(run, clock, cpuStart);
         if ((run.ticks & 1023) == 0 && clock.elapsed() > limitMs) {
             std::printf("  ours: still running after %lld ms\n", static_cast<long long>(limitMs));
+            finish(run, clock, cpuStart);
             break;
         }
     }
-    run.ms = clock.nsecsElapsed() / 1e6;
-    run.cpuMs = processCpuMs() - cpuStart;
     run.clones = clonesOn(page);
     doc->runProgram(0, QString(), QString(), QString(), unusedText, unusedFlag, unusedValue);
     return run;
@@ -612,9 +622,13 @@ OurRun runOnTimer(IDocument *doc, CBlockrunner *engine, qint64 limitMs)
     auto *timer = engine->findChild<QTimer *>();
     if (!timer)
         return run;
+    QElapsedTimer clock;
+    double cpuStart = 0;
     const QMetaObject::Connection ticked = QObject::connect(timer, &QTimer::timeout, &loop, [&] {
         ++run.ticks;
         quiet = engine->hasScriptUnderWay() ? 0 : quiet + 1;
+        if (quiet == 1)
+            finish(run, clock, cpuStart);
         if (quiet >= 2)
             loop.quit();
     });
@@ -622,13 +636,12 @@ OurRun runOnTimer(IDocument *doc, CBlockrunner *engine, qint64 limitMs)
         std::printf("  ours: still running after %lld ms\n", static_cast<long long>(limitMs));
         loop.quit();
     });
-    QElapsedTimer clock;
-    const double cpuStart = processCpuMs();
+    cpuStart = processCpuMs();
     clock.start();
     doc->runProgram(1, QString(), QString(), QString(), unusedText, unusedFlag, unusedValue);
     loop.exec();
-    run.ms = clock.nsecsElapsed() / 1e6;
-    run.cpuMs = processCpuMs() - cpuStart;
+    if (quiet < 1)
+        finish(run, clock, cpuStart);
     QObject::disconnect(ticked);
     doc->runProgram(0, QString(), QString(), QString(), unusedText, unusedFlag, unusedValue);
     return run;
