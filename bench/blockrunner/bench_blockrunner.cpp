@@ -15,7 +15,8 @@
 //   ifs          repeat 1,000,000 around four ifs with empty conditions
 //   broadcasts   repeat 10,000 around a broadcast and wait with one receiver
 //   objects      100 picture objects, each a repeat of 1,000 around move,
-//                turn and if on edge bounce (their moves compared)
+//                turn and if on edge bounce (their moves compared), away
+//                from the edges (the player has no renderer to bounce with)
 //   arithmetic   set i and s to 0, repeat 1,000,000 around change i by 1 and
 //                set s to s + i x 2
 //   lists        add 1..10,000 to a list, then replace each item by itself
@@ -511,9 +512,15 @@ bool makeScene(IFramework *fw, const Workload &work, Scene &scene)
     picture.fill(QColor(60, 120, 200));
     for (int i = 0; i < work.objects; ++i) {
         CKVRootObject *obj = fw->createImageObject(OT_IMAGE, picture, -1, true, scene.page);
-        // One object in the middle; more spread over a grid of ten columns.
+        // One object in the middle; more spread over a grid of ten columns,
+        // far enough from the page's edges that the circles they run (a radius
+        // of some 38 around their start, turned boxes of up to 57 across) never
+        // reach one. The player runs without a renderer, which gives a sprite
+        // no bounds: its bounce does nothing, where ours would turn an object
+        // at an edge and the two would end elsewhere. Ours still tests the
+        // edges on every pass.
         const QPointF at = work.objects == 1 ? QPointF(220, 160)
-                                             : QPointF(20 + 44 * (i % 10), 20 + 32 * (i / 10 % 10));
+                                             : QPointF(55 + 37 * (i % 10), 90 + 16 * (i / 10 % 10));
         if (!obj || !scene.page->addObject(obj, at, false, false))
             return false;
         obj->setOtherParams("object_name", work.objects == 1 ? QStringLiteral("Sprite")
