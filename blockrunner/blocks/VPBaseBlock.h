@@ -30,7 +30,6 @@ struct CBlockLink
         }
         return block;
     }
-    void forget() { table = 0; }
 
 private:
     QString seen;
