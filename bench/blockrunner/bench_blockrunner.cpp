@@ -15,7 +15,8 @@
 //   ifs          repeat 1,000,000 around four ifs with empty conditions
 //   broadcasts   repeat 10,000 around a broadcast and wait with one receiver
 //   objects      100 picture objects, each a repeat of 1,000 around move,
-//                turn and if on edge bounce (their moves compared)
+//                turn and if on edge bounce (their moves compared), away
+//                from the edges (the player has no renderer to bounce with)
 //   arithmetic   set i and s to 0, repeat 1,000,000 around change i by 1 and
 //                set s to s + i x 2
 //   lists        add 1..10,000 to a list, then replace each item by itself
@@ -511,9 +512,15 @@ bool makeScene(IFramework *fw, const Workload &work, Scene &scene)
     picture.fill(QColor(60, 120, 200));
     for (int i = 0; i < work.objects; ++i) {
         CKVRootObject *obj = fw->createImageObject(OT_IMAGE, picture, -1, true, scene.page);
-        // One object in the middle; more spread over a grid of ten columns.
+        // One object in the middle; more spread over a grid of ten columns,
+        // far enough from the page's edges that the circles they run (a radius
+        // of some 38 around their start, turned boxes of up to 57 across) never
+        // reach one. The player runs without a renderer, which gives a sprite
+        // no bounds: its bounce does nothing, where ours would turn an object
+        // at an edge and the two would end elsewhere. Ours still tests the
+        // edges on every pass.
         const QPointF at = work.objects == 1 ? QPointF(220, 160)
-                                             : QPointF(20 + 44 * (i % 10), 20 + 32 * (i / 10 % 10));
+                                             : QPointF(55 + 37 * (i % 10), 90 + 16 * (i / 10 % 10));
         if (!obj || !scene.page->addObject(obj, at, false, false))
             return false;
         obj->setOtherParams("object_name", work.objects == 1 ? QStringLiteral("Sprite")
@@ -561,6 +568,15 @@ int clonesOn(CPage *page)
 
 // Ticks every engine of the page back to back until no script is left running
 // for two rounds (a message sent in the last round gets its receivers started).
+// A run's times, taken at the end of the tick after which no script is under
+// way (as the player's are taken at the end of the step after which no thread
+// is live); the quiet tick that confirms it is not counted.
+void finish(OurRun &run, const QElapsedTimer &clock, double cpuStart)
+{
+    run.ms = clock.nsecsElapsed() / 1e6;
+    run.cpuMs = processCpuMs() - cpuStart;
+}
+
 OurRun runBackToBack(IDocument *doc, CPage *page, qint64 limitMs)
 {
     OurRun run;
@@ -586,13 +602,14 @@ OurRun runBackToBack(IDocument *doc, CPage *page, qint64 limitMs)
             engines = enginesOf(page);
         }
         quiet = busy(engines) ? 0 : quiet + 1;
+        if (quiet == 1)
+            finish(run, clock, cpuStart);
         if ((run.ticks & 1023) == 0 && clock.elapsed() > limitMs) {
             std::printf("  ours: still running after %lld ms\n", static_cast<long long>(limitMs));
+            finish(run, clock, cpuStart);
             break;
         }
     }
-    run.ms = clock.nsecsElapsed() / 1e6;
-    run.cpuMs = processCpuMs() - cpuStart;
     run.clones = clonesOn(page);
     doc->runProgram(0, QString(), QString(), QString(), unusedText, unusedFlag, unusedValue);
     return run;
@@ -612,9 +629,13 @@ OurRun runOnTimer(IDocument *doc, CBlockrunner *engine, qint64 limitMs)
     auto *timer = engine->findChild<QTimer *>();
     if (!timer)
         return run;
+    QElapsedTimer clock;
+    double cpuStart = 0;
     const QMetaObject::Connection ticked = QObject::connect(timer, &QTimer::timeout, &loop, [&] {
         ++run.ticks;
         quiet = engine->hasScriptUnderWay() ? 0 : quiet + 1;
+        if (quiet == 1)
+            finish(run, clock, cpuStart);
         if (quiet >= 2)
             loop.quit();
     });
@@ -622,13 +643,12 @@ OurRun runOnTimer(IDocument *doc, CBlockrunner *engine, qint64 limitMs)
         std::printf("  ours: still running after %lld ms\n", static_cast<long long>(limitMs));
         loop.quit();
     });
-    QElapsedTimer clock;
-    const double cpuStart = processCpuMs();
+    cpuStart = processCpuMs();
     clock.start();
     doc->runProgram(1, QString(), QString(), QString(), unusedText, unusedFlag, unusedValue);
     loop.exec();
-    run.ms = clock.nsecsElapsed() / 1e6;
-    run.cpuMs = processCpuMs() - cpuStart;
+    if (quiet < 1)
+        finish(run, clock, cpuStart);
     QObject::disconnect(ticked);
     doc->runProgram(0, QString(), QString(), QString(), unusedText, unusedFlag, unusedValue);
     return run;

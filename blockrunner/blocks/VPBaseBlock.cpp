@@ -1,6 +1,7 @@
 #include "blockrunner/blocks/VPBaseBlock.h"
 
 #include "blockrunner/core/Blockrunner.h"
+#include "blockrunner/core/ParsedPrograms.h"
 
 #include "framework/IDocument.h"
 #include "framework/KVRootObject.h"
@@ -63,9 +64,11 @@ void CVPBaseBlock::parseJsonObject(QJsonObject &block)
     if (block.contains(QLatin1String("topLevel")))
         m_bTopLevel = block.value(QLatin1String("topLevel")).toBool();
     if (block.contains(QLatin1String("inputs")))
-        m_mapInputs = block.value(QLatin1String("inputs")).toObject().toVariantMap();
+        m_mapInputs = m_pParsed ? m_pParsed->inputs
+                                : block.value(QLatin1String("inputs")).toObject().toVariantMap();
     if (block.contains(QLatin1String("fields")))
-        m_mapFields = block.value(QLatin1String("fields")).toObject().toVariantMap();
+        m_mapFields = m_pParsed ? m_pParsed->fields
+                                : block.value(QLatin1String("fields")).toObject().toVariantMap();
     if (block.contains(QLatin1String("x")))
         m_nX = truncatedText(block.value(QLatin1String("x")));
     if (block.contains(QLatin1String("y")))
@@ -88,6 +91,13 @@ void CVPBaseBlock::parseJsonObject(QJsonObject &block)
         m_bDisabled = block.value(QLatin1String("disabled")).toBool();
     if (block.contains(QLatin1String("unavailable")))
         m_bUnavailable = block.value(QLatin1String("unavailable")).toBool();
+}
+
+void CVPBaseBlock::readJson(QJsonObject &block, const CParsedBlock *parsed)
+{
+    m_pParsed = parsed;
+    parseJsonObject(block);
+    m_pParsed = nullptr;
 }
 
 void CVPBaseBlock::run(bool &done, bool &yield, bool &hasValue, QVariant &value,

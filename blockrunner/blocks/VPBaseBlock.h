@@ -2,6 +2,7 @@
 
 #include "blockrunner/blocks/VPInput.h"
 #include "blockrunner/core/Blockrunner.h"
+#include "blockrunner/core/SharedText.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -13,6 +14,28 @@
 
 class CQuickArithmetic;
 
+
+// A link to a block by GUID text, found once while the engine's block table
+// stays and the text is the same shared string (it holds the string, so an
+// address seen again is the same unchanged text). For GUIDs a block follows
+// again and again: its current branch block, a call's body, a reporter.
+struct CBlockLink
+{
+    CVPBaseBlock *find(const CBlockrunner *engine, const QString &guid)
+    {
+        if (table != engine->blockTable() || !SharedText::sameString(seen, guid)) {
+            block = engine->getBlock(guid);
+            seen = guid;
+            table = engine->blockTable();
+        }
+        return block;
+    }
+
+private:
+    QString seen;
+    CVPBaseBlock *block = nullptr;
+    quint64 table = 0;
+};
 
 // One block of a program. The engine makes it through the block factory, reads
 // it once with parseJsonObject and owns it in its block table; blocks find each
@@ -26,6 +49,9 @@ public:
     ~CVPBaseBlock() override;
 
     virtual void parseJsonObject(QJsonObject &block);
+    // parseJsonObject of `block`; `parsed`, when given, is the same block's
+    // shared parsed form, whose inputs and fields are taken as they stand.
+    void readJson(QJsonObject &block, const CParsedBlock *parsed);
     // One step. done: finished; yield: the track's turn ends after this call;
     // hasValue/value: a reporter's result.
     virtual void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
@@ -151,6 +177,7 @@ private:
     friend class CBlockRuns;
     // The block's run is on its engine's stack (a block never runs inside its own run).
     bool m_bRunOpen = false;
+    const CParsedBlock *m_pParsed = nullptr; // only while readJson runs
     CVPBaseBlock *m_pNextBlock = nullptr;
     quint64 m_nNextTable = 0; // the block table m_pNextBlock was found in
 };

@@ -225,9 +225,10 @@ void CBlockrunner::parseJsonString(const QString &text)
     if (text.size() > kMaxProgramBytes)
         return;
     // A clone's program is its original's text: parsed once for both.
-    QJsonObject top;
-    if (!CParsedPrograms::parse(text, top))
+    const QSharedPointer<const CParsedProgram> program = CParsedPrograms::parse(text);
+    if (!program)
         return;
+    const QJsonObject &top = program->top;
 
     if (m_bPageEngine && top.contains(QLatin1String("broadcasts"))) {
         QMap<QString, QString> table;
@@ -241,20 +242,19 @@ void CBlockrunner::parseJsonString(const QString &text)
         m_mapBroadcast = table;
     }
 
-    const QJsonArray blocks = top.value(QLatin1String("blocks")).toArray();
     int made = 0;
     bool defines = false;
-    for (const QJsonValue &element : blocks) {
+    for (const CParsedBlock &parsed : program->blocks) {
         if (made >= kMaxBlocks)
             break; // a larger program keeps its first blocks
-        QJsonObject block = element.toObject();
-        factoryCreate(block);
+        QJsonObject block = parsed.json;
+        factoryCreate(block, &parsed);
         ++made;
         defines = defines || block.value(QLatin1String("opcode")).toString() ==
                                  QLatin1String("procedures_definition");
     }
     if (defines)
-        m_calls.keepRecords(blocks);
+        m_calls.keepRecords(top.value(QLatin1String("blocks")).toArray());
 
     if (top.contains(QLatin1String("volume"))) {
         const QJsonValue volume = top.value(QLatin1String("volume"));
@@ -264,7 +264,7 @@ void CBlockrunner::parseJsonString(const QString &text)
     }
 }
 
-int CBlockrunner::factoryCreate(QJsonObject &json)
+int CBlockrunner::factoryCreate(QJsonObject &json, const CParsedBlock *parsed)
 {
     if (!json.contains(QLatin1String("id")) || !json.contains(QLatin1String("opcode")))
         return -1;
@@ -272,7 +272,7 @@ int CBlockrunner::factoryCreate(QJsonObject &json)
     CVPBaseBlock *block = BlockFactory::createBlock(opcode, this, nullptr);
     if (!block)
         return -1;
-    block->parseJsonObject(json);
+    block->readJson(json, parsed);
     const QString guid = block->guid();
     if (CVPBaseBlock *old = m_blocks.insert(guid, block)) {
         if (m_runs.anyOpen())

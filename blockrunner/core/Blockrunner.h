@@ -31,6 +31,7 @@
 class CKVRootObject;
 class CVPBaseBlock;
 class IDocument;
+struct CParsedBlock;
 class IKvPage;
 class QPainterPath;
 
@@ -256,7 +257,8 @@ private:
     void init();
     void connectScene(IKvPage *page, bool all);
     void disconnectScene(IKvPage *page);
-    int factoryCreate(QJsonObject &block);
+    // `parsed`: the block's shared parsed form, when it comes from one.
+    int factoryCreate(QJsonObject &block, const CParsedBlock *parsed = nullptr);
     // The scheduler's host: blocks, their runs, and what an ended script reports.
     CVPBaseBlock *scheduledBlock(const QString &guid) const override { return getBlock(guid); }
     quint64 scheduledTable() const override { return m_blocks.changes(); }

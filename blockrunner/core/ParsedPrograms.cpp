@@ -1,15 +1,15 @@
 #include "blockrunner/core/ParsedPrograms.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QVector>
 
 namespace {
 
 struct KeptProgram
 {
     QString text;
-    QJsonObject top;
+    QSharedPointer<const CParsedProgram> program;
 };
 
 // Most recently used first.
@@ -19,30 +19,50 @@ QVector<KeptProgram> &keptPrograms()
     return kept;
 }
 
+QSharedPointer<const CParsedProgram> convert(const QJsonObject &top)
+{
+    auto program = QSharedPointer<CParsedProgram>::create();
+    program->top = top;
+    const QJsonArray blocks = top.value(QLatin1String("blocks")).toArray();
+    program->blocks.reserve(blocks.size());
+    for (const QJsonValue &element : blocks) {
+        CParsedBlock block;
+        block.json = element.toObject();
+        const QJsonValue inputs = block.json.value(QLatin1String("inputs"));
+        if (!inputs.isUndefined())
+            block.inputs = inputs.toObject().toVariantMap();
+        const QJsonValue fields = block.json.value(QLatin1String("fields"));
+        if (!fields.isUndefined())
+            block.fields = fields.toObject().toVariantMap();
+        program->blocks.append(std::move(block));
+    }
+    return program;
+}
+
 } // namespace
 
-bool CParsedPrograms::parse(const QString &text, QJsonObject &top)
+QSharedPointer<const CParsedProgram> CParsedPrograms::parse(const QString &text)
 {
     QVector<KeptProgram> &kept = keptPrograms();
     for (int i = 0; i < kept.size(); ++i) {
         if (kept.at(i).text == text) {
-            top = kept.at(i).top;
+            const QSharedPointer<const CParsedProgram> program = kept.at(i).program;
             if (i > 0)
                 kept.move(i, 0);
-            return true;
+            return program;
         }
     }
     QJsonParseError error;
     const QJsonDocument json = QJsonDocument::fromJson(text.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError)
-        return false;
-    top = json.object();
+        return {};
+    QSharedPointer<const CParsedProgram> program = convert(json.object());
     if (text.size() <= kMaxKeptText) {
-        kept.prepend(KeptProgram{text, top});
+        kept.prepend(KeptProgram{text, program});
         if (kept.size() > kKept)
             kept.removeLast();
     }
-    return true;
+    return program;
 }
 
 void CParsedPrograms::clear()

@@ -1,18 +1,38 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QSharedPointer>
 #include <QString>
+#include <QVariantMap>
+#include <QVector>
+
+// One block of a parsed program: its JSON and its inputs and fields as the
+// blocks keep them, converted once for every engine that loads the program.
+struct CParsedBlock
+{
+    QJsonObject json;
+    QVariantMap inputs;
+    QVariantMap fields;
+};
+
+// A program text parsed: its top object and its blocks in the text's order
+// (elements of "blocks" that are no object stand as empty blocks).
+struct CParsedProgram
+{
+    QJsonObject top;
+    QVector<CParsedBlock> blocks;
+};
 
 // Program texts parsed once: engines handed the same text (a clone and the
 // object it was made from, or objects that share a program) share its parsed
-// form instead of each reading the text again. Keeps the last few texts
-// (GUI thread, as the engines).
+// form instead of each reading the text and converting its blocks again.
+// Keeps the last few texts (GUI thread, as the engines).
 class CParsedPrograms
 {
 public:
-    // The top object of the program `text` (empty when the text is JSON but
-    // no object); false when the text is no JSON at all.
-    static bool parse(const QString &text, QJsonObject &top);
+    // The parsed form of the program `text` (an empty top when the text is
+    // JSON but no object); null when the text is no JSON at all.
+    static QSharedPointer<const CParsedProgram> parse(const QString &text);
     // Forgets every text (for tests).
     static void clear();
 

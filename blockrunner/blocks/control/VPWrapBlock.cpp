@@ -42,7 +42,7 @@ void CVPWrapBlock::readExtern(const QString &name, QString &guid) const
 bool CVPWrapBlock::runReporter(const QString &guid, const QString &trackGuid, bool &rDone,
                                bool &rYield, bool &rHasValue, QVariant &rValue)
 {
-    CVPBaseBlock *reporter = m_pEngine ? m_pEngine->getBlock(guid) : nullptr;
+    CVPBaseBlock *reporter = m_pEngine ? m_reporterLink.find(m_pEngine, guid) : nullptr;
     return reporter && (m_pEngine->runs().runNested(reporter, rDone, rYield, rHasValue, rValue, trackGuid) ||
                         waitForRuns(rDone, rYield));
 }
@@ -80,7 +80,7 @@ void CVPWrapBlock::stepBranch(const QString &trackGuid, bool yieldAtEnd, bool &d
         yield = false;
         return;
     }
-    CVPBaseBlock *sub = m_pEngine ? m_pEngine->getBlock(m_strCurrentSubTrackGUID) : nullptr;
+    CVPBaseBlock *sub = m_pEngine ? m_branchLink.find(m_pEngine, m_strCurrentSubTrackGUID) : nullptr;
     bool subDone = false, subYield = false, subHasValue = false;
     QVariant subValue;
     const bool ran =

@@ -97,6 +97,8 @@ protected:
 
 private:
     ControlSupport::StraightBody m_straight;
+    CBlockLink m_branchLink;   // the current sub-block's
+    CBlockLink m_reporterLink; // the last input reporter's
     CVPBaseBlock *m_pSubBlock = nullptr;
     quint64 m_nSubTable = 0;
 };

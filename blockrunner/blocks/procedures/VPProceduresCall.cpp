@@ -39,7 +39,7 @@ CVPProceduresDefinition *CVPProceduresCall::definition() const
 {
     if (!m_pEngine || m_strProccode.isEmpty())
         return nullptr;
-    return qobject_cast<CVPProceduresDefinition *>(m_pEngine->getBlock(m_strProccode));
+    return qobject_cast<CVPProceduresDefinition *>(m_definitionLink.find(m_pEngine, m_strProccode));
 }
 
 QVector<ProcedureSupport::Item> CVPProceduresCall::calledItems() const
@@ -60,9 +60,9 @@ const CVPProceduresCall::Slot *CVPProceduresCall::slotOf(const QString &argument
 bool CVPProceduresCall::takeArguments(const QString &trackGuid, QHash<QString, QVariant> &values,
                                       bool &yield)
 {
-    for (const Slot &slot : qAsConst(m_slots)) {
+    for (Slot &slot : m_slots) {
         QVariant value = slot.value;
-        if (CVPBaseBlock *reporter = slot.blockId.isEmpty() ? nullptr : m_pEngine->getBlock(slot.blockId)) {
+        if (CVPBaseBlock *reporter = slot.blockId.isEmpty() ? nullptr : slot.reporter.find(m_pEngine, slot.blockId)) {
             bool rDone = false, rYield = false, rHasValue = false;
             QVariant rValue;
             if (m_pEngine->runs().runNested(reporter, rDone, rYield, rHasValue, rValue, trackGuid)) {
@@ -136,7 +136,7 @@ void CVPProceduresCall::run(bool &done, bool &yield, bool &hasValue, QVariant &v
     const bool noRefresh = called && called->noRefresh();
     TurnClock clock;
     for (;;) {
-        CVPBaseBlock *sub = m_pEngine->getBlock(m_strCurrent);
+        CVPBaseBlock *sub = m_currentLink.find(m_pEngine, m_strCurrent);
         if (!sub) {
             leave(trackGuid); // the body ends, at its last block or a missing one
             return;

@@ -33,6 +33,7 @@ private:
         QString argumentId;
         QString blockId;
         QString value;
+        CBlockLink reporter;
     };
     CVPProceduresDefinition *definition() const;
     // The items of the called block: the definition's, else the call's own copy.
@@ -48,4 +49,6 @@ private:
     bool m_bEntered = false;
     quint64 m_nFrame = 0;
     QString m_strCurrent; // the body's block to run next
+    CBlockLink m_currentLink;
+    mutable CBlockLink m_definitionLink;
 };

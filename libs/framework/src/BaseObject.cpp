@@ -59,8 +59,9 @@ CBaseObject::CBaseObject(int kind, bool isNew, QGraphicsItem *parent)
 {
     m_priv->objId = nextObjectId();
     m_priv->guid = newObjectGuid();
+    // Not focusable and without text interaction, as the item starts; its text
+    // document is made when a kind first asks for it (most kinds never do).
     setFlags(ItemIsSelectable | ItemIsMovable | ItemSendsGeometryChanges);
-    setTextInteractionFlags(Qt::NoTextInteraction);
 }
 
 CBaseObject::~CBaseObject()

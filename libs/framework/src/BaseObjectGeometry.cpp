@@ -26,6 +26,15 @@ bool isPositiveSize(const QSizeF &size)
         && size.height() > 0;
 }
 
+// The item point `point` in the parent's coordinates. A top-level item's scene
+// transform is the same transform to its parent (the same numbers), and the
+// item keeps it between changes: the turn and move below then compose the
+// item's transform once per change instead of once per point mapped.
+QPointF toParent(const QGraphicsItem *item, const QPointF &point)
+{
+    return item->parentItem() ? item->mapToParent(point) : item->mapToScene(point);
+}
+
 // Moves the transform origin without moving what the item shows.
 void setOriginKeepingPlace(QGraphicsItem *item, const QPointF &origin)
 {
@@ -43,9 +52,9 @@ void rotateItemAbout(QGraphicsItem *item, const QRectF &rect, double degrees, co
     const double turned = std::fmod(degrees, 360.0);
     if (item->rotation() == turned)
         return; // nothing turns, so nothing moves
-    const QPointF before = item->mapToParent(fixed);
+    const QPointF before = toParent(item, fixed);
     item->setRotation(turned);
-    item->setPos(item->pos() + before - item->mapToParent(fixed));
+    item->setPos(item->pos() + before - toParent(item, fixed));
 }
 
 // rotateItemAbout() about the rectangle's centre, answering where the centre
@@ -56,16 +65,16 @@ QPointF turnAboutCentre(QGraphicsItem *item, const QRectF &rect, double degrees)
     setOriginKeepingPlace(item, centre);
     const double turned = std::fmod(degrees, 360.0);
     if (item->rotation() == turned)
-        return item->mapToParent(centre);
-    const QPointF before = item->mapToParent(centre);
+        return toParent(item, centre);
+    const QPointF before = toParent(item, centre);
     item->setRotation(turned);
-    const QPointF after = item->mapToParent(centre);
+    const QPointF after = toParent(item, centre);
     const QPointF moved = item->pos() + before - after;
     // Where setPos() would keep the place (it compares the same way), nothing moved.
     if (moved == item->pos())
         return after;
     item->setPos(moved);
-    return item->mapToParent(centre);
+    return toParent(item, centre);
 }
 
 } // namespace

@@ -384,6 +384,13 @@ void CBaseObject::paint(QGraphicsItem *item, QPainter *painter, const QStyleOpti
 
 // --- handle drags -------------------------------------------------------------
 
+bool CBaseObject::sceneEvent(QEvent *event)
+{
+    bool handled = false;
+    textItemEvent([&] { handled = QGraphicsTextItem::sceneEvent(event); });
+    return handled;
+}
+
 void CBaseObject::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
     if (!event)
@@ -391,7 +398,7 @@ void CBaseObject::mousePressEvent(QGraphicsSceneMouseEvent *event)
     const int code = event->button() == Qt::LeftButton
         ? HitTestHandle(mapFromScene(event->scenePos())) : int(CObjAction::ACT_NONE);
     if (code == CObjAction::ACT_NONE) {
-        QGraphicsTextItem::mousePressEvent(event);
+        textItemEvent([&] { QGraphicsTextItem::mousePressEvent(event); });
         return;
     }
     // A press on the body selects as the scene does (Ctrl toggles on release).
@@ -485,7 +492,7 @@ void CBaseObject::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
     HandleDrag drag = std::exchange(m_priv->drag, HandleDrag());
     m_priv->currentAction = CObjAction::ACT_NONE;
     if (drag.action == CObjAction::ACT_NONE) {
-        QGraphicsTextItem::mouseReleaseEvent(event);
+        textItemEvent([&] { QGraphicsTextItem::mouseReleaseEvent(event); });
         return;
     }
     if (!drag.changed) {
@@ -517,7 +524,7 @@ void CBaseObject::keyPressEvent(QKeyEvent *event)
     if (!event)
         return;
     if (event->key() != Qt::Key_Escape || m_priv->drag.action == CObjAction::ACT_NONE) {
-        QGraphicsTextItem::keyPressEvent(event);
+        textItemEvent([&] { QGraphicsTextItem::keyPressEvent(event); });
         return;
     }
     // Escape during a drag puts everything back as it was at the press.
@@ -544,5 +551,5 @@ void CBaseObject::keyPressEvent(QKeyEvent *event)
 void CBaseObject::keyReleaseEvent(QKeyEvent *event)
 {
     if (event)
-        QGraphicsTextItem::keyReleaseEvent(event);
+        textItemEvent([&] { QGraphicsTextItem::keyReleaseEvent(event); });
 }

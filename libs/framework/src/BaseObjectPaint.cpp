@@ -170,7 +170,7 @@ bool CBaseObject::isPaintIntoImage()
 void CBaseObject::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
 {
     if (event)
-        QGraphicsTextItem::mouseDoubleClickEvent(event);
+        textItemEvent([&] { QGraphicsTextItem::mouseDoubleClickEvent(event); });
 }
 
 bool CBaseObject::addTrackingPoint(int x, int y)

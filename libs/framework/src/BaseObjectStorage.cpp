@@ -407,6 +407,14 @@ bool CBaseObject::copyBaseDataFrom(CBaseObject &other)
         return false;
     // The object data travels as its saved fields, onto this object's own, so
     // what a record leaves out stays as this object has it.
+    if (state.unknownObjectDataKeys.isEmpty()) {
+        CObjectData copied = m_objectData;
+        if (!copied.copySavedFields(state.objectData))
+            return false;
+        state.objectData = std::move(copied);
+        applyBaseState(state, nullptr);
+        return true;
+    }
     QVariantMap objectData = state.unknownObjectDataKeys;
     const QVariantMap saved = state.objectData.toSavedMap();
     for (auto it = saved.cbegin(); it != saved.cend(); ++it)

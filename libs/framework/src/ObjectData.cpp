@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include <limits>
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -16,58 +17,65 @@ constexpr qint32 kMaxPathElements = 1000000;
 // qint32 element type, double x, double y.
 constexpr qint64 kPathElementSize = 20;
 
-// Every saved field but the motion path, in one list for writing and reading.
+// Every saved field but the motion path, in one list for writing, reading and
+// copying: each field of `a` beside the same field of `b`.
+template<typename A, typename B, typename Visitor>
+void visitSavedFieldPairs(A &a, B &b, Visitor &&v)
+{
+    v("exifData", a.exifData, b.exifData);
+    v("isoSpeed", a.isoSpeed, b.isoSpeed);
+    v("focalLength", a.focalLength, b.focalLength);
+    v("focalLengthNum", a.focalLengthNum, b.focalLengthNum);
+    v("focalLengthDen", a.focalLengthDen, b.focalLengthDen);
+    v("fNumber", a.fNumber, b.fNumber);
+    v("fNumberNum", a.fNumberNum, b.fNumberNum);
+    v("fNumberDen", a.fNumberDen, b.fNumberDen);
+    v("exposureTime", a.exposureTime, b.exposureTime);
+    v("exposureTimeNum", a.exposureTimeNum, b.exposureTimeNum);
+    v("exposureTimeDen", a.exposureTimeDen, b.exposureTimeDen);
+    v("title", a.title, b.title);
+    v("subject", a.subject, b.subject);
+    v("rating", a.rating, b.rating);
+    v("keywords", a.keywords, b.keywords);
+    v("comment", a.comment, b.comment);
+    v("artist", a.artist, b.artist);
+    v("copyright", a.copyright, b.copyright);
+    v("software", a.software, b.software);
+    v("createDate", a.createDate, b.createDate);
+    v("dateAcquired", a.dateAcquired, b.dateAcquired);
+    v("imageUniqueId", a.imageUniqueId, b.imageUniqueId);
+    v("dpiX", a.dpiX, b.dpiX);
+    v("dpiY", a.dpiY, b.dpiY);
+    v("bitDepth", a.bitDepth, b.bitDepth);
+    v("compression", a.compression, b.compression);
+    v("resolutionUnit", a.resolutionUnit, b.resolutionUnit);
+    v("colorSpace", a.colorSpace, b.colorSpace);
+    v("compressedBits", a.compressedBits, b.compressedBits);
+    v("make", a.make, b.make);
+    v("model", a.model, b.model);
+    v("owner", a.owner, b.owner);
+    v("lensMake", a.lensMake, b.lensMake);
+    v("lensModel", a.lensModel, b.lensModel);
+    v("exposureCompensation", a.exposureCompensation, b.exposureCompensation);
+    v("maxAperture", a.maxAperture, b.maxAperture);
+    v("maxApertureNum", a.maxApertureNum, b.maxApertureNum);
+    v("maxApertureDen", a.maxApertureDen, b.maxApertureDen);
+    v("meteringMode", a.meteringMode, b.meteringMode);
+    v("flash", a.flash, b.flash);
+    v("xmpText", a.xmpText, b.xmpText);
+    v("stretchMode", a.stretchMode, b.stretchMode);
+    v("stretchModeName", a.stretchModeName, b.stretchModeName);
+    v("transformTool", a.transformTool, b.transformTool);
+    v("noWarp", a.noWarp, b.noWarp);
+    v("warpRows", a.warpRows, b.warpRows);
+    v("warpCols", a.warpCols, b.warpCols);
+    v("warpGridChanged", a.warpGridChanged, b.warpGridChanged);
+}
+
 template<typename Values, typename Visitor>
 void visitSavedFields(Values &d, Visitor &&v)
 {
-    v("exifData", d.exifData);
-    v("isoSpeed", d.isoSpeed);
-    v("focalLength", d.focalLength);
-    v("focalLengthNum", d.focalLengthNum);
-    v("focalLengthDen", d.focalLengthDen);
-    v("fNumber", d.fNumber);
-    v("fNumberNum", d.fNumberNum);
-    v("fNumberDen", d.fNumberDen);
-    v("exposureTime", d.exposureTime);
-    v("exposureTimeNum", d.exposureTimeNum);
-    v("exposureTimeDen", d.exposureTimeDen);
-    v("title", d.title);
-    v("subject", d.subject);
-    v("rating", d.rating);
-    v("keywords", d.keywords);
-    v("comment", d.comment);
-    v("artist", d.artist);
-    v("copyright", d.copyright);
-    v("software", d.software);
-    v("createDate", d.createDate);
-    v("dateAcquired", d.dateAcquired);
-    v("imageUniqueId", d.imageUniqueId);
-    v("dpiX", d.dpiX);
-    v("dpiY", d.dpiY);
-    v("bitDepth", d.bitDepth);
-    v("compression", d.compression);
-    v("resolutionUnit", d.resolutionUnit);
-    v("colorSpace", d.colorSpace);
-    v("compressedBits", d.compressedBits);
-    v("make", d.make);
-    v("model", d.model);
-    v("owner", d.owner);
-    v("lensMake", d.lensMake);
-    v("lensModel", d.lensModel);
-    v("exposureCompensation", d.exposureCompensation);
-    v("maxAperture", d.maxAperture);
-    v("maxApertureNum", d.maxApertureNum);
-    v("maxApertureDen", d.maxApertureDen);
-    v("meteringMode", d.meteringMode);
-    v("flash", d.flash);
-    v("xmpText", d.xmpText);
-    v("stretchMode", d.stretchMode);
-    v("stretchModeName", d.stretchModeName);
-    v("transformTool", d.transformTool);
-    v("noWarp", d.noWarp);
-    v("warpRows", d.warpRows);
-    v("warpCols", d.warpCols);
-    v("warpGridChanged", d.warpGridChanged);
+    visitSavedFieldPairs(d, d, [&v](const char *key, auto &field, auto &) { v(key, field); });
 }
 
 struct Writer
@@ -259,6 +267,26 @@ QVariantMap CObjectData::toSavedMap() const
     visitSavedFields(*this, Writer{map});
     map.insert(QLatin1String(kMotionPathKey), encodePath(motionPath));
     return map;
+}
+
+bool CObjectData::copySavedFields(const CObjectData &other)
+{
+    // A motion path travels through its saved form, whose reading checks it.
+    if (!other.motionPath.isEmpty())
+        return fromSavedMap(other.toSavedMap());
+    bool finite = true;
+    visitSavedFieldPairs(other, other, [&finite](const char *, const auto &field, const auto &) {
+        using Field = std::decay_t<decltype(field)>;
+        if constexpr (std::is_floating_point_v<Field>)
+            finite = finite && qIsFinite(field);
+    });
+    if (!finite)
+        return false; // as reading the saved form refuses them
+    visitSavedFieldPairs(static_cast<CObjectDataValues &>(*this), other,
+                         [](const char *, auto &to, const auto &from) { to = from; });
+    motionPath = QPainterPath();
+    exifDataSize = exifData.size();
+    return true;
 }
 
 bool CObjectData::fromSavedMap(const QVariantMap &map, QVariantMap *unknown)

@@ -11,6 +11,9 @@
 #include <QUndoStack>
 #include <QtTest>
 
+#include <cstring>
+#include <random>
+
 namespace {
 
 using fwtest::TestShapeObject;
@@ -91,6 +94,36 @@ bool near(const QPointF &a, const QPointF &b)
 bool near(const QSizeF &a, const QSizeF &b)
 {
     return qAbs(a.width() - b.width()) < 1e-6 && qAbs(a.height() - b.height()) < 1e-6;
+}
+
+// The bits of a point, for comparisons that allow no rounding at all.
+QByteArray bits(const QPointF &p)
+{
+    const double both[2] = {p.x(), p.y()};
+    QByteArray bytes(sizeof both, Qt::Uninitialized);
+    std::memcpy(bytes.data(), both, sizeof both);
+    return bytes;
+}
+
+// A turn about the rectangle's centre and a move of the centre to `centre`,
+// made step by step on the item as the scene maps it: turned in place, the
+// place kept, then moved.
+void turnThenMove(QGraphicsItem &item, const QRectF &rect, double degrees, const QPointF &centre)
+{
+    const QPointF c = rect.center();
+    const double turned = std::fmod(degrees, 360.0);
+    QPointF at = item.mapToParent(c);
+    if (item.rotation() != turned) {
+        const QPointF before = at;
+        item.setRotation(turned);
+        at = item.mapToParent(c);
+        const QPointF moved = item.pos() + before - at;
+        if (!(moved == item.pos())) {
+            item.setPos(moved);
+            at = item.mapToParent(c);
+        }
+    }
+    item.setPos(item.pos() + centre - at);
 }
 
 } // namespace
@@ -554,6 +587,31 @@ private slots:
         QCOMPARE(cache.pixelColor(50, 50), QColor(Qt::blue));
         QVERIFY(!m_obj->getImageCache(cache, QRectF(0, 0, 10, 10), 0, qQNaN()));
         QVERIFY(cache.isNull());
+    }
+
+    // Turns and moves of the centre land on the very numbers of turning the
+    // object in place and then moving it, at any angle, the same one included.
+    void centredTurnsLandExactly()
+    {
+        TestShapeObject obj;
+        obj.setCenterPos(QPointF(50, 25), obj.getSize(), 0, false); // the origin goes to the centre
+        QGraphicsRectItem twin(obj.rect());
+        twin.setTransformOriginPoint(obj.transformOriginPoint());
+        twin.setPos(obj.pos());
+        std::mt19937 random(7);
+        std::uniform_real_distribution<double> coordinate(-400, 400), degrees(-720, 720);
+        for (int i = 0; i < 4000; ++i) {
+            const QPointF centre(coordinate(random), coordinate(random));
+            double angle = degrees(random);
+            if (i % 5 == 0)
+                angle = 90.0 * (i % 8);
+            if (i % 7 == 0)
+                angle = obj.getRotate();
+            obj.setCenterPos(centre, obj.getSize(), angle, false);
+            turnThenMove(twin, obj.rect(), angle, centre);
+            QCOMPARE(bits(obj.pos()), bits(twin.pos()));
+            QCOMPARE(obj.getRotate(), twin.rotation());
+        }
     }
 
     void programmaticGeometry()

@@ -181,6 +181,45 @@ private slots:
         QCOMPARE(saveRecord(copy), bytes);
     }
 
+    // A copy of the saved fields ends as reading the other record's saved map
+    // would, keeps what is not saved, and refuses what that reading refuses.
+    void objectDataCopy_data()
+    {
+        QTest::addColumn<bool>("withPath");
+        QTest::addColumn<double>("fNumber");
+        QTest::addColumn<bool>("copied");
+        QTest::newRow("fields") << false << 2.8 << true;
+        QTest::newRow("fields and motion path") << true << 2.8 << true;
+        QTest::newRow("infinite number") << false << qInf() << false;
+        QTest::newRow("not a number, with a path") << true << qQNaN() << false;
+    }
+    void objectDataCopy()
+    {
+        QFETCH(bool, withPath);
+        QFETCH(double, fNumber);
+        QFETCH(bool, copied);
+        TestShapeObject source;
+        fillEveryField(source);
+        CObjectData from = *source.getObjectData();
+        from.fNumber = fNumber;
+        from.exifDataSize = 0; // follows the block on either road
+        if (!withPath)
+            from.motionPath = QPainterPath();
+        CObjectData mine;
+        mine.title = QStringLiteral("mine");
+        mine.motionState = 5;
+        mine.motionPath = QPainterPath(QPointF(7, 7));
+        CObjectData byCopy = mine;
+        CObjectData byMap = mine;
+        QCOMPARE(byCopy.copySavedFields(from), copied);
+        QCOMPARE(byMap.fromSavedMap(from.toSavedMap()), copied);
+        QCOMPARE(byCopy.toSavedMap(), byMap.toSavedMap());
+        QCOMPARE(byCopy.motionPath, byMap.motionPath);
+        QCOMPARE(byCopy.exifDataSize, byMap.exifDataSize);
+        QCOMPARE(byCopy.motionState, 5);
+        QCOMPARE(byCopy.title, copied ? from.title : mine.title);
+    }
+
     void baseDataLayout()
     {
         TestShapeObject obj;

@@ -272,6 +272,7 @@ public:
     bool isPaintIntoImage() override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    bool sceneEvent(QEvent *event) override;
     void clearPointList() override;
     void PopupObjectMenu(const QPoint &screenPos) override;
     void updateRectChanged() override;
@@ -328,6 +329,14 @@ protected:
     QString m_strObjName;
 
 private:
+    // Runs one of the text item's own handlers, which expect its text document
+    // (made on first use).
+    template<typename Handler>
+    void textItemEvent(Handler &&handler)
+    {
+        document();
+        handler();
+    }
     // Cuts the painter at the page's edge while the object is drawn in a view.
     void clipToPage(QPainter *painter, const QWidget *widget);
     // Draws the content masked (its masks, its clip source) when it has any; false otherwise.

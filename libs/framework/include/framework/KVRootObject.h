@@ -101,6 +101,9 @@ public:
     // to `unknown`, so a newer writer's fields survive a re-save.
     QVariantMap toSavedMap() const;
     bool fromSavedMap(const QVariantMap &map, QVariantMap *unknown = nullptr);
+    // The saved fields of `other` onto this record, as fromSavedMap(other's
+    // toSavedMap()) puts them, without the map (false: refused, nothing changed).
+    bool copySavedFields(const CObjectData &other);
 
     // The focus-blur handle slot: null until the program stores a record made
     // with new; owned (deleted here) and copied with the record.
