@@ -20,8 +20,9 @@ QObject *editPage(CKVMainWindow *window)
 } // namespace
 
 // A start shows the home page without building the edit page, the larger part
-// of the scene: it is built after the first frame.
-class TestMainWindowEditPageAfterFirstFrame : public QObject
+// of the scene: it is built after the first frame, or at once when the edit
+// page is shown before any (a start with a file to open). A window each.
+class TestMainWindowEditPageLoad : public QObject
 {
     Q_OBJECT
 
@@ -48,24 +49,8 @@ private slots:
         QVERIFY(editPage(&window)->findChild<QObject *>(QStringLiteral("widgetPanel")));
         QCOMPARE(window.mainPageIndex(), 0);
     }
-};
 
-// Shown before any frame (a start with a file to open), the edit page is
-// built at once.
-class TestMainWindowEditPageWhenShown : public QObject
-{
-    Q_OBJECT
-
-private slots:
-    void initTestCase()
-    {
-        mwtest::startInstance();
-        mwtest::startProgram();
-    }
-
-    void cleanupTestCase() { mwtest::stopProgram(); }
-
-    void builtAtOnce()
+    void builtAtOnceWhenShownFirst()
     {
         CKVMainWindow window;
         QVERIFY(!editPage(&window));
@@ -75,6 +60,5 @@ private slots:
     }
 };
 
-VMC_TEST_CLASS(TestMainWindowEditPageAfterFirstFrame)
-VMC_TEST_CLASS(TestMainWindowEditPageWhenShown)
+VMC_TEST_CLASS(TestMainWindowEditPageLoad)
 #include "tst_mainwindow_editpageload.moc"
