@@ -215,7 +215,7 @@ CKVMainWindow::CKVMainWindow(QWidget *parent)
     initTextMaterialModels();
     // The new-document dialog's presets, once their models are up.
     if (CMaterialController *materials = CKVAppInstance::GetInstance()->getMaterialController())
-        materials->initMaterialModel(QStringLiteral("new_create"), 0);
+        materials->prepareMaterialModel(QStringLiteral("new_create"));
     registerImageProviders();
     d->qml->mainView()->setAttribute(Qt::WA_AcceptTouchEvents);
     d->qml->mainView()->setSource(QUrl(QStringLiteral("qrc:///qml/KvMain.qml")));

@@ -125,6 +125,12 @@ void CMaterialController::initMaterialModel(const QString &strKind, int nIndex)
         m_worker->initMaterialModel(strKind, nIndex);
 }
 
+void CMaterialController::prepareMaterialModel(const QString &strKind)
+{
+    if (m_worker)
+        m_worker->initMaterialModel(strKind, 0, false);
+}
+
 void CMaterialController::updateSoundPlayState(bool bPlaying, const QString &strFilePath, const QString &strId)
 {
     if (m_worker)

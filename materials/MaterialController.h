@@ -96,6 +96,9 @@ public:
     // Selects tab nIndex of a kind's tabbed list (the new-document presets,
     // "new_create") and publishes its entries as the item rows.
     Q_INVOKABLE void initMaterialModel(const QString &strKind, int nIndex);
+    // The same for the first tab before any is shown (the window's start): the
+    // clipboard is not asked for its picture until a tab is.
+    void prepareMaterialModel(const QString &strKind);
     // Asks for a material's file at path (inside the data folder; others are
     // refused) and announces the request (downloadRequested); a file already
     // there is reported at once. The result comes as notifyMaterialDownloadFinished,

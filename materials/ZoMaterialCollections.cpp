@@ -134,7 +134,8 @@ void CZoMaterialManage::onReplyCanvasJsonFile(int nCode, const QJsonObject &json
         return;
     }
     m_cachedLists.insert(newCreate(), jsonObj);
-    refreshClipboardImage();
+    if (m_clipboardShown)
+        refreshClipboardImage();
     m_network->getUserFavoriteList();
 }
 
@@ -181,12 +182,14 @@ void CZoMaterialManage::onReplyUserFavoriteList(int nCode, const QJsonArray &arr
 
 // ---- canvas presets ---------------------------------------------------------------------------
 
-void CZoMaterialManage::initMaterialModel(const QString &kind, int groupIndex)
+void CZoMaterialManage::initMaterialModel(const QString &kind, int groupIndex, bool readClipboard)
 {
     if (kind != m_currentMaterialType)
         switchManage(kind);
-    if (m_currentMaterialType == newCreate())
+    if (readClipboard && m_currentMaterialType == newCreate()) {
+        m_clipboardShown = true;
         refreshClipboardImage();
+    }
     const QJsonArray model = m_cachedLists.value(m_currentMaterialType).value(QStringLiteral("model")).toArray();
     QJsonArray rows;
     if (groupIndex >= 0 && groupIndex < model.size()) {

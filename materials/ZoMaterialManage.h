@@ -132,7 +132,11 @@ public:
 
     // ---- canvas presets (GUI thread) ----
     // Selects a tab of kind's list and publishes its entries as the item rows.
-    void initMaterialModel(const QString &kind, int groupIndex);
+    // With readClipboard (a tab being shown) the presets' clipboard entry is
+    // looked at first, and again whenever the list comes anew; the window's
+    // start prepares the list without it, since asking the clipboard whether
+    // it holds a picture loads every image format plug-in.
+    void initMaterialModel(const QString &kind, int groupIndex, bool readClipboard = true);
     // The clipboard's picture (350 to 2048 pixels each way) as the first entry
     // of the recently used group of the current kind's list; in memory only.
     void refreshClipboardImage();
@@ -274,6 +278,7 @@ private:
     // belongs to it) for the loop's saves and view positions.
     QAtomicInt m_onlineMode;
     std::function<bool(QImage &)> m_clipboardImage;
+    bool m_clipboardShown = false; // a tab of the presets has been shown
     QMutex m_pendingLock;
     QList<QPair<QString, QJsonObject>> m_saveQueue;
     QMutex m_saveQueueLock;

@@ -91,12 +91,30 @@ Config::Config(QObject *parent) : QObject(parent), m_watcher(new QFileSystemWatc
     initConfigValue();
     loadShortcuts();
     registerActions();
-    const QList<QByteArray> formats = QImageReader::supportedImageFormats();
-    for (const QByteArray &format : formats)
-        m_formats << QString::fromLatin1(format);
-    m_nameFilter = QStringLiteral("*.") + m_formats.join(QStringLiteral(" *."));
     watchFile(settingsPath());
     watchFile(shortcutPath());
+}
+
+void Config::readFormats() const
+{
+    std::call_once(m_formatsRead, [this] {
+        const QList<QByteArray> formats = QImageReader::supportedImageFormats();
+        for (const QByteArray &format : formats)
+            m_formats << QString::fromLatin1(format);
+        m_nameFilter = QStringLiteral("*.") + m_formats.join(QStringLiteral(" *."));
+    });
+}
+
+QStringList Config::imageFormats() const
+{
+    readFormats();
+    return m_formats;
+}
+
+QString Config::nameFilter() const
+{
+    readFormats();
+    return m_nameFilter;
 }
 
 QString Config::settingsPath() const

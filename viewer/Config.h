@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <mutex>
 
 class QFileSystemWatcher;
 
@@ -62,8 +63,11 @@ public:
     bool preReading() const { return m_preReading; }
     int cacheValue() const { return m_cacheValue; }
     QByteArray geometry() const { return m_geometry; }
-    QStringList imageFormats() const { return m_formats; }
-    QString nameFilter() const { return m_nameFilter; }
+    // The formats the image readers know, and their "*.ext" name filter: asked
+    // of the image plug-ins on first use, since loading every one of them (and
+    // the codec libraries they bring) is a good part of a start otherwise.
+    QStringList imageFormats() const;
+    QString nameFilter() const;
 
     // The cache value of a machine with that much memory (MiB): 0, 1 or 2.
     static int cacheValueForMemory(quint64 mebibytes);
@@ -102,6 +106,9 @@ private:
     bool m_preReading = true;
     int m_cacheValue = 0;
     QByteArray m_geometry;
-    QStringList m_formats;
-    QString m_nameFilter;
+    void readFormats() const;
+
+    mutable std::once_flag m_formatsRead;
+    mutable QStringList m_formats;
+    mutable QString m_nameFilter;
 };

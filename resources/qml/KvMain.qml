@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Layouts 1.15
+import QtQuick.Window 2.15
 import QtQuick.Templates 2.15 as T
 import Velmora.Ui 1.0
 
@@ -11,6 +12,22 @@ T.Control {
 
     readonly property var mainWindow: typeof appMainWindow !== "undefined" ? appMainWindow : null
     readonly property int pageIndex: mainWindow ? mainWindow.mainPageIndex : 0
+    // The edit page is most of the scene: a start shows the home page first
+    // and builds the edit page a moment after the first frame is rendered (the
+    // window puts that frame on the screen on its next update tick, a few
+    // milliseconds on), or at once when the page is shown.
+    property bool firstFrameDrawn: false
+
+    Connections {
+        target: root.Window.window
+        enabled: !root.firstFrameDrawn
+        function onAfterRendering() { firstFrameShown.start() }
+    }
+    Timer {
+        id: firstFrameShown
+        interval: 50
+        onTriggered: root.firstFrameDrawn = true
+    }
 
     palette.window: Theme.colors.mainBg
     palette.windowText: Theme.colors.mainText
@@ -70,7 +87,13 @@ T.Control {
                         root.mainWindow.setPageIndex(1)
                 }
             }
-            KvImageCombine {}
+            Loader {
+                objectName: "editPageLoader"
+                active: root.pageIndex === 1 || root.firstFrameDrawn
+                sourceComponent: Component {
+                    KvImageCombine {}
+                }
+            }
             // The collage page covers this page.
             Item {
                 objectName: "puzzlePage"

@@ -472,9 +472,10 @@ private slots:
     {
         QQuickItem *root = m_window->mainView()->rootObject();
         QVERIFY(root);
-        // The editing page's own rulers.
-        auto *rulers = root->findChild<CDrawPanel *>(QStringLiteral("widgetPanel"));
-        QVERIFY(rulers);
+        // The editing page's own rulers (the page is built once the home
+        // page's first frame is drawn).
+        CDrawPanel *rulers = nullptr;
+        QTRY_VERIFY((rulers = root->findChild<CDrawPanel *>(QStringLiteral("widgetPanel"))));
         QCOMPARE(m_window->getDrawPanel(), rulers);
 
         CKVRootObject *image = addImage();

@@ -557,6 +557,37 @@ private slots:
         }
     }
 
+    // The window's start prepares the presets without asking the clipboard
+    // (which loads every image plug-in), also when the list comes from the
+    // back end; the first tab shown asks it, and so does each list after that.
+    void clipboardReadOnceShown()
+    {
+        ControllerFixture f;
+        const QJsonObject presets{{"model", QJsonArray{QJsonObject{{"name", "Recent"}, {"code", "recent_used"},
+                                                                   {"list", QJsonArray{QJsonObject{{"w", 1}}}}}}}};
+        f.worker()->updateMaterialCache(QStringLiteral("new_create"), presets);
+        int reads = 0;
+        f.worker()->setClipboardReader([&reads](QImage &image) {
+            ++reads;
+            image = QImage(400, 500, QImage::Format_RGB32);
+            return true;
+        });
+        QSignalSpy rows(f.controller.get(), &CMaterialController::notifyUpdateMaterialModel);
+        f.controller->prepareMaterialModel(QStringLiteral("new_create"));
+        QCOMPARE(reads, 0);
+        QVERIFY(!rows.isEmpty());
+        QCOMPARE(rows.last().at(4).value<QJsonArray>().size(), 1);
+        f.worker()->onReplyCanvasJsonFile(0, presets);
+        QCOMPARE(reads, 0);
+
+        f.controller->initMaterialModel(QStringLiteral("new_create"), 0);
+        QCOMPARE(reads, 1);
+        QCOMPARE(rows.last().at(4).value<QJsonArray>().size(), 2);
+        QCOMPARE(rows.last().at(4).value<QJsonArray>().at(0).toObject().value("h").toInt(), 500);
+        f.worker()->onReplyCanvasJsonFile(0, presets);
+        QCOMPARE(reads, 2);
+    }
+
     // Switching to the presets asks the back end for its sizes, then for the
     // user's favourites; the tab names and the first tab go out.
     void presetsFromTheBackEnd()
