@@ -289,6 +289,23 @@ public:
     Q_INVOKABLE void messageboxDoModal(const QString &result);
     Q_INVOKABLE void showMessageInfo();
     CObjectListModel *userMessageModel() const;
+
+    // ---- account, messages, sharing, uploads and cloud print (KVMainWindowAccount.cpp) ----
+    Q_INVOKABLE void showWeChatLogin();
+    Q_INVOKABLE void saveUserPassword(const QString &userName, const QString &userPwd);
+    Q_INVOKABLE QVariantMap getUserNamePassword(int day = 30);
+    Q_INVOKABLE void showMyInfo();
+    Q_INVOKABLE void share();
+    Q_INVOKABLE void upload();
+    Q_INVOKABLE void checkShareDir();
+    Q_INVOKABLE QString doPageMoreImageGetfileOne();
+    Q_INVOKABLE bool createShareLink(const QString &localFilePath, int nPeriod);
+    Q_INVOKABLE bool uploadToAlbum(const QString &localFilePath, const QString &photoName, int albumId);
+    Q_INVOKABLE bool userFeedback(const QString &feedbackJsonStr);
+    Q_INVOKABLE QString createCloudPrintFile();
+    Q_INVOKABLE QString doQXSDKToken();
+    // The social login page's user information, from the bridge of view.
+    void onWeChartLogin(const QString &jsonUserInfo, const QObject *view);
     // False when the data folder's drive has less than 1 GiB free (after a
     // warning page when warn is true).
     bool checkDiskSpace(bool warn);
@@ -1250,6 +1267,7 @@ private:
     friend class CKVMainWindowMotionHost;
     friend class CKVMainWindowUndoHost;
     friend class CKVMainWindowOnlineImageHost;
+    friend class CKVMainWindowAccountHost;
     friend class CKVMainWindowMaterialPlacementHost;
     friend class CKVMainWindowStartupHost;
     friend class CKVMainWindowEventHost;
@@ -2163,6 +2181,9 @@ protected:
 signals:
     // The network or the partner pages became reachable or not.
     void notifyUpNetWorkStatus(bool isOnline);
+    // The REST client's replies for the share, album and feedback pages
+    // ("createShareLink", "uploadToAlbum", "userFeedback").
+    void httpPostEnd(QString apiType, QString strReply);
     void updateDocInfo();
     void updateFolderInfo();
     void updateColorInfo();

@@ -160,6 +160,9 @@ void CKVMainWindow::createAuxiliaryWindows()
     connect(d->materialPlacement.get(), &CMaterialPlacementController::smallImageDownloaded, this,
             &CKVMainWindow::smallImageDownloaded);
     d->smartBeauty = std::make_unique<CSmartBeautyController>(d->onlineImageHost.get());
+    d->accountHost = std::make_unique<CKVMainWindowAccountHost>(this);
+    d->account = std::make_unique<CAccountShareController>(d->accountHost.get());
+    connect(d->account.get(), &CAccountShareController::httpPostEnd, this, &CKVMainWindow::httpPostEnd);
 
     CKVMainWindowPrivate &p = *d;
     p.qml->setObjectTooltip(new CKVTooltip(this));
@@ -524,7 +527,9 @@ void CKVMainWindow::slotScreenSizeChanged(QSize szNew, QSize)
 
 void CKVMainWindow::onUpdateUserMessageModel(const QJsonArray &messages)
 {
-    d->dialogHost->setUserMessages(messages);
+    if (!d->dialogHost->userMessageModel())
+        d->dialogHost->setUserMessages(QJsonArray()); // makes the empty model
+    CAccountShareController::mergeUserMessages(*d->dialogHost->userMessageModel(), messages);
 }
 
 void CKVMainWindow::onReplyRetouchSkin(int nCode, QJsonObject jsonObj)

@@ -4,7 +4,9 @@
 // Included only by the sources that implement CKVMainWindow's members.
 
 #include "mainwindow/KVMainWindowMaterialPlacementHost.h"
+#include "mainwindow/KVMainWindowAccountHost.h"
 #include "mainwindow/KVMainWindowOnlineImageHost.h"
+#include "web/AccountShareController.h"
 #include "web/MaterialPlacementController.h"
 #include "web/OnlineImageController.h"
 #include "web/SmartBeautyController.h"
@@ -391,6 +393,8 @@ public:
     std::unique_ptr<CKVMainWindowMaterialPlacementHost> materialPlacementHost;
     std::unique_ptr<CMaterialPlacementController> materialPlacement;
     std::unique_ptr<CSmartBeautyController> smartBeauty;
+    std::unique_ptr<CKVMainWindowAccountHost> accountHost;
+    std::unique_ptr<CAccountShareController> account;
     // The Photoshop import's page builder and the window's side of it and of the loader.
     std::unique_ptr<CKVMainWindowPsdHost> psdHost;
     std::unique_ptr<CPsdImportController> psdImport;

@@ -106,8 +106,11 @@ void CAccountShareController::onWeChartLogin(const QString &jsonUserInfo, const 
     QWidget *dialog = m_socialDialog;
     if (!dialog || !dialog->isVisible() || jsonUserInfo.size() < kShortestLogin)
         return;
-    const QWidget *from = qobject_cast<const QWidget *>(view);
-    if (!from || (from != dialog && !dialog->isAncestorOf(from))) {
+    // The page, its view or the dialog itself: all of them belong to the dialog.
+    bool fromDialog = false;
+    for (const QObject *owner = view; owner && !fromDialog; owner = owner->parent())
+        fromDialog = owner == dialog;
+    if (!fromDialog) {
         writeLog(QStringLiteral("onWeChartLogin: refused, the answer did not come from the login page"));
         return;
     }

@@ -28,8 +28,9 @@ public:
     // ---- social login ----
     // Runs the QR login page modally; the handle lives exactly while it runs.
     void showWeChatLogin();
-    // The page's user information, from the bridge of view. Taken only from
-    // the open login dialog's own page, and only once the back end confirms
+    // The page's user information, from the bridge of view (the page, its
+    // web view or anything else the dialog owns). Taken only from the open
+    // login dialog's own page, and only once the back end confirms
     // the token by a user-information request.
     void onWeChartLogin(const QString &jsonUserInfo, const QObject *view);
     QWidget *socialLoginDialog() const { return m_socialDialog; }
