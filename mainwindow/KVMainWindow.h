@@ -306,6 +306,20 @@ public:
     Q_INVOKABLE QString doQXSDKToken();
     // The social login page's user information, from the bridge of view.
     void onWeChartLogin(const QString &jsonUserInfo, const QObject *view);
+
+    // ---- partner platform windows (KVMainWindowPartner.cpp) ----
+    Q_INVOKABLE void showSallowenSystem(const QString &strClassType);
+    Q_INVOKABLE void loadSallowenSystem();
+    Q_INVOKABLE void execSallowenSystem();
+    Q_INVOKABLE bool isSallowenDialog();
+    Q_INVOKABLE void onLoginSallowenSystem();
+    Q_INVOKABLE void offLoginSallowenSystem();
+    Q_INVOKABLE void showHomeSallowenSystem(bool bReload = false, bool bShow = true);
+    // "resources" while the search dialog runs, else "home".
+    Q_INVOKABLE QString getInputType();
+    void raiseVisibleDialogs();
+    // A picture a partner page clicked, downloaded for the selected object.
+    void onClickUrl(const QString &imageType, const QString &imageUrl);
     // False when the data folder's drive has less than 1 GiB free (after a
     // warning page when warn is true).
     bool checkDiskSpace(bool warn);
@@ -1042,7 +1056,7 @@ public:
     void addLayerChooser(QMenu *menu, const QPointF &scenePoint) override;
     // The canvas menu's plug-ins submenu (nothing without the plug-in front).
     void addPluginSubMenu(QMenu *menu, int itemWidth) override;
-    // Reloads the partner home page (not available yet: logged).
+    // Fits the partner home view to the window, shows it and pushes the login.
     void upHomeSallowenSystem();
     // The panels' records of the selected shape, text and art-text object
     // (defaults while none is selected), and the selected object's shadow.
@@ -1268,6 +1282,7 @@ private:
     friend class CKVMainWindowUndoHost;
     friend class CKVMainWindowOnlineImageHost;
     friend class CKVMainWindowAccountHost;
+    friend class CKVMainWindowPartnerHost;
     friend class CKVMainWindowMaterialPlacementHost;
     friend class CKVMainWindowStartupHost;
     friend class CKVMainWindowEventHost;
@@ -2402,6 +2417,9 @@ public slots:
     void upSallowenNetWork(bool isOnline);
     // The partner-page probe answered.
     void onCheckHttpStatusFinished(bool bHttpStatus);
+    // The home view's page loaded (true) or failed (false: the view goes).
+    void doHomeSallowenSystem(bool bState);
+    void OnAutoLoginSallowenSystem();
     void onDoSelectionShapeChanged(const QString &shape, const QString &mode, const QString &feather,
                                    const QString &antiAlias);
     void textLayerOption();

@@ -163,6 +163,8 @@ void CKVMainWindow::createAuxiliaryWindows()
     d->accountHost = std::make_unique<CKVMainWindowAccountHost>(this);
     d->account = std::make_unique<CAccountShareController>(d->accountHost.get());
     connect(d->account.get(), &CAccountShareController::httpPostEnd, this, &CKVMainWindow::httpPostEnd);
+    d->partnerHost = std::make_unique<CKVMainWindowPartnerHost>(this);
+    d->partner = std::make_unique<CPartnerPagesController>(d->partnerHost.get());
 
     CKVMainWindowPrivate &p = *d;
     p.qml->setObjectTooltip(new CKVTooltip(this));
@@ -472,13 +474,17 @@ void CKVMainWindow::onNotifyMaterialDownloadFinished(const QString &classType, c
 
 void CKVMainWindow::upSallowenNetWork(bool isOnline)
 {
-    if (!CWindowServiceController::reconnectWebWhenOnline(isOnline))
+    if (!CWindowServiceController::reconnectWebWhenOnline(isOnline)) {
+        d->partner->followNetwork(false, false);
         emit notifyUpNetWorkStatus(isOnline);
+    }
+    if (hasVisibleDialog())
+        raiseVisibleDialogs();
 }
 
 void CKVMainWindow::onCheckHttpStatusFinished(bool bHttpStatus)
 {
-    // The home page's reload on a good answer comes with the home page itself.
+    d->partner->onCheckHttpStatusFinished(bHttpStatus);
     emit notifyUpNetWorkStatus(bHttpStatus);
 }
 

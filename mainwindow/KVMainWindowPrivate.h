@@ -6,6 +6,7 @@
 #include "mainwindow/KVMainWindowMaterialPlacementHost.h"
 #include "mainwindow/KVMainWindowAccountHost.h"
 #include "mainwindow/KVMainWindowOnlineImageHost.h"
+#include "mainwindow/KVMainWindowPartnerHost.h"
 #include "web/AccountShareController.h"
 #include "web/MaterialPlacementController.h"
 #include "web/OnlineImageController.h"
@@ -21,6 +22,7 @@
 #include "ui/MainViewController.h"
 #include "util/WindowRecordsController.h"
 #include "web/OnlineBrowseList.h"
+#include "web/dialogs/PartnerPagesController.h"
 
 #include <QAtomicInt>
 #include <QHash>
@@ -395,6 +397,8 @@ public:
     std::unique_ptr<CSmartBeautyController> smartBeauty;
     std::unique_ptr<CKVMainWindowAccountHost> accountHost;
     std::unique_ptr<CAccountShareController> account;
+    std::unique_ptr<CKVMainWindowPartnerHost> partnerHost;
+    std::unique_ptr<CPartnerPagesController> partner;
     // The Photoshop import's page builder and the window's side of it and of the loader.
     std::unique_ptr<CKVMainWindowPsdHost> psdHost;
     std::unique_ptr<CPsdImportController> psdImport;
