@@ -241,6 +241,9 @@ void CKVMainWindow::connectServices()
     }
     const bool online = watchNetwork(this);
     if (CFrontendController *frontend = instance->getFrontendController()) {
+        d->frontendHost = std::make_unique<CKVMainWindowFrontendHost>(this);
+        d->frontendPages = std::make_unique<CFrontendPages>(d->frontendHost.get());
+        frontend->setPages(d->frontendPages.get());
         connect(frontend, &CFrontendController::sigCheckHttpStatusFinished, this,
                 &CKVMainWindow::onCheckHttpStatusFinished);
         connect(frontend, &CFrontendController::notAvailable, this, &CKVMainWindow::showNotAvailableMessage);
@@ -326,6 +329,11 @@ void CKVMainWindow::releaseAuxiliaryWindows()
     CZoBuryingPointController::ReleaseInstance();
     if (p.services->downloads())
         disconnect(p.services->downloads().get(), &FileDownloadController::downloadTest, this, nullptr);
+    // The front-end's pages go with the window they stand over.
+    CKVAppInstance *instance = CKVAppInstance::existingInstance();
+    if (CFrontendController *frontend = instance ? instance->getFrontendController() : nullptr)
+        frontend->setPages(nullptr);
+    p.frontendPages.reset();
 }
 
 void CKVMainWindow::stopFolderScanners()

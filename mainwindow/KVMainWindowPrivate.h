@@ -6,6 +6,7 @@
 #include "mainwindow/KVMainWindowMaterialPlacementHost.h"
 #include "mainwindow/KVMainWindowAccountHost.h"
 #include "mainwindow/KVMainWindowOnlineImageHost.h"
+#include "mainwindow/KVMainWindowFrontendHost.h"
 #include "mainwindow/KVMainWindowPartnerHost.h"
 #include "web/AccountShareController.h"
 #include "web/MaterialPlacementController.h"
@@ -22,6 +23,7 @@
 #include "ui/MainViewController.h"
 #include "util/WindowRecordsController.h"
 #include "web/OnlineBrowseList.h"
+#include "web/dialogs/FrontendPages.h"
 #include "web/dialogs/PartnerPagesController.h"
 
 #include <QAtomicInt>
@@ -399,6 +401,8 @@ public:
     std::unique_ptr<CAccountShareController> account;
     std::unique_ptr<CKVMainWindowPartnerHost> partnerHost;
     std::unique_ptr<CPartnerPagesController> partner;
+    std::unique_ptr<CKVMainWindowFrontendHost> frontendHost;
+    std::unique_ptr<CFrontendPages> frontendPages;
     // The Photoshop import's page builder and the window's side of it and of the loader.
     std::unique_ptr<CKVMainWindowPsdHost> psdHost;
     std::unique_ptr<CPsdImportController> psdImport;

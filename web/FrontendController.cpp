@@ -1,5 +1,7 @@
 #include "web/FrontendController.h"
 
+#include "web/FrontendPages.h"
+
 #include "util/KVAppSetting.h"
 #include "util/KVLog.h"
 #include "util/KVTranslator.h"
@@ -39,13 +41,44 @@ int CFrontendController::probeTimeout()
     return g_probeTimeout;
 }
 
-void CFrontendController::showCloudSpaceDialog(bool, int, int)
+void CFrontendController::pagesMissing(const char *what)
 {
-    writeLog(QStringLiteral("showCloudSpaceDialog: the online cloud space is not available yet"));
+    writeLog(QStringLiteral("%1: the web pages are not available here").arg(QLatin1String(what)));
     CKVTranslator *translator = CKVTranslator::GetInstance();
-    const QString fallback = QStringLiteral("The cloud space is not available yet.");
-    emit notAvailable(translator ? translator->getString(QStringLiteral("IDS_CLOUD_SPACE_NOT_AVAILABLE"), fallback)
+    const QString fallback = QStringLiteral("The online page cannot be shown here.");
+    emit notAvailable(translator ? translator->getString(QStringLiteral("IDS_WEB_PAGE_NOT_AVAILABLE"), fallback)
                                  : fallback);
+}
+
+void CFrontendController::showCloudSpaceDialog(bool bShow, int openLabel, int imageNumber)
+{
+    if (!m_pages)
+        return pagesMissing("showCloudSpaceDialog");
+    m_pages->showCloudSpaceDialog(bShow, openLabel, imageNumber);
+}
+
+void CFrontendController::showOrHidCloudSpace(bool bShow)
+{
+    if (m_pages)
+        m_pages->showOrHidCloudSpace(bShow);
+}
+
+void CFrontendController::showOrHidCloudSpaceUpBtn(bool bShow, int imageNumber)
+{
+    if (m_pages)
+        m_pages->showOrHidCloudSpaceUpBtn(bShow, imageNumber);
+}
+
+int CFrontendController::getOpenCloudSpaceLabel() const
+{
+    return m_pages ? m_pages->getOpenCloudSpaceLabel() : 0;
+}
+
+void CFrontendController::showCloudPrintingDialog()
+{
+    if (!m_pages)
+        return pagesMissing("showCloudPrintingDialog");
+    m_pages->showCloudPrintingDialog();
 }
 
 bool CFrontendController::connectToHostCorvathWebUrl()
@@ -115,11 +148,16 @@ void CFrontendController::onError(QNetworkReply::NetworkError code)
     reportProbe(false);
 }
 
-void CFrontendController::showScalablePopWindow(const QString &url, int, int)
+void CFrontendController::showScalablePopWindow(float wRatio, float hRatio, const QString &url)
 {
-    writeLog(QStringLiteral("showScalablePopWindow: the pop-up page is not available yet: ") + url);
-    CKVTranslator *translator = CKVTranslator::GetInstance();
-    const QString fallback = QStringLiteral("The pop-up page is not available yet.");
-    emit notAvailable(translator ? translator->getString(QStringLiteral("IDS_POP_WINDOW_NOT_AVAILABLE"), fallback)
-                                 : fallback);
+    if (!m_pages)
+        return pagesMissing("showScalablePopWindow");
+    m_pages->showScalablePopWindow(wRatio, hRatio, url);
+}
+
+void CFrontendController::showScalablePopWindowSized(const QString &url, int width, int height)
+{
+    if (!m_pages)
+        return pagesMissing("showScalablePopWindow");
+    m_pages->showScalablePopWindowSized(url, width, height);
 }
