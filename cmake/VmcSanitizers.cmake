@@ -23,7 +23,7 @@ set(VMC_ASAN_TARGETS
   vmc_util vmc_ui vmc_canvas vmc_objects vmc_net vmc_media
   test_util test_ui test_canvas test_objects test_net test_media
   test_transfer
-  vmc_web test_web
+  vmc_web vmc_web_pages test_web test_web_pages
   vmc_document vmc_imaging vmc_vpfront vmc_app vmc_mainwindow
   vmc_materials test_materials vmc_ai test_ai
   test_document test_imaging test_vpfront test_app test_mainwindow
@@ -81,7 +81,7 @@ set(VMC_FUZZ_TARGETS
   fuzz_net_replies fuzz_sound_take fuzz_speech_reply
   fuzz_update_replies fuzz_ai_history fuzz_poster_replies
   fuzz_viewer_exif
-  fuzz_relay_frames fuzz_rest_replies fuzz_process_replies
+  fuzz_relay_frames fuzz_rest_replies fuzz_process_replies fuzz_bridge_args
   fmlcore_parse_fuzz fuzz_eqscribe_record
   fuzz_glossbox_card fuzz_stardict)
 

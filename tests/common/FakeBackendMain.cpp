@@ -15,7 +15,8 @@
 // user-message poll is asked to run every 15 s. The AI painting requests are
 // answered with pictures made here (FakeBackendAi.h: ai-fail, ai-stall), the
 // window's own REST calls as FakeBackendWeb.h says, the material library's
-// classes, pages, counters and thumbnails as FakeBackendMaterial.h says.
+// classes, pages, counters and thumbnails as FakeBackendMaterial.h says, the
+// pages that call the program's bridge as FakeBackendPages.h says.
 //
 // Beside it runs the relay (secure web socket, port in <state>/relay-port)
 // with a phone of walker's registered on it. The phone keeps what the
@@ -30,6 +31,7 @@
 #include "FakeBackend.h"
 #include "FakeBackendAi.h"
 #include "FakeBackendMaterial.h"
+#include "FakeBackendPages.h"
 #include "FakeBackendShare.h"
 #include "FakeBackendWeb.h"
 #include "FakeRelay.h"
@@ -142,6 +144,8 @@ FakeAnswer respond(const QString &state, const FakeRequest &request)
         return ai;
     FakeAnswer web;
     if (vmctest::answerWebRequest(request, &web))
+        return web;
+    if (vmctest::answerPageRequest(request, &web))
         return web;
     // Walks need not wait ten minutes for the message poll.
     if (request.path == "/api/v1/common/queryparambyname") {

@@ -1,0 +1,117 @@
+#include "FakeBackendPages.h"
+
+namespace vmctest {
+
+namespace {
+
+// Calls every slot a page may ask for an answer and shows what came back.
+const char kBridgePage[] = R"(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>bridge test</title>
+<script src="qrc:///qtwebchannel/qwebchannel.js"></script>
+<style>body{background:#202020;color:#eee;font:16px sans-serif} td{padding:2px 8px}</style>
+</head><body><h3 id="where"></h3><table id="out"></table>
+<script>
+var bridgeResults = {};
+var bridgeDone = false;
+function show(name, value) {
+  if (!(name in bridgeResults))
+    bridgeResults[name] = value;
+  var row = document.createElement('tr');
+  var text = (value === '' || value === undefined || value === null) ? 'refused' : String(value);
+  row.innerHTML = '<td>' + name + '</td><td>' + (text.length > 80 ? text.length + ' characters' : text)
+                  .replace(/</g, '&lt;') + '</td>';
+  document.getElementById('out').appendChild(row);
+}
+document.getElementById('where').textContent = 'bridge test on ' + location.host;
+function ask(bridge, calls, i) {
+  if (i >= calls.length) { bridgeDone = true; document.title = 'bridge done'; return; }
+  var c = calls[i];
+  var args = c.slice(1);
+  args.push(function (value) { show(c[0], value); ask(bridge, calls, i + 1); });
+  bridge[c[0]].apply(bridge, args);
+}
+if (typeof QWebChannel === 'undefined') {
+  document.title = 'no channel';
+} else {
+  new QWebChannel(qt.webChannelTransport, function (channel) {
+    var bridge = channel.objects.bridge;
+    window.bridge = bridge;
+    ask(bridge, [
+      ['getUserToken'],
+      ['getCanvasInfo', 'size'],
+      ['getCanvasInfo', 'image'],
+      ['getCanvasInfo', 'all'],
+      ['getCanvasInfo', 'other'],
+      ['upDocViewCloudSpace'],
+      ['upFileCloudSpace'],
+      ['multipleUpFileCloudSpace', 0],
+      ['upAigcFileCloudSpace', '/etc/passwd'],
+      ['getPrintInfo', '{"channelcode":"kestrovaforzindle"}'],
+      ['getPrintFile', '{"PacketIndex":0}'],
+      ['getPrintFile', '{"PacketIndex":1}'],
+      ['checkPrintInfo', ''],
+      ['getBrexalToken']
+    ], 0);
+  });
+}
+</script></body></html>
+)";
+
+// The walk's cloud space: the token it was given, an upload of the page
+// picture, and a link to the same page on a foreign host.
+const char kCloudSpacePage[] = R"(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>cloud space</title>
+<script src="qrc:///qtwebchannel/qwebchannel.js"></script>
+<style>body{background:#202020;color:#eee;font:18px sans-serif;margin:24px} a{color:#8cf}</style>
+</head><body><h2>Cloud space test page on <span id="host"></span></h2>
+<p>Token: <b id="token">none yet</b></p>
+<p>Upload: <b id="upload">not started</b></p>
+<p><a id="foreign" href="#">The same page on a foreign site</a></p>
+<script>
+var tokenSeen = '';
+var uploadState = '';
+document.getElementById('host').textContent = location.host;
+var port = location.port ? ':' + location.port : '';
+document.getElementById('foreign').href = 'https://localhost' + port + '/pages/cloud-space.html';
+function onLogin(token) { tokenSeen = token; document.getElementById('token').textContent = token ? 'received' : 'none'; }
+function say(id, text) { document.getElementById(id).textContent = text; }
+if (typeof QWebChannel === 'undefined') {
+  say('token', 'no bridge');
+} else {
+  new QWebChannel(qt.webChannelTransport, function (channel) {
+    var bridge = channel.objects.bridge;
+    bridge.getUserToken(function (token) {
+      tokenSeen = token;
+      say('token', token ? 'received (' + token.length + ' characters)' : 'refused: this page gets no token');
+    });
+    bridge.upFileCloudSpace(function (description) {
+      if (!description) { uploadState = 'refused'; say('upload', 'refused: this page gets no file'); return; }
+      var file = JSON.parse(description);
+      uploadState = 'sending';
+      say('upload', 'sending ' + file.name + ' (' + file.size + ' bytes)');
+      fetch('/api/v1/upload?cloudspace=1', {method: 'POST', body: file.url}).then(function (r) {
+        uploadState = r.ok ? 'uploaded' : 'failed';
+        say('upload', (r.ok ? 'uploaded ' : 'failed ') + file.name);
+      }, function () { uploadState = 'failed'; say('upload', 'failed'); });
+    });
+  });
+}
+</script></body></html>
+)";
+
+} // namespace
+
+bool answerPageRequest(const FakeRequest &request, FakeAnswer *answer)
+{
+    if (request.path == "/pages/bridge.html") {
+        *answer = FakeAnswer::html(kBridgePage);
+        return true;
+    }
+    if (request.path == "/pages/cloud-space.html") {
+        *answer = FakeAnswer::html(kCloudSpacePage);
+        return true;
+    }
+    return false;
+}
+
+} // namespace vmctest

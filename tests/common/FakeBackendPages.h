@@ -1,0 +1,24 @@
+#pragma once
+
+// Web pages of the walk's fake back end that call the program's bridge
+// (FakeBackendMain.cpp; the bridge suite serves them too).
+
+#include "FakeBackend.h"
+
+namespace vmctest {
+
+// Answers a page under "/pages/" into *answer and returns true; false for any
+// other path.
+//
+// "/pages/bridge.html" loads the web channel's client from the program
+// (qrc:///qtwebchannel/qwebchannel.js), asks the bridge for the user token,
+// the canvas information, the upload descriptions and the print packets, and
+// shows each answer in the page (an element per slot, "refused" when the
+// bridge answered nothing). The first answer of each slot is also in the
+// script variable `bridgeResults` once `bridgeDone` is true. "/pages/cloud-space.html" is the
+// walk's cloud space: it shows the token it got and uploads the page picture
+// to the back end's upload address, then links to the same page on
+// "localhost", which stands for a foreign site.
+bool answerPageRequest(const FakeRequest &request, FakeAnswer *answer);
+
+} // namespace vmctest
