@@ -9,6 +9,7 @@
 #include "TestMain.h"
 
 #include "FakeBackend.h"
+#include "TrustedHome.h"
 #include "tst_settingfixture.h"
 
 #include "ui/MQWebEngineView.h"
@@ -84,23 +85,9 @@ class TestPartnerPages : public QObject
 private slots:
     void initTestCase()
     {
-        // The web engine checks certificates against the NSS database of HOME:
-        // a private one that trusts the fake back end's authority.
-        const QString certutil = QStandardPaths::findExecutable(QStringLiteral("certutil"));
-        if (certutil.isEmpty())
-            QSKIP("certutil (libnss3-tools) makes the test's certificate database");
-        const QString nss = m_home.file(QStringLiteral(".pki/nssdb"));
-        QVERIFY(QDir().mkpath(nss));
-        QCOMPARE(QProcess::execute(certutil, {QStringLiteral("-N"), QStringLiteral("-d"), QStringLiteral("sql:") + nss,
-                                              QStringLiteral("--empty-password")}),
-                 0);
-        QCOMPARE(QProcess::execute(certutil, {QStringLiteral("-A"), QStringLiteral("-d"), QStringLiteral("sql:") + nss,
-                                              QStringLiteral("-n"), QStringLiteral("vmc-test"), QStringLiteral("-t"),
-                                              QStringLiteral("C,,"), QStringLiteral("-i"),
-                                              vmctest::FakeBackend::authorityFolder() + QStringLiteral("/ca.crt")}),
-                 0);
-        m_savedHome = qgetenv("HOME");
-        qputenv("HOME", m_home.path().toUtf8());
+        QString why;
+        if (!m_home.make(&why))
+            QSKIP(qPrintable(why));
         m_server = std::make_unique<vmctest::FakeBackend>();
         m_server->setResponder([](const FakeRequest &) { return FakeAnswer::html(kPartnerPage); });
         QByteArray ini = settingtest::standardIni();
@@ -112,7 +99,6 @@ private slots:
     {
         m_store.reset();
         m_server.reset();
-        qputenv("HOME", m_savedHome);
     }
     void cleanup()
     {
@@ -298,8 +284,7 @@ private slots:
     }
 
 private:
-    vmctest::TempFolder m_home;
-    QByteArray m_savedHome;
+    webpagestest::TrustedHome m_home;
     std::unique_ptr<vmctest::FakeBackend> m_server;
     std::unique_ptr<settingtest::StoreFixture> m_store;
 };
