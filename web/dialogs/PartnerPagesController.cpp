@@ -17,6 +17,9 @@ namespace {
 
 const QString kEntryHome = QStringLiteral("home");
 const QString kEntryResources = QStringLiteral("resources");
+// The home view starts under the window's header bar (56 design pixels high)
+// and beside the home page's left column.
+constexpr int kHeaderHeight = 56;
 
 QString partnerToken()
 {
@@ -166,7 +169,8 @@ void CPartnerPagesController::showHomeSallowenSystem(bool bReload, bool bShow)
         CKVAppSetting *setting = CKVAppSetting::GetInstance();
         const float wr = setting->getObjectWidthRatio();
         const float hr = setting->getObjectHeightRatio();
-        m_home = new CKVHomeSallowenSystem(int(354 * wr), int(29 * hr), int(setting->getScreenWidth() - 356 * wr),
+        m_home = new CKVHomeSallowenSystem(int(354 * wr), int(kHeaderHeight * hr),
+                                           int(setting->getScreenWidth() - 356 * wr),
                                            setting->getScreenHeight(), true, m_host->window());
         connect(m_home, &CKVHomeSallowenSystem::webLoadFinished, this, &CPartnerPagesController::onLoginSallowenSystem);
         connect(setting, &CKVAppSetting::afterUserLogin, m_home, [this] { onLoginSallowenSystem(); });
@@ -180,6 +184,8 @@ void CPartnerPagesController::showHomeSallowenSystem(bool bReload, bool bShow)
     if (bShow) {
         if (m_home->isHidden()) {
             m_home->show();
+            // Over the window's own page views, under its dialogs.
+            m_home->raise();
             if (m_host->hasVisibleDialog())
                 m_host->raiseVisibleDialogs();
         }
@@ -195,15 +201,17 @@ void CPartnerPagesController::upHomeSallowenSystem()
         return;
     CKVAppSetting *setting = CKVAppSetting::GetInstance();
     const int x = int(356 * setting->getObjectWidthRatio());
-    const int y = int(29 * setting->getObjectHeightRatio());
+    const int y = int(kHeaderHeight * setting->getObjectHeightRatio());
     const QRect window = m_host->windowGeometry();
     const int w = window.width() - x;
     const int h = window.height() - y;
     m_home->setGeometry(x, y, w, h);
     m_home->resize(w, h);
     m_home->resizeView(w, h);
-    if (m_home->isHidden())
+    if (m_home->isHidden()) {
         m_home->show();
+        m_home->raise();
+    }
     m_entryMode = kEntryHome;
     onLoginSallowenSystem();
 }

@@ -117,14 +117,19 @@ private slots:
         CKVHomeSallowenSystem *home = partner.homeView();
         QVERIFY(home);
         QCOMPARE(home->parentWidget(), &host.parent);
-        QCOMPARE(home->geometry(), QRect(354, 29, 1920 - 356, 1080));
+        QCOMPARE(home->geometry(), QRect(354, 56, 1920 - 356, 1080));
         QCOMPARE(partner.getInputType(), QStringLiteral("home"));
         // A reload asked of a view that did not exist loads the home address.
         QTRY_VERIFY(home->webView()->url().isValid());
         QVERIFY(home->webView()->url().toString().contains(QStringLiteral("indexVisualHome")));
+        // A page view the window makes later stays under it once it is shown again.
+        home->hide();
+        QWidget laterPage(&host.parent);
+        laterPage.show();
         partner.upHomeSallowenSystem();
-        QCOMPARE(home->geometry(), QRect(356, 29, 1600 - 356, 900 - 29));
-        QCOMPARE(home->webView()->size(), QSize(1600 - 356, 900 - 29));
+        QCOMPARE(host.parent.children().last(), home);
+        QCOMPARE(home->geometry(), QRect(356, 56, 1600 - 356, 900 - 56));
+        QCOMPARE(home->webView()->size(), QSize(1600 - 356, 900 - 56));
         QVERIFY(home->isVisibleTo(&host.parent));
     }
 
