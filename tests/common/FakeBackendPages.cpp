@@ -1,5 +1,9 @@
 #include "FakeBackendPages.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+
 namespace vmctest {
 
 namespace {
@@ -99,12 +103,71 @@ if (typeof QWebChannel === 'undefined') {
 </script></body></html>
 )";
 
+// The walk's partner home page: the login state the program's scripts set,
+// and two resources whose links ask the bridge to download and open them.
+const char kPartnerHomePage[] = R"(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>partner home</title>
+<script src="qrc:///qtwebchannel/qwebchannel.js"></script>
+<style>body{background:#1b1b1b;color:#eee;font:18px sans-serif;margin:24px} a,button{color:#8cf;font-size:18px}</style>
+</head><body><h2>Partner home test page on <span id="host"></span></h2>
+<p>Login: <b id="login">logged out</b> <button id="loginButton">Log in</button></p>
+<p><a href="#" id="sprite">A sprite picture</a> &middot; <a href="#" id="picture">A picture</a></p>
+<p>Download: <b id="load">none</b></p>
+<script>
+var loginState = 'logged out';
+var loadState = 'none';
+document.getElementById('host').textContent = location.host;
+function say(id, text) { document.getElementById(id).textContent = text; }
+function onLogin(token, v3) { loginState = token ? 'logged in' : 'logged out'; say('login', loginState); }
+function offLogin() { loginState = 'logged out'; say('login', loginState); }
+function onLoad() { loadState = 'downloading'; say('load', loadState); }
+function offLoad() { loadState = 'done'; say('load', loadState); }
+function take(bridge, name, classtype, sname) {
+  bridge.getSallowenSystemDataJson(JSON.stringify({url: location.origin + '/pages/partner/' + name, id: '1',
+                                                   classtype: classtype, sname: sname}));
+}
+if (typeof QWebChannel !== 'undefined') {
+  new QWebChannel(qt.webChannelTransport, function (channel) {
+    var bridge = channel.objects.bridge;
+    window.bridge = bridge;
+    document.getElementById('loginButton').onclick = function () { bridge.pcAutoLoginDialog(); };
+    document.getElementById('sprite').onclick = function () { take(bridge, 'sprite.png', 'Sprites', 'tree'); return false; };
+    document.getElementById('picture').onclick = function () { take(bridge, 'picture.png', 'image', 'sky'); return false; };
+  });
+}
+</script></body></html>
+)";
+
+// A partner resource picture: a coloured field with a mark.
+QByteArray resourcePicture(const QColor &colour)
+{
+    QImage image(240, 160, QImage::Format_ARGB32);
+    image.fill(colour);
+    QPainter painter(&image);
+    painter.fillRect(80, 40, 80, 80, Qt::white);
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
 } // namespace
 
 bool answerPageRequest(const FakeRequest &request, FakeAnswer *answer)
 {
     if (request.path == "/pages/bridge.html") {
         *answer = FakeAnswer::html(kBridgePage);
+        return true;
+    }
+    if (request.path == "/pages/partner-home.html") {
+        *answer = FakeAnswer::html(kPartnerHomePage);
+        return true;
+    }
+    if (request.path == "/pages/partner/sprite.png" || request.path == "/pages/partner/picture.png") {
+        *answer = FakeAnswer::bytes(resourcePicture(request.path.contains("sprite") ? QColor(40, 160, 90) : QColor(60, 90, 200)),
+                                    "image/png");
         return true;
     }
     if (request.path == "/pages/cloud-space.html") {

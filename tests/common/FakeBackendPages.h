@@ -18,7 +18,12 @@ namespace vmctest {
 // script variable `bridgeResults` once `bridgeDone` is true. "/pages/cloud-space.html" is the
 // walk's cloud space: it shows the token it got and uploads the page picture
 // to the back end's upload address, then links to the same page on
-// "localhost", which stands for a foreign site.
+// "localhost", which stands for a foreign site. "/pages/partner-home.html"
+// stands for the partner platform's home page: it shows the login state that
+// onLogin(token, v3) and offLogin() set and the download state of onLoad() and
+// offLoad(), logs in with pcAutoLoginDialog, and its two links ask
+// getSallowenSystemDataJson for "/pages/partner/sprite.png" (class "Sprites",
+// name "tree") and "/pages/partner/picture.png" (class "image", name "sky").
 bool answerPageRequest(const FakeRequest &request, FakeAnswer *answer);
 
 } // namespace vmctest

@@ -57,7 +57,8 @@ public:
     virtual QString partnerToken() = 0;
     // The download prompt of the partner entry mode, on or off.
     virtual void downloadPrompt(bool on) = 0;
-    // Opens a downloaded partner resource by the partner entry mode's rules.
+    // Opens a downloaded partner resource by the partner entry mode's rules
+    // (bridgeresource::open, web/bridge/BridgeResource.h, holds them).
     virtual void openDownloadedResource(const QString &path, const QString &classType,
                                         const QString &baseName) = 0;
 };

@@ -483,6 +483,11 @@ void BridgeJS::getSallowenSystemDataJson(QString jsonData)
         logBadJson("getSallowenSystemDataJson", jsonData);
     if (!object.contains(QStringLiteral("url")))
         return;
+    // The running download keeps its target, class and base name.
+    if (downloadRunning()) {
+        writeLog(QStringLiteral("bridge: a download runs already; a second one was refused"));
+        return;
+    }
     m_strClassType = bridgeargs::text(object, QStringLiteral("classtype"));
     const QString url = bridgeargs::text(object, QStringLiteral("url"));
     if (object.contains(QStringLiteral("sname")))
@@ -491,10 +496,6 @@ void BridgeJS::getSallowenSystemDataJson(QString jsonData)
     if (url.isEmpty() || !address.isValid()
         || (address.scheme() != QLatin1String("https") && address.scheme() != QLatin1String("http")))
         return;
-    if (downloadRunning()) {
-        writeLog(QStringLiteral("bridge: a download runs already; a second one was refused"));
-        return;
-    }
     const QString folder = CKVAppSetting::GetInstance()->getAppDataPath(false) + QStringLiteral("tmp/");
     QDir().mkpath(folder);
     m_strDownloadPath = folder + bridgeargs::resourceCacheName(url);
@@ -586,25 +587,15 @@ void BridgeJS::releaseReply()
 
 void BridgeJS::onFinished()
 {
-    if (m_host)
-        m_host->downloadPrompt(false);
-    m_downloadTimer.stop();
-    const bool failed = m_bDownloadFailed;
-    bool written = false;
-    if (failed) {
-        if (m_host)
-            m_host->showMessage(ids("IDS_MSGBOX_INFO_TITLE", "info"),
-                                ids("IDS_TEXT_DOWNLOAD_FAILED", "Download failed, please download again!"), true);
-    } else {
-        written = finishDownload();
-    }
-    releaseReply();
-    if (written)
-        openDownloadedResource(m_strDownloadPath);
-    emit downloadEnded(!written, m_strDownloadPath);
+    endDownload(true);
 }
 
 void BridgeJS::onDownFinished()
+{
+    endDownload(false);
+}
+
+void BridgeJS::endDownload(bool openResource)
 {
     m_downloadTimer.stop();
     if (m_host)
@@ -618,6 +609,8 @@ void BridgeJS::onDownFinished()
         written = finishDownload();
     }
     releaseReply();
+    if (written && openResource)
+        openDownloadedResource(m_strDownloadPath);
     emit downloadEnded(!written, m_strDownloadPath);
 }
 

@@ -96,6 +96,9 @@ private:
     // file, never over an existing one); true when written.
     bool finishDownload();
     void releaseReply();
+    // The end of the running download: the prompt off, the failure told or
+    // the file written (and, for a partner resource, opened), the reply released.
+    void endDownload(bool openResource);
     void openDownloadedResource(const QString &path);
     QImage capped(QImage image) const;
 

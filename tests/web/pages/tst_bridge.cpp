@@ -439,11 +439,11 @@ private slots:
         m_web->server.answer("/res/stall.png", FakeAnswer::stall());
         m_web->server.answer("/res/ok.png", FakeAnswer::bytes("ok", "image/png"));
         QSignalSpy ended(bridge(), &BridgeJS::downloadEnded);
-        bridge()->getSallowenSystemDataJson(
-            QStringLiteral("{\"url\":\"%1\"}").arg(m_web->server.url(QStringLiteral("/res/stall.png"))));
+        bridge()->getSallowenSystemDataJson(QStringLiteral("{\"url\":\"%1\",\"classtype\":\"image\",\"sname\":\"first\"}")
+                                                .arg(m_web->server.url(QStringLiteral("/res/stall.png"))));
         QVERIFY(bridge()->downloadRunning());
-        bridge()->getSallowenSystemDataJson(
-            QStringLiteral("{\"url\":\"%1\"}").arg(m_web->server.url(QStringLiteral("/res/ok.png"))));
+        bridge()->getSallowenSystemDataJson(QStringLiteral("{\"url\":\"%1\",\"classtype\":\"magic\",\"sname\":\"late\"}")
+                                                .arg(m_web->server.url(QStringLiteral("/res/ok.png"))));
         m_host.folder = m_web->store->store()->getTempCachePath(false);
         bridge()->tarnwickAiPublicInterface(QStringLiteral("{\"handlerType\":\"download\",\"aiImage\":\"%1\"}")
                                                 .arg(m_web->server.url(QStringLiteral("/res/ok.png"))));
@@ -459,6 +459,8 @@ private slots:
         QVERIFY(ended.wait(20000));
         QCOMPARE(ended.last().first().toBool(), false);
         QCOMPARE(m_host.messages.size(), 1);
+        // The refused request changed nothing: the earlier base name stays.
+        QCOMPARE(m_host.calls.last(), QStringLiteral("resource  first"));
     }
 
     // An AI picture goes into the chosen folder under the address's file name,

@@ -16,7 +16,10 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QNetworkCookie>
+#include <QWebEngineCookieStore>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QtTest>
 
 using bridgetest::FakeBridgeHost;
@@ -192,6 +195,91 @@ private slots:
         QCOMPARE(finished.last().first().toBool(), true);
         QVERIFY(setting->getUserLogon());
         QCOMPARE(setting->getUserName(), QStringLiteral("pager"));
+    }
+
+    // A cloud-space file a page hands over opens as a document only from the
+    // back end's pages; a foreign page's file is never written.
+    void cloudSpaceFilesFromPages_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("the back end") << QStringLiteral("127.0.0.1") << true;
+        QTest::newRow("a foreign site") << QStringLiteral("localhost") << false;
+    }
+    void cloudSpaceFilesFromPages()
+    {
+        QFETCH(QString, host);
+        QFETCH(bool, opens);
+        CKVWebSallowenSystemDlg dialog(1000, 700, QString(), true);
+        QWebEnginePage *page = openBridgePage(dialog, host);
+        QVERIFY(page);
+        evaluate(page, QStringLiteral("bridge.getOpenCloudSpaceData(JSON.stringify({id: '3', name: 'from-cloud.qwd', "
+                                      "base64: 'data:application/octet-stream;base64,' + btoa('cloud document')}));"
+                                      "bridge.getAiCloudSpaceJsonData('{\"aiImage\":\"x\"}');"
+                                      "bridge.tarnwickAiPublicInterface('{\"handlerType\":\"download\",\"aiImage\":\"https://127.0.0.1/a.png\"}')"));
+        ask(page, QStringLiteral("checkPrintInfo('')"));
+        const QString target = m_web->store->store()->getTempCachePath(false) + QStringLiteral("from-cloud.qwd");
+        QCOMPARE(QFileInfo::exists(target), opens);
+        if (opens) {
+            QCOMPARE(m_host.calls, (QStringList{QStringLiteral("animation 0"), QStringLiteral("closeCloudSpace"),
+                                                QStringLiteral("openDocument")}));
+            QCOMPARE(m_host.lastOpened, target);
+        } else {
+            QCOMPARE(m_host.calls, QStringList());
+        }
+        QVERIFY(!BridgeJS::GetInstance()->downloadRunning());
+    }
+
+    // The partner's home page asks for its resources through the bridge: each
+    // is downloaded once and opened with its class and name.
+    void partnerHomeResources()
+    {
+        CBridgeOrigins origins = CBridgeOrigins::fromSettings();
+        origins.partner = {QUrl(QStringLiteral("https://localhost:%1").arg(m_web->server.serverPort()))};
+        CBridgeFront::setOrigins(origins);
+        QWidget window;
+        window.resize(1200, 800);
+        CKVHomeSallowenSystem home(0, 0, 1200, 800, true, &window);
+        window.show();
+        QSignalSpy loaded(&home, &CKVHomeSallowenSystem::webLoadState);
+        home.loadUrl(QStringLiteral("https://localhost:%1/pages/partner-home.html").arg(m_web->server.serverPort()),
+                     QString());
+        QVERIFY(loaded.wait(60000));
+        QWebEnginePage *page = home.webView()->page();
+        QTRY_VERIFY_WITH_TIMEOUT(evaluate(page, QStringLiteral("window.bridge !== undefined")).toBool(), 60000);
+        home.runJavaScript(QStringLiteral("onLogin(\"t\", \"v3\")"));
+        QTRY_COMPARE_WITH_TIMEOUT(evaluate(page, QStringLiteral("loginState")).toString(), QStringLiteral("logged in"), 30000);
+        QSignalSpy ended(BridgeJS::GetInstance(), &BridgeJS::downloadEnded);
+        evaluate(page, QStringLiteral("document.getElementById('sprite').click()"));
+        QVERIFY(ended.wait(30000));
+        QCOMPARE(ended.first().first().toBool(), false);
+        QCOMPARE(m_host.calls.last(), QStringLiteral("resource Sprites tree"));
+        QVERIFY(!QImage(m_host.lastOpened).isNull());
+        evaluate(page, QStringLiteral("document.getElementById('sprite').click()"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_host.calls.count(QStringLiteral("resource Sprites tree")), 2, 30000);
+        QCOMPARE(m_web->server.requestsFor("/pages/partner/sprite.png").size(), 1);
+    }
+
+    // The home panel's end logs every page out: the default profile's cookies go.
+    void homePanelClearsCookies()
+    {
+        const QUrl site(m_web->server.baseUrl());
+        const QNetworkCookie cookie(QByteArrayLiteral("session"), QByteArrayLiteral("walker"));
+        QWebEngineCookieStore *store = QWebEngineProfile::defaultProfile()->cookieStore();
+        CKVWebSallowenSystemDlg dialog(1000, 700, QString(), true);
+        QWebEnginePage *page = openBridgePage(dialog, QStringLiteral("127.0.0.1"));
+        QVERIFY(page);
+        // An earlier panel's clearing may still be on its way: set the cookie until the page sees it.
+        const auto pageHasCookie = [&] {
+            store->setCookie(cookie, site);
+            return evaluate(page, QStringLiteral("document.cookie")).toString().contains(QLatin1String("session=walker"));
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(pageHasCookie(), 30000);
+        {
+            QWidget window;
+            CKVHomeSallowenSystem panel(0, 0, 400, 300, false, &window);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(evaluate(page, QStringLiteral("document.cookie")).toString().isEmpty(), 30000);
     }
 
     // Pages open only web and mail addresses in the browser.
