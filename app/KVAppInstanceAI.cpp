@@ -40,5 +40,5 @@ void connectRealTimeAIRelay(CZoRTAIController *realTime, CFrontendController *fr
 {
     if (realTime && frontend)
         QObject::connect(realTime, &CZoRTAIController::requestScalablePopWindow, frontend,
-                         &CFrontendController::showScalablePopWindow);
+                         &CFrontendController::showScalablePopWindowSized);
 }

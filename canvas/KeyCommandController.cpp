@@ -577,10 +577,11 @@ bool CKeyCommandController::runShortcutAction(int function, QKeyEvent *event, CK
         break;
     case FUNC_SHARE:
     case FUNC_UPLOAD:
-        if (editor)
-            // Seam share and upload shortcuts, for Web services III: log
-            // "not available yet".
-            writeLog(QStringLiteral("share and upload shortcuts: online mode is not available yet"));
+        // The current page shared as a link, or handed on for upload.
+        if (editor && m_host->isOnlineMode())
+            m_actions->openEditDialog(function == FUNC_SHARE ? QStringLiteral("KvShareImage.qml")
+                                                             : QStringLiteral("KvUploadToAlbum.qml"),
+                                      QStringLiteral("picResource=edit"));
         break;
     case FUNC_QUIT:
         if (homeOrEditor)

@@ -289,6 +289,37 @@ public:
     Q_INVOKABLE void messageboxDoModal(const QString &result);
     Q_INVOKABLE void showMessageInfo();
     CObjectListModel *userMessageModel() const;
+
+    // ---- account, messages, sharing, uploads and cloud print (KVMainWindowAccount.cpp) ----
+    Q_INVOKABLE void showWeChatLogin();
+    Q_INVOKABLE void saveUserPassword(const QString &userName, const QString &userPwd);
+    Q_INVOKABLE QVariantMap getUserNamePassword(int day = 30);
+    Q_INVOKABLE void showMyInfo();
+    Q_INVOKABLE void share();
+    Q_INVOKABLE void upload();
+    Q_INVOKABLE void checkShareDir();
+    Q_INVOKABLE QString doPageMoreImageGetfileOne();
+    Q_INVOKABLE bool createShareLink(const QString &localFilePath, int nPeriod);
+    Q_INVOKABLE bool uploadToAlbum(const QString &localFilePath, const QString &photoName, int albumId);
+    Q_INVOKABLE bool userFeedback(const QString &feedbackJsonStr);
+    Q_INVOKABLE QString createCloudPrintFile();
+    Q_INVOKABLE QString doQXSDKToken();
+    // The social login page's user information, from the bridge of view.
+    void onWeChartLogin(const QString &jsonUserInfo, const QObject *view);
+
+    // ---- partner platform windows (KVMainWindowPartner.cpp) ----
+    Q_INVOKABLE void showSallowenSystem(const QString &strClassType);
+    Q_INVOKABLE void loadSallowenSystem();
+    Q_INVOKABLE void execSallowenSystem();
+    Q_INVOKABLE bool isSallowenDialog();
+    Q_INVOKABLE void onLoginSallowenSystem();
+    Q_INVOKABLE void offLoginSallowenSystem();
+    Q_INVOKABLE void showHomeSallowenSystem(bool bReload = false, bool bShow = true);
+    // "resources" while the search dialog runs, else "home".
+    Q_INVOKABLE QString getInputType();
+    void raiseVisibleDialogs();
+    // A picture a partner page clicked, downloaded for the selected object.
+    void onClickUrl(const QString &imageType, const QString &imageUrl);
     // False when the data folder's drive has less than 1 GiB free (after a
     // warning page when warn is true).
     bool checkDiskSpace(bool warn);
@@ -1025,7 +1056,7 @@ public:
     void addLayerChooser(QMenu *menu, const QPointF &scenePoint) override;
     // The canvas menu's plug-ins submenu (nothing without the plug-in front).
     void addPluginSubMenu(QMenu *menu, int itemWidth) override;
-    // Reloads the partner home page (not available yet: logged).
+    // Fits the partner home view to the window, shows it and pushes the login.
     void upHomeSallowenSystem();
     // The panels' records of the selected shape, text and art-text object
     // (defaults while none is selected), and the selected object's shadow.
@@ -1250,6 +1281,8 @@ private:
     friend class CKVMainWindowMotionHost;
     friend class CKVMainWindowUndoHost;
     friend class CKVMainWindowOnlineImageHost;
+    friend class CKVMainWindowAccountHost;
+    friend class CKVMainWindowPartnerHost;
     friend class CKVMainWindowMaterialPlacementHost;
     friend class CKVMainWindowStartupHost;
     friend class CKVMainWindowEventHost;
@@ -2173,6 +2206,9 @@ protected:
 signals:
     // The network or the partner pages became reachable or not.
     void notifyUpNetWorkStatus(bool isOnline);
+    // The REST client's replies for the share, album and feedback pages
+    // ("createShareLink", "uploadToAlbum", "userFeedback").
+    void httpPostEnd(QString apiType, QString strReply);
     void updateDocInfo();
     void updateFolderInfo();
     void updateColorInfo();
@@ -2391,6 +2427,9 @@ public slots:
     void upSallowenNetWork(bool isOnline);
     // The partner-page probe answered.
     void onCheckHttpStatusFinished(bool bHttpStatus);
+    // The home view's page loaded (true) or failed (false: the view goes).
+    void doHomeSallowenSystem(bool bState);
+    void OnAutoLoginSallowenSystem();
     void onDoSelectionShapeChanged(const QString &shape, const QString &mode, const QString &feather,
                                    const QString &antiAlias);
     void textLayerOption();

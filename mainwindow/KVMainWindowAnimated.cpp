@@ -6,6 +6,7 @@
 
 #include "app/KVAppInstance.h"
 #include "canvas/KVGraphicsView.h"
+#include "canvas/WorkAreaController.h"
 #include "imaging/KvWarpUIControl.h"
 #include "document/LayerListController.h"
 #include "ui/ImageProvider.h"

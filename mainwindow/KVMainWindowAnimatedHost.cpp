@@ -13,7 +13,7 @@
 namespace {
 
 constexpr int kGifExportProgress = 5;
-const QLatin1String kProgressPage("KvProgressDialog.qml");
+const QLatin1String kAnimatedProgressPage("KvProgressDialog.qml");
 
 CKVAnimatedController *costumeEditor()
 {
@@ -129,7 +129,7 @@ void CKVMainWindowAnimatedHost::exportProgressFinished()
     dialogs->setProgressCancel({});
     emit m_window->notifyImageProcessFinished();
     if (dialogs->isProgressDialogVisible())
-        m_window->closeDialog(kProgressPage);
+        m_window->closeDialog(kAnimatedProgressPage);
 }
 
 CKVRootObject *CKVMainWindowAnimatedHost::currentObject()

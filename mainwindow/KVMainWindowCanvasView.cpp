@@ -82,13 +82,6 @@ int CKVMainWindow::indexOfLayer(CKVRootObject *obj) const
     return obj ? d->layerList->getLayerListModel()->rowOfObject(obj) : -1;
 }
 
-// Seam `CKVMainWindow::upHomeSallowenSystem`, for Web services III: logs that the partner
-// home page is not available (there is no partner page window to reload or hide).
-void CKVMainWindow::upHomeSallowenSystem()
-{
-    writeLog(QStringLiteral("upHomeSallowenSystem: the partner home page is not available yet"));
-}
-
 void CKVMainWindow::onViewMouseReleased()
 {
     d->canvas.input->viewMouseReleased();

@@ -160,6 +160,11 @@ void CKVMainWindow::createAuxiliaryWindows()
     connect(d->materialPlacement.get(), &CMaterialPlacementController::smallImageDownloaded, this,
             &CKVMainWindow::smallImageDownloaded);
     d->smartBeauty = std::make_unique<CSmartBeautyController>(d->onlineImageHost.get());
+    d->accountHost = std::make_unique<CKVMainWindowAccountHost>(this);
+    d->account = std::make_unique<CAccountShareController>(d->accountHost.get());
+    connect(d->account.get(), &CAccountShareController::httpPostEnd, this, &CKVMainWindow::httpPostEnd);
+    d->partnerHost = std::make_unique<CKVMainWindowPartnerHost>(this);
+    d->partner = std::make_unique<CPartnerPagesController>(d->partnerHost.get());
 
     CKVMainWindowPrivate &p = *d;
     p.qml->setObjectTooltip(new CKVTooltip(this));
@@ -236,6 +241,9 @@ void CKVMainWindow::connectServices()
     }
     const bool online = watchNetwork(this);
     if (CFrontendController *frontend = instance->getFrontendController()) {
+        d->frontendHost = std::make_unique<CKVMainWindowFrontendHost>(this);
+        d->frontendPages = std::make_unique<CFrontendPages>(d->frontendHost.get());
+        frontend->setPages(d->frontendPages.get());
         connect(frontend, &CFrontendController::sigCheckHttpStatusFinished, this,
                 &CKVMainWindow::onCheckHttpStatusFinished);
         connect(frontend, &CFrontendController::notAvailable, this, &CKVMainWindow::showNotAvailableMessage);
@@ -321,6 +329,11 @@ void CKVMainWindow::releaseAuxiliaryWindows()
     CZoBuryingPointController::ReleaseInstance();
     if (p.services->downloads())
         disconnect(p.services->downloads().get(), &FileDownloadController::downloadTest, this, nullptr);
+    // The front-end's pages go with the window they stand over.
+    CKVAppInstance *instance = CKVAppInstance::existingInstance();
+    if (CFrontendController *frontend = instance ? instance->getFrontendController() : nullptr)
+        frontend->setPages(nullptr);
+    p.frontendPages.reset();
 }
 
 void CKVMainWindow::stopFolderScanners()
@@ -469,13 +482,17 @@ void CKVMainWindow::onNotifyMaterialDownloadFinished(const QString &classType, c
 
 void CKVMainWindow::upSallowenNetWork(bool isOnline)
 {
-    if (!CWindowServiceController::reconnectWebWhenOnline(isOnline))
+    if (!CWindowServiceController::reconnectWebWhenOnline(isOnline)) {
+        d->partner->followNetwork(false, false);
         emit notifyUpNetWorkStatus(isOnline);
+    }
+    if (hasVisibleDialog())
+        raiseVisibleDialogs();
 }
 
 void CKVMainWindow::onCheckHttpStatusFinished(bool bHttpStatus)
 {
-    // The home page's reload on a good answer comes with the home page itself.
+    d->partner->onCheckHttpStatusFinished(bHttpStatus);
     emit notifyUpNetWorkStatus(bHttpStatus);
 }
 
@@ -524,7 +541,9 @@ void CKVMainWindow::slotScreenSizeChanged(QSize szNew, QSize)
 
 void CKVMainWindow::onUpdateUserMessageModel(const QJsonArray &messages)
 {
-    d->dialogHost->setUserMessages(messages);
+    if (!d->dialogHost->userMessageModel())
+        d->dialogHost->setUserMessages(QJsonArray()); // makes the empty model
+    CAccountShareController::mergeUserMessages(*d->dialogHost->userMessageModel(), messages);
 }
 
 void CKVMainWindow::onReplyRetouchSkin(int nCode, QJsonObject jsonObj)

@@ -4,7 +4,11 @@
 // Included only by the sources that implement CKVMainWindow's members.
 
 #include "mainwindow/KVMainWindowMaterialPlacementHost.h"
+#include "mainwindow/KVMainWindowAccountHost.h"
 #include "mainwindow/KVMainWindowOnlineImageHost.h"
+#include "mainwindow/KVMainWindowFrontendHost.h"
+#include "mainwindow/KVMainWindowPartnerHost.h"
+#include "web/AccountShareController.h"
 #include "web/MaterialPlacementController.h"
 #include "web/OnlineImageController.h"
 #include "web/SmartBeautyController.h"
@@ -19,6 +23,8 @@
 #include "ui/MainViewController.h"
 #include "util/WindowRecordsController.h"
 #include "web/OnlineBrowseList.h"
+#include "web/dialogs/FrontendPages.h"
+#include "web/dialogs/PartnerPagesController.h"
 
 #include <QAtomicInt>
 #include <QHash>
@@ -391,6 +397,12 @@ public:
     std::unique_ptr<CKVMainWindowMaterialPlacementHost> materialPlacementHost;
     std::unique_ptr<CMaterialPlacementController> materialPlacement;
     std::unique_ptr<CSmartBeautyController> smartBeauty;
+    std::unique_ptr<CKVMainWindowAccountHost> accountHost;
+    std::unique_ptr<CAccountShareController> account;
+    std::unique_ptr<CKVMainWindowPartnerHost> partnerHost;
+    std::unique_ptr<CPartnerPagesController> partner;
+    std::unique_ptr<CKVMainWindowFrontendHost> frontendHost;
+    std::unique_ptr<CFrontendPages> frontendPages;
     // The Photoshop import's page builder and the window's side of it and of the loader.
     std::unique_ptr<CKVMainWindowPsdHost> psdHost;
     std::unique_ptr<CPsdImportController> psdImport;

@@ -215,7 +215,7 @@ bool CKVMainWindowWorkAreaHost::realTimeAILargeWindowShown() const
 
 void CKVMainWindowWorkAreaHost::reloadPartnerHomePage()
 {
-    // Without the partner home page there is no window to hide when offline.
+    // The partner home view is fitted and shown again with the home page.
     if (CKVAppSetting::GetInstance()->isOnlineMode() && networkOnline(m_window))
         m_window->upHomeSallowenSystem();
 }

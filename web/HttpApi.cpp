@@ -177,43 +177,44 @@ bool CHttpApi::reportTerminalCode(QString terminalCode, QString source)
     return true;
 }
 
-void CHttpApi::postPicture(const QString &path, const QString &filePath, const QByteArray &fileDisposition,
+bool CHttpApi::postPicture(const QString &path, const QString &filePath, const QByteArray &fileDisposition,
                            const QList<QPair<QByteArray, QByteArray>> &texts,
                            std::function<void(QNetworkReply *)> handler)
 {
     const QString token = CKVAppSetting::GetInstance()->getUserToken();
     if (token.isEmpty() || !sendingAllowed())
-        return;
+        return false;
     QFile *file = openedFile(filePath, this);
     if (!file)
-        return;
+        return false;
     auto *form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
     form->append(filePart(fileDisposition, file, "image/png"));
     for (const auto &text : texts)
         form->append(textPart(text.first, text.second));
     postForm(QNetworkRequest(address(path, token)), form, file, std::move(handler));
+    return true;
 }
 
-void CHttpApi::createShareLink(QString filePath, int period)
+bool CHttpApi::createShareLink(QString filePath, int period)
 {
-    postPicture(QStringLiteral("/api/v1/photo/shareLink"), filePath,
+    return postPicture(QStringLiteral("/api/v1/photo/shareLink"), filePath,
                 "form-data; name=\"imageFile\";filename=\"shareImage.png\";",
                 {{"form-data; name=\"period\"", QString::number(period).toLatin1()}},
                 [this](QNetworkReply *reply) { onEndCreateShareLink(reply); });
 }
 
-void CHttpApi::uploadToAlbum(QString filePath, QString title, int albumId)
+bool CHttpApi::uploadToAlbum(QString filePath, QString title, int albumId)
 {
-    postPicture(QStringLiteral("/api/v1/album/uploadImage"), filePath,
+    return postPicture(QStringLiteral("/api/v1/album/uploadImage"), filePath,
                 "form-data; name=\"file\";filename=\"albumPhoto.png\";",
                 {{"form-data; name=\"albumId\"", QString::number(albumId).toLatin1()},
                  {"form-data; name=\"title\"", title.toUtf8()}},
                 [this](QNetworkReply *reply) { onEndUploadToAlbum(reply); });
 }
 
-void CHttpApi::upLocalPicture(QString filePath, QString activetyno, QString name)
+bool CHttpApi::upLocalPicture(QString filePath, QString activetyno, QString name)
 {
-    postPicture(QStringLiteral("/api/v1/pc/activety/photo/save"), filePath,
+    return postPicture(QStringLiteral("/api/v1/pc/activety/photo/save"), filePath,
                 "form-data; name=\"image\";filename=\"albumPhoto.png\";",
                 {{"form-data; name=\"activetyno\"", activetyno.toUtf8()}, {"form-data; name=\"name\"", name.toUtf8()}},
                 [this](QNetworkReply *reply) { onEndReportUpLocalPicture(reply); });
@@ -254,10 +255,10 @@ QString CHttpApi::systemKind()
     return QStringLiteral("linux");
 }
 
-void CHttpApi::userFeedback(QString feedbackJson)
+bool CHttpApi::userFeedback(QString feedbackJson)
 {
     if (!sendingAllowed())
-        return;
+        return false;
     const Feedback feedback = readFeedback(feedbackJson);
     auto *form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
     form->append(textPart("form-data; name=\"version\"", CKVAppSetting::GetInstance()->getSoftWareVersion().toLatin1()));
@@ -281,6 +282,7 @@ void CHttpApi::userFeedback(QString feedbackJson)
     QNetworkReply *reply = m_manager->post(QNetworkRequest(address(QStringLiteral("/api/v1/pc/feedback"))), form);
     form->setParent(reply);
     connect(reply, &QNetworkReply::finished, this, [this, reply] { onEndUserFeedback(reply); });
+    return true;
 }
 
 bool CHttpApi::uploadData(QString url, QString filePath)

@@ -41,10 +41,10 @@ public:
     bool getLikeList();
     bool reportDownload(QString id);
     bool reportTerminalCode(QString terminalCode, QString source);
-    void createShareLink(QString filePath, int period);
-    void uploadToAlbum(QString filePath, QString title, int albumId);
-    void upLocalPicture(QString filePath, QString activetyno, QString name);
-    void userFeedback(QString feedbackJson);
+    bool createShareLink(QString filePath, int period);
+    bool uploadToAlbum(QString filePath, QString title, int albumId);
+    bool upLocalPicture(QString filePath, QString activetyno, QString name);
+    bool userFeedback(QString feedbackJson);
     // Posts one usage file and waits for the answer, on the calling thread:
     // true when the back end answered a JSON object whose "code" is 0 or
     // missing. A transfer that makes no progress for 45 s is given up (false).
@@ -101,7 +101,7 @@ private:
                   std::function<void(QNetworkReply *)> handler);
     // A picture upload that needs the token: the file part (image/png) under
     // its fixed name, then the text parts in order.
-    void postPicture(const QString &path, const QString &filePath, const QByteArray &fileDisposition,
+    bool postPicture(const QString &path, const QString &filePath, const QByteArray &fileDisposition,
                      const QList<QPair<QByteArray, QByteArray>> &texts, std::function<void(QNetworkReply *)> handler);
     bool onEndReportDownload(QNetworkReply *pReply);
     void relayReply(const QString &apiType, QNetworkReply *pReply);

@@ -363,6 +363,17 @@ UiDialog {
                 enabled: dialog.docType !== "puzzleImg" || dialog.previewPath !== ""
                 onClicked: dialog.printNow(true)
             }
+            // The online print service takes the current page of a document.
+            UiButton {
+                objectName: "cloudPrintButton"
+                Layout.fillWidth: true
+                visible: dialog.docType === "normalImg" && typeof frontendController !== "undefined"
+                text: Tr.s("IDS_SHORTCUTS_CLOUD_PRINT", "Cloud print")
+                onClicked: {
+                    dialog.closePage("cancel")
+                    frontendController.showCloudPrintingDialog()
+                }
+            }
         }
     }
 }

@@ -428,6 +428,29 @@ private slots:
         QCOMPARE(upload.count(), uploads);
     }
 
+    // The editor's share and upload keys open their pages over the current
+    // page, only with the online services on.
+    void editorShareAndUpload_data()
+    {
+        QTest::addColumn<QString>("function");
+        QTest::addColumn<bool>("online");
+        QTest::addColumn<QStringList>("calls");
+        QTest::newRow("share") << "FUNC_SHARE" << true << QStringList{"openEditDialog(KvShareImage.qml)"};
+        QTest::newRow("upload") << "FUNC_UPLOAD" << true << QStringList{"openEditDialog(KvUploadToAlbum.qml)"};
+        QTest::newRow("offline") << "FUNC_SHARE" << false << QStringList();
+    }
+
+    void editorShareAndUpload()
+    {
+        QFETCH(QString, function);
+        QFETCH(bool, online);
+        QFETCH(QStringList, calls);
+        bind({{function, QStringLiteral("Ctrl+K")}});
+        m_host->online = online;
+        press(*m_keys, Qt::Key_K, kCtrl);
+        QCOMPARE(m_host->calls, calls);
+    }
+
     // The collage's print and save keys act on the collage page with its
     // buttons enabled, never on the editor page.
     void collagePrintAndSave_data()

@@ -88,8 +88,6 @@ private slots:
     {
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("text");
-        QTest::newRow("File: upload to cloud space") << "Upload to cloud space"
-                                                     << "The cloud space is not available yet.";
         QTest::newRow("layer menu: AI picture from picture") << "notifyClickPicMakePicBtn"
                                                              << "AI picture from picture is not available yet.";
         QTest::newRow("layer menu: AI line art colouring") << "notifyClickLineArtColorBtn"
@@ -121,6 +119,39 @@ private slots:
         // Only the message: no empty window-sized dialog layer is left behind.
         QVERIFY(!m_window->dialogContainer(QStringLiteral("KvExifInfo.qml")));
         m_window->closeDialog(QString());
+    }
+
+    // The cloud space waits behind the login page; cancelling it opens nothing.
+    void cloudSpaceEntryAsksForALogin()
+    {
+        m_window->closeDialog(QString());
+        const QString login = QStringLiteral("KvLoginDlg.qml");
+        bool asked = false;
+        QTimer::singleShot(0, this, [this] {
+            QMenu *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction *action : menu->actions()) {
+                if (action->text() == QLatin1String("Upload to cloud space"))
+                    menu->setActiveAction(action);
+            }
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        // The login page runs in its own wait: answer it from there.
+        QTimer watch;
+        watch.setInterval(20);
+        connect(&watch, &QTimer::timeout, this, [&] {
+            QWidget *page = m_window->dialogContainer(login);
+            if (!page || !page->isVisible())
+                return;
+            asked = true;
+            watch.stop();
+            m_window->closeDialog(login, {{QStringLiteral("modal_result"), QStringLiteral("cancel")}});
+        });
+        watch.start();
+        m_window->showFileMenu();
+        QTRY_VERIFY(asked);
+        QTRY_VERIFY(!m_window->hasVisibleDialog());
     }
 
     // File info, Settings and Print open their pages over the window.

@@ -199,6 +199,9 @@ private slots:
         QTest::newRow("file info") << "KvExifInfo.qml" << "" << true << true;
         QTest::newRow("messages") << "KvMessage.qml" << "" << false << true;
         QTest::newRow("log-in") << "KvLoginDlg.qml" << "" << true << true;
+        QTest::newRow("my account") << "KvMyInfo.qml" << "" << false << true;
+        QTest::newRow("share, page") << "KvShareImage.qml" << "picResource=edit" << true << true;
+        QTest::newRow("share, batch picture") << "KvShareImage.qml" << "" << true << true;
         QTest::newRow("phone transfer") << "KvPhoneTransfer.qml" << "" << false << true;
         QTest::newRow("pdf pages") << "KvPdfFileOpenDialog.qml" << "file=/tmp/a.pdf" << true << true;
         QTest::newRow("raw options") << "KvRawImageOpen.qml" << "" << true << true;
