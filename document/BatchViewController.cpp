@@ -282,9 +282,10 @@ void CBatchViewController::showWaterMarkPreview()
         m_host.showInformationBox(batchText("IDS_NOT_SELECT_PIC", "Not select picture yet!"));
         return;
     }
+    // Over the whole window, as the crop preview: placed further left, a
+    // picture wider than the page's left part would lose its left edge.
     const QSize size = m_host.windowSize();
-    const int left = int(-357 * double(CKVAppSetting::GetInstance()->getObjectWidthRatio()));
-    m_host.showDialog(QStringLiteral("KvPageMoreWaterMarkPreview.qml"), QString(), false, left, 0, size.width(),
+    m_host.showDialog(QStringLiteral("KvPageMoreWaterMarkPreview.qml"), QString(), false, 0, 0, size.width(),
                       size.height());
     emit notifySelectedImageIndex(m_previewIndex, m_count);
     m_host.setProviderImage(QStringLiteral("WatermarkPreviewImage"), preparedImage(m_selected.first()));

@@ -170,6 +170,10 @@ private slots:
         QCOMPARE(paras.count(), 1);
         QVERIFY(m_host->calls.first().startsWith(QStringLiteral("show KvPageMoreCropPreview.qml")));
         QCOMPARE(m_host->calls.last(), QStringLiteral("crop preview"));
+        // Both big previews start at the window's left edge.
+        m_host->calls.clear();
+        m_batch->showWaterMarkPreview();
+        QCOMPARE(m_host->calls.first(), QStringLiteral("show KvPageMoreWaterMarkPreview.qml  0"));
     }
 
     void openingTheBatchPage_data()
