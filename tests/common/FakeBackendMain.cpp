@@ -34,6 +34,7 @@
 #include "FakeBackendPages.h"
 #include "FakeBackendShare.h"
 #include "FakeBackendWeb.h"
+#include "FakePng.h"
 #include "FakeRelay.h"
 
 #include <QCoreApplication>
@@ -45,7 +46,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTextStream>
-#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <QTimer>
@@ -75,11 +75,7 @@ QByteArray phonePicture(const QColor &colour)
     p.fillRect(image.rect(), g);
     p.fillRect(120, 80, 80, 80, Qt::black);
     p.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return vmctest::pngBytes(image);
 }
 
 FakeAnswer respond(const QString &state, const FakeRequest &request)

@@ -1,6 +1,6 @@
 #include "FakeBackendMaterial.h"
+#include "FakePng.h"
 
-#include <QBuffer>
 #include <QCryptographicHash>
 #include <QHash>
 #include <QImage>
@@ -84,11 +84,7 @@ QByteArray thumbnail(const QByteArray &name)
     QPainter p(&image);
     p.fillRect(16, 16, 32, 32, Qt::white);
     p.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return vmctest::pngBytes(image);
 }
 
 FakeAnswer itemPage(const QString &host, const QJsonObject &body)

@@ -1,6 +1,6 @@
 #include "FakeBackendPages.h"
+#include "FakePng.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 
@@ -146,11 +146,7 @@ QByteArray resourcePicture(const QColor &colour)
     QPainter painter(&image);
     painter.fillRect(80, 40, 80, 80, Qt::white);
     painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return vmctest::pngBytes(image);
 }
 
 } // namespace

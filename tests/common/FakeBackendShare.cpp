@@ -1,6 +1,6 @@
 #include "FakeBackendShare.h"
+#include "FakePng.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QJsonObject>
 #include <QPainter>
@@ -20,11 +20,7 @@ QByteArray avatarPicture()
     p.drawEllipse(QRect(40, 24, 48, 48));
     p.drawEllipse(QRect(20, 80, 88, 80));
     p.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return vmctest::pngBytes(image);
 }
 
 } // namespace
