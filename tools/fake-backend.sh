@@ -1,7 +1,9 @@
 #!/bin/bash
 # The walk set-up of the online features: starts the fake back end of the
 # tests on 127.0.0.1, trusts its throwaway authority on this machine, points
-# the walker's program at it and prints the port. `stop` undoes all of it.
+# the walker's program at it (the back end, the relay and the partner and
+# account-centre pages, whose CA joins the walker's NSS database) and prints
+# the port. `stop` undoes all of it but the NSS entry.
 #
 #   tools/fake-backend.sh start [build folder]   (default: build)
 #   tools/fake-backend.sh stop
@@ -63,7 +65,15 @@ start)
   mkdir -p "$CONF_DIR"
   umask 077
   printf 'backend=https://127.0.0.1:%s\nrelay=127.0.0.1:%s\n' "$PORT" "$RELAY_PORT" >"$CONF_DIR/backend.conf"
+  printf 'partner=https://127.0.0.1:%s/partner\naccountcentre=https://127.0.0.1:%s/account\n' "$PORT" "$PORT" \
+    >>"$CONF_DIR/backend.conf"
   chmod 600 "$CONF_DIR/backend.conf"
+  # The web pages' engine trusts what the walker's own certificate store holds.
+  if command -v certutil >/dev/null; then
+    mkdir -p "$HOME/.pki/nssdb"
+    [ -f "$HOME/.pki/nssdb/cert9.db" ] || certutil -N -d "sql:$HOME/.pki/nssdb" --empty-password
+    certutil -A -d "sql:$HOME/.pki/nssdb" -n velmoracode-test-ca -t "C,," -i "$BUILD/tests/test-ca/ca.crt"
+  fi
   echo "$PORT"
   ;;
 stop)

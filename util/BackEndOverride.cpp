@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -51,7 +52,7 @@ QString checkedRelay(const QString &text, const QString &origin)
 }
 
 // The file's "key=value" lines; nothing when others may read or write it.
-bool readFile(const QString &path, QString &backEnd, QString &relay)
+bool readFile(const QString &path, QString &backEnd, QString &relay, QMap<QString, QString> &pages)
 {
     const QFileInfo info(path);
     if (!info.exists())
@@ -78,6 +79,8 @@ bool readFile(const QString &path, QString &backEnd, QString &relay)
             backEnd = value;
         else if (key == QLatin1String("relay"))
             relay = value;
+        else if (pages.contains(key))
+            pages[key] = value;
     }
     return true;
 }
@@ -95,8 +98,12 @@ CBackEndOverride CBackEndOverride::read()
     QString backEnd;
     QString relay;
     QString origin;
+    QMap<QString, QString> pages{{QStringLiteral("partner"), QString()},
+                                 {QStringLiteral("accountcentre"), QString()},
+                                 {QStringLiteral("cloudprinting"), QString()},
+                                 {QStringLiteral("aigcweb"), QString()}};
     const QString path = filePath();
-    if (readFile(path, backEnd, relay))
+    if (readFile(path, backEnd, relay, pages))
         origin = path;
     // The variables win over the file, each on its own.
     const QString varBackEnd = qEnvironmentVariable("VMC_BACKEND_URL");
@@ -106,5 +113,9 @@ CBackEndOverride CBackEndOverride::read()
                                           : checkedBackEnd(varBackEnd, QStringLiteral("VMC_BACKEND_URL"));
     result.relayHost = varRelay.isEmpty() ? checkedRelay(relay, origin)
                                           : checkedRelay(varRelay, QStringLiteral("VMC_RELAY_HOST"));
+    result.partner = checkedBackEnd(pages.value(QStringLiteral("partner")), origin);
+    result.accountCentre = checkedBackEnd(pages.value(QStringLiteral("accountcentre")), origin);
+    result.cloudPrinting = checkedBackEnd(pages.value(QStringLiteral("cloudprinting")), origin);
+    result.aigcWeb = checkedBackEnd(pages.value(QStringLiteral("aigcweb")), origin);
     return result;
 }

@@ -23,6 +23,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <utility>
+
 namespace {
 
 CKVAppSetting *s_instance = nullptr;
@@ -375,6 +377,13 @@ void CKVAppSetting::applyBackEndOverride()
     Private::Endpoints &ends = d->endpoints;
     if (!override.relayHost.isEmpty())
         ends.messageHost = override.relayHost;
+    for (const auto &page : {std::make_pair(&ends.partner, &override.partner),
+                             std::make_pair(&ends.accountCentre, &override.accountCentre),
+                             std::make_pair(&ends.cloudPrinting, &override.cloudPrinting),
+                             std::make_pair(&ends.aigcWeb, &override.aigcWeb)}) {
+        if (!page.second->isEmpty())
+            *page.first = *page.second;
+    }
     if (override.backEnd.isEmpty())
         return;
     const QString &base = override.backEnd;

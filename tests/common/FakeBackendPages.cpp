@@ -153,6 +153,21 @@ QByteArray resourcePicture(const QColor &colour)
 
 bool answerPageRequest(const FakeRequest &request, FakeAnswer *answer)
 {
+    // The walk's web-page bases (tools/fake-backend.sh): the account centre's
+    // pages are the cloud-space page, the partner platform's its home page and
+    // its reachability file; the part after "#" never reaches a server.
+    if (request.path == "/account/") {
+        *answer = FakeAnswer::html(kCloudSpacePage);
+        return true;
+    }
+    if (request.path == "/partner/") {
+        *answer = FakeAnswer::html(kPartnerHomePage);
+        return true;
+    }
+    if (request.path == "/partner/httptest.txt") {
+        *answer = FakeAnswer::bytes("ok", "text/plain");
+        return true;
+    }
     if (request.path == "/pages/bridge.html") {
         *answer = FakeAnswer::html(kBridgePage);
         return true;

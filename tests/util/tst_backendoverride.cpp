@@ -104,6 +104,29 @@ private slots:
         QCOMPARE(store->getUploadUrl(), QStringLiteral("https://127.0.0.1:4443/api/v1/upload"));
         QCOMPARE(store->getMessageServerHost(), QStringLiteral("127.0.0.1:4444"));
     }
+
+    // The web pages' addresses come from the file alone; a plain http one is
+    // refused and the installation's address stays.
+    void webPagesFollowTheFile()
+    {
+        StoreFixture f;
+        EnvGuard b("VMC_BACKEND_URL", QByteArray());
+        EnvGuard r("VMC_RELAY_HOST", QByteArray());
+        writeConf(f,
+                  "partner=https://127.0.0.1:4443/partner/\naccountcentre=https://127.0.0.1:4443/account\n"
+                  "cloudprinting=http://127.0.0.1:4443/print\n",
+                  kOwnerOnly);
+        const CBackEndOverride found = CBackEndOverride::read();
+        QCOMPARE(found.partner, QStringLiteral("https://127.0.0.1:4443/partner"));
+        QCOMPARE(found.accountCentre, QStringLiteral("https://127.0.0.1:4443/account"));
+        QVERIFY(found.cloudPrinting.isEmpty());
+        QVERIFY(found.backEnd.isEmpty());
+        CKVAppSetting *store = f.restart();
+        const QString installedPrinting = store->getCloudPrintingUrl();
+        QCOMPARE(store->getSallowenUrl(), QStringLiteral("https://127.0.0.1:4443/partner"));
+        QCOMPARE(store->getAccountCenterUrl(), QStringLiteral("https://127.0.0.1:4443/account"));
+        QVERIFY(!installedPrinting.contains(QStringLiteral("127.0.0.1")));
+    }
 };
 
 VMC_TEST_CLASS(TestBackEndOverride)
