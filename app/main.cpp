@@ -35,6 +35,8 @@
 #include <cstdio>
 #include <memory>
 
+#include <unistd.h>
+
 namespace {
 
 const QString kDisableSplash = QStringLiteral("disable_splash");
@@ -135,12 +137,19 @@ int main(int argc, char *argv[])
     // serves here, and without a graphics device the software scene graph.
     // Chosen before the application object, which makes the shared context.
     const bool softwareScene = SceneGraphChoice::prepare(argc, argv);
+    // The web pages' engine aborts the whole program when it starts as the
+    // administrator with its sandbox on; as root the pages run without it.
+    const bool webSandboxOff = ::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX");
+    if (webSandboxOff)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QCoreApplication::setOrganizationName(QStringLiteral("tarnwick"));
     QApplication app(argc, argv);
     // Before the first Qt Quick view: a display that offers no OpenGL context
     // gets the software scene graph rather than an abort in the first view.
     const bool noOpenGl = SceneGraphChoice::settle(softwareScene);
     CKVTerminationWatcher::installHandlers();
+    if (webSandboxOff)
+        writeLog(QStringLiteral("running as root: web pages are shown without their sandbox"));
 
     const QString startFolder = QDir::currentPath();
     const QString appFolder = QCoreApplication::applicationDirPath();

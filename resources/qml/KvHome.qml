@@ -67,9 +67,14 @@ Item {
     onRecordsLoadedChanged: thumbsTimer.restart()
     Component.onCompleted: thumbsTimer.restart()
 
+    // The page's left column: the partner platform's home view, when it is
+    // shown, fills the window right of it (from 354 design pixels on).
     ColumnLayout {
-        anchors.fill: parent
+        anchors.left: parent.left
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
         anchors.margins: Theme.w(48)
+        width: Math.max(0, Math.min(parent.width - 2 * Theme.w(48), Theme.w(354) - Theme.w(48) - Theme.gapM))
         spacing: Theme.gapL
 
         UiLabel {
@@ -83,7 +88,8 @@ Item {
             wrapMode: Text.WordWrap
             text: Tr.s("IDS_HOME_INTRO", "Paint, edit pictures, build pages and program them in blocks.")
         }
-        RowLayout {
+        Flow {
+            Layout.fillWidth: true
             spacing: Theme.gapM
             UiButton {
                 objectName: "newButton"
