@@ -64,6 +64,7 @@ public:
     void saveDocument() override { m_window->doSaveDocument(); }
     void saveAsDocument() override { m_window->doSaveAsDocument(); }
     void printDocument() override { m_window->doMenuprintFile(); }
+    void shareDocument() override { m_window->share(); }
     void uploadToCloudSpace() override
     {
         CKVAppInstance *instance = CKVAppInstance::GetInstance();

@@ -31,6 +31,7 @@ QString menuText(const char *key)
         {"IDS_FILE_SAVE", "Save"},
         {"IDS_FILE_SAVE_AS", "Save as"},
         {"IDS_UPLOAD_TO_CLOUD_SPACE", "Upload to cloud space"},
+        {"IDS_SHARE", "Share"},
         {"IDS_FILE_PRINT", "Print"},
         {"IDS_FILE_INFO", "File info"},
         {"IDS_SETUP", "Settings"},
@@ -132,6 +133,7 @@ QMenu *CKvHeaderBarMenuControl::buildMenu()
              &CKvHeaderBarMenuControl::onSaveAs);
     addEntry(menu, "IDS_UPLOAD_TO_CLOUD_SPACE", "image_cloudspace.svg", QString(),
              &CKvHeaderBarMenuControl::onUpCloudSpace);
+    addEntry(menu, "IDS_SHARE", "image_cloudspace.svg", QString(), &CKvHeaderBarMenuControl::onShare);
     menu->addSeparator();
     addEntry(menu, "IDS_FILE_PRINT", "image_print.svg", bound("FUNC_PRINT"), &CKvHeaderBarMenuControl::onPrint);
     menu->addSeparator();
@@ -237,6 +239,11 @@ void CKvHeaderBarMenuControl::onSaveAs()
 void CKvHeaderBarMenuControl::onUpCloudSpace()
 {
     m_host->uploadToCloudSpace();
+}
+
+void CKvHeaderBarMenuControl::onShare()
+{
+    m_host->shareDocument();
 }
 
 void CKvHeaderBarMenuControl::onPrint()

@@ -34,6 +34,8 @@ public:
     virtual void saveAsDocument() = 0;
     virtual void printDocument() = 0;
     virtual void uploadToCloudSpace() = 0;
+    // The current page shared as a link (the share dialog).
+    virtual void shareDocument() = 0;
     virtual void showFileInfo() = 0;
     // The settings page (colour management).
     virtual void showSettings() = 0;
@@ -89,6 +91,7 @@ public slots:
     void onSave();
     void onSaveAs();
     void onUpCloudSpace();
+    void onShare();
     void onPrint();
     void onFileInfo();
     void onSettings();

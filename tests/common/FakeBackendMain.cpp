@@ -124,12 +124,18 @@ FakeAnswer respond(const QString &state, const FakeRequest &request)
     if (request.path == "/api/v1/user/message/getmessagelist") {
         if (token != kToken)
             return FakeAnswer::envelope(0, QJsonArray());
-        return FakeAnswer::envelope(
-            0, QJsonArray{QJsonObject{{QStringLiteral("id"), 1},
-                                      {QStringLiteral("status"), 0},
-                                      {QStringLiteral("title"), QStringLiteral("Welcome")},
-                                      {QStringLiteral("describtion"), QStringLiteral("Hello, walker.")},
-                                      {QStringLiteral("createtime"), QStringLiteral("2026-01-01 10:00:00")}}});
+        // Twelve messages, the welcome the oldest: the program keeps the ten newest.
+        QJsonArray messages;
+        for (int id = 12; id >= 1; --id) {
+            messages.append(QJsonObject{
+                {QStringLiteral("id"), id},
+                {QStringLiteral("status"), 0},
+                {QStringLiteral("title"), id == 1 ? QStringLiteral("Welcome") : QStringLiteral("Message %1").arg(id)},
+                {QStringLiteral("describtion"),
+                 id == 1 ? QStringLiteral("Hello, walker.") : QStringLiteral("Number %1 of twelve.").arg(id)},
+                {QStringLiteral("createtime"), QStringLiteral("2026-01-%1 10:00:00").arg(id, 2, 10, QLatin1Char('0'))}});
+        }
+        return FakeAnswer::envelope(0, messages);
     }
     FakeAnswer ai;
     if (vmctest::answerAiRequest(state, request, &ai))

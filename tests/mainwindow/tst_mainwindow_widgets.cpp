@@ -76,7 +76,7 @@ private slots:
             menu->close();
         });
         m_window->showFileMenu();
-        QCOMPARE(texts.size(), 14);
+        QCOMPARE(texts.size(), 15);
         QCOMPARE(texts.first(), QStringLiteral("New"));
         QVERIFY(!shownAt.isNull());
 
@@ -154,7 +154,7 @@ private slots:
         QTRY_VERIFY(!m_window->hasVisibleDialog());
     }
 
-    // File info, Settings and Print open their pages over the window.
+    // File info, Settings, Print and Share open their pages over the window.
     void fileMenuOpensPages_data()
     {
         QTest::addColumn<QString>("entry");
@@ -162,6 +162,7 @@ private slots:
         QTest::newRow("file info") << "File info" << "KvExifInfo.qml";
         QTest::newRow("settings") << "Settings" << "KvSetup.qml";
         QTest::newRow("print") << "Print" << "KvPrint.qml";
+        QTest::newRow("share") << "Share" << "KvShareImage.qml";
     }
     void fileMenuOpensPages()
     {
