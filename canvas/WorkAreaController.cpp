@@ -113,6 +113,8 @@ void CWorkAreaController::setPageIndex(int index)
         hideMaterialListToolbar();
         m_pages->showRealTimeAIWindows(false);
     }
+    if (index != 0)
+        m_pages->hidePartnerHomePage();
     const bool changed = index != m_pages->mainPageIndex();
     m_pages->setMainPageIndex(index);
     if (CKVGraphicsView *view = m_pages->currentView()) {

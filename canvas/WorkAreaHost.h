@@ -78,6 +78,8 @@ public:
     virtual bool realTimeAILargeWindowShown() const { return false; }
     // Reloads the partner home page when online.
     virtual void reloadPartnerHomePage() = 0;
+    // Hides the partner home view when another main page becomes current.
+    virtual void hidePartnerHomePage() {}
     // A non-empty object is selected; the brush or the eraser is the operation.
     virtual bool hasSelectedObject() const = 0;
     virtual bool isPaintingOperation() const = 0;

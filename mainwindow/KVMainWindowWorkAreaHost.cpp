@@ -10,6 +10,7 @@
 #include "document/LayerListController.h"
 #include "ui/MaterialListToolbar.h"
 #include "util/WindowRecordsController.h"
+#include "web/dialogs/PartnerPagesController.h"
 #include "util/KVAppSetting.h"
 #include "util/KVTranslator.h"
 #include "viewer/MainWindow.h"
@@ -218,6 +219,12 @@ void CKVMainWindowWorkAreaHost::reloadPartnerHomePage()
     // The partner home view is fitted and shown again with the home page.
     if (CKVAppSetting::GetInstance()->isOnlineMode() && networkOnline(m_window))
         m_window->upHomeSallowenSystem();
+}
+
+void CKVMainWindowWorkAreaHost::hidePartnerHomePage()
+{
+    if (m_window->d->partner)
+        m_window->d->partner->leaveHomePage();
 }
 
 bool CKVMainWindowWorkAreaHost::hasSelectedObject() const

@@ -51,6 +51,7 @@ public:
     void notifyRealTimeAIImagePos() override;
     bool realTimeAILargeWindowShown() const override;
     void reloadPartnerHomePage() override;
+    void hidePartnerHomePage() override;
     bool hasSelectedObject() const override;
     bool isPaintingOperation() const override;
     QString cursorName() const override;

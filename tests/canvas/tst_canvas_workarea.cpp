@@ -85,6 +85,7 @@ public:
     void notifyRealTimeAIImagePos() override { calls << QStringLiteral("realTimeAIPos"); }
     bool realTimeAILargeWindowShown() const override { return largeWindow; }
     void reloadPartnerHomePage() override { calls << QStringLiteral("partner"); }
+    void hidePartnerHomePage() override { calls << QStringLiteral("hidePartner"); }
     bool hasSelectedObject() const override { return selected; }
     bool isPaintingOperation() const override { return painting; }
     QString cursorName() const override { return cursor; }
@@ -364,9 +365,12 @@ private slots:
         QTest::addColumn<int>("materialSignals");
         QTest::newRow("home") << 0 << QStringList{"leaveMask", "partner", "closeFolderTree", "realTimeAI(0)"}
                               << "KvHome" << 0;
-        QTest::newRow("edit") << 1 << QStringList{"leaveMask", "realTimeAI(1)"} << "KvImageCombine" << 1;
-        QTest::newRow("browse") << 3 << QStringList{"leaveMask", "realTimeAI(0)"} << "KvPagePlaceholder" << 0;
-        QTest::newRow("batch") << 4 << QStringList{"leaveMask", "realTimeAI(0)"} << "KvPagePlaceholder" << 0;
+        // The partner home view lies over the window: any other page hides it.
+        QTest::newRow("edit") << 1 << QStringList{"leaveMask", "realTimeAI(1)", "hidePartner"} << "KvImageCombine" << 1;
+        QTest::newRow("browse") << 3 << QStringList{"leaveMask", "realTimeAI(0)", "hidePartner"} << "KvPagePlaceholder"
+                                << 0;
+        QTest::newRow("batch") << 4 << QStringList{"leaveMask", "realTimeAI(0)", "hidePartner"} << "KvPagePlaceholder"
+                               << 0;
     }
 
     void pageSwitch()

@@ -197,8 +197,11 @@ void CPartnerPagesController::showHomeSallowenSystem(bool bReload, bool bShow)
 
 void CPartnerPagesController::upHomeSallowenSystem()
 {
-    if (!m_home)
-        return;
+    if (!m_home) {
+        if (!m_reachable)
+            return;
+        showHomeSallowenSystem(false, true);
+    }
     CKVAppSetting *setting = CKVAppSetting::GetInstance();
     const int x = int(356 * setting->getObjectWidthRatio());
     const int y = int(kHeaderHeight * setting->getObjectHeightRatio());
@@ -216,6 +219,16 @@ void CPartnerPagesController::upHomeSallowenSystem()
     onLoginSallowenSystem();
 }
 
+void CPartnerPagesController::leaveHomePage()
+{
+    if (!m_home)
+        return;
+    CKVHomeSallowenSystem *home = m_home;
+    m_home = nullptr;
+    home->close();
+    home->deleteLater();
+}
+
 void CPartnerPagesController::doHomeSallowenSystem(bool bState)
 {
     if (bState || !m_home)
@@ -231,6 +244,7 @@ bool CPartnerPagesController::followNetwork(bool isOnline, bool onlineMode)
 {
     if (isOnline && onlineMode)
         return true;
+    m_reachable = false;
     if (m_home && m_home->isVisible())
         m_home->hide();
     return false;
@@ -238,8 +252,11 @@ bool CPartnerPagesController::followNetwork(bool isOnline, bool onlineMode)
 
 void CPartnerPagesController::onCheckHttpStatusFinished(bool bHttpStatus)
 {
-    if (bHttpStatus)
-        showHomeSallowenSystem(false, m_host->mainPageIndex() == 0);
+    // Reached while another main page is current, the view waits for the
+    // home page (see leaveHomePage).
+    m_reachable = bHttpStatus;
+    if (bHttpStatus && m_host->mainPageIndex() == 0)
+        showHomeSallowenSystem(false, true);
 }
 
 void CPartnerPagesController::onClickUrl(const QString &imageType, const QString &imageUrl)

@@ -31,6 +31,10 @@ public:
     void offLoginSallowenSystem();
     void showHomeSallowenSystem(bool bReload = false, bool bShow = true);
     void upHomeSallowenSystem();
+    // Removes the home view while another main page is current: it lies over
+    // the window, and a web view there, even hidden, keeps the canvas view
+    // under the page views from being drawn.
+    void leaveHomePage();
     void doHomeSallowenSystem(bool bState);
     // Whether to probe (online and online mode on); otherwise the home view
     // is hidden and false is the network state to report.
@@ -57,6 +61,9 @@ private:
 
     IPartnerPagesHost *m_host;
     QPointer<CKVHomeSallowenSystem> m_home;
+    // The last probe reached the platform (the home view is made when the
+    // home page shows).
+    bool m_reachable = false;
     QPointer<CKVWebSallowenSystemDlg> m_search;
     QString m_classId;
     QString m_entryMode;

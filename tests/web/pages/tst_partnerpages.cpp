@@ -140,7 +140,8 @@ private slots:
         QTest::addColumn<bool>("exists");
         QTest::addColumn<bool>("shown");
         QTest::newRow("reached over the home page") << 0 << true << true << true;
-        QTest::newRow("reached over the editor") << 1 << true << true << false;
+        // Over another page the view is made only once the home page shows.
+        QTest::newRow("reached over the editor") << 1 << true << false << false;
         QTest::newRow("not reached") << 0 << false << false << false;
     }
     void probeAndNetworkShowOrHideTheView()
@@ -154,8 +155,20 @@ private slots:
         CPartnerPagesController partner(&host);
         partner.onCheckHttpStatusFinished(reached);
         QCOMPARE(partner.homeView() != nullptr, exists);
-        if (!exists)
+        if (!exists) {
+            host.pageIndex = 0;
+            partner.upHomeSallowenSystem();
+            QCOMPARE(partner.homeView() != nullptr, reached);
+            if (!reached)
+                return;
+            QVERIFY(partner.homeView()->isVisibleTo(&host.parent));
+            // Leaving the home page takes the view away.
+            QPointer<CKVHomeSallowenSystem> left = partner.homeView();
+            partner.leaveHomePage();
+            QVERIFY(!partner.homeView());
+            QTRY_VERIFY(!left);
             return;
+        }
         QCOMPARE(partner.homeView()->isVisibleTo(&host.parent), shown);
         // Going offline hides it; coming back online asks for a probe.
         QVERIFY(!partner.followNetwork(false, true));
