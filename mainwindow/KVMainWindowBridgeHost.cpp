@@ -4,6 +4,7 @@
 
 #include "ai/AITaskScheduler.h"
 #include "ai/ZoRTAIController.h"
+#include "imaging/KvWarpUIControl.h"
 #include "app/KVAppInstance.h"
 #include "canvas/SelectionController.h"
 #include "document/FileDialogController.h"
@@ -13,7 +14,9 @@
 #include "util/WindowRecordsController.h"
 #include "web/AccountShareController.h"
 #include "web/FrontendController.h"
+#include "web/bridge/BridgeResource.h"
 #include "web/dialogs/FrontendPages.h"
+#include "web/dialogs/KVWebSallowenSystemDlg.h"
 #include "web/dialogs/PartnerPagesController.h"
 
 #include <framework/IKvPage.h>
@@ -34,6 +37,63 @@ CAITaskScheduler *aiTasks()
     CZoRTAIController *realTime = instance ? instance->getRTAIController() : nullptr;
     return realTime ? realTime->getAITaskScheduler() : nullptr;
 }
+
+// What opening a downloaded partner resource asks of the window.
+class CResourceTarget : public IResourceTarget
+{
+public:
+    CResourceTarget(CKVMainWindow *window, CPartnerPagesController *partner)
+        : m_window(window)
+        , m_partner(partner)
+    {
+    }
+
+    QString entryMode() override { return partner()->getInputType(); }
+    QString partnerClassId() override { return partner()->classId(); }
+    bool isWarpMode() override { return m_window->isWarpMode(); }
+    bool isSpaceMoving() override { return m_window->getSpaceMoveState(); }
+    void closeWarp() override
+    {
+        if (CKvWarpUIControl *warp = m_window->warpUIControl())
+            warp->closeWarp();
+    }
+    void openDocumentFromWeb(const QString &path, const QString &baseName) override
+    {
+        openDocument(path, baseName);
+        m_window->closeNewImage();
+    }
+    void openDocument(const QString &path, const QString &baseName) override
+    {
+        m_window->openDocument(path, true, false, true, 1, QString(), baseName);
+    }
+    void createArtPenImages(const QString &path, const QString &baseName) override
+    {
+        m_window->createArtPenImages(path, baseName);
+    }
+    bool loadImage(const QString &path, const QString &objectType, const QString &baseName) override
+    {
+        return m_window->doLoadImage(path, objectType, baseName);
+    }
+    void hidePartnerSearchDialog() override
+    {
+        if (QWidget *search = partner()->searchDialog())
+            search->hide();
+    }
+    void newDocument(const QVariantMap &docInfo) override
+    {
+        m_window->setDocInfo(docInfo);
+        emit m_window->updateDocInfo();
+        m_window->newDocument();
+    }
+    void changeViewZoom(int step) override { m_window->changeViewZoom(step, false); }
+    void closeNewImage() override { m_window->closeNewImage(); }
+
+private:
+    CPartnerPagesController *partner() const { return m_partner; }
+
+    CKVMainWindow *m_window;
+    CPartnerPagesController *m_partner;
+};
 
 } // namespace
 
@@ -189,7 +249,9 @@ void CKVMainWindowBridgeHost::downloadPrompt(bool on)
     setBusyAnimation(on);
 }
 
-void CKVMainWindowBridgeHost::openDownloadedResource(const QString &, const QString &, const QString &)
+void CKVMainWindowBridgeHost::openDownloadedResource(const QString &path, const QString &classType,
+                                                     const QString &baseName)
 {
-    notBuilt("opening a partner resource");
+    CResourceTarget target(m_window, m_window->d->partner.get());
+    bridgeresource::open(target, path, classType, baseName);
 }
