@@ -19,7 +19,6 @@
 #include "web/dialogs/KVWebSallowenSystemDlg.h"
 #include "web/dialogs/PartnerPagesController.h"
 
-#include <framework/IKvPage.h>
 #include <framework/KVRootObject.h>
 #include <framework/ObjectTypes.h>
 
@@ -113,8 +112,8 @@ QSizeF CKVMainWindowBridgeHost::canvasSize()
 
 QImage CKVMainWindowBridgeHost::currentPageImage()
 {
-    IKvPage *page = m_window->getCurrentPage();
-    return page ? QImage(page->render(page->getRect().toAlignedRect(), Qt::white, 0)) : QImage();
+    // The page as the account commands render it for cloud printing.
+    return m_window->d->accountHost->renderCurrentPage();
 }
 
 int CKVMainWindowBridgeHost::selectedObjectsNumber()
