@@ -117,7 +117,8 @@ private slots:
                                                              {QStringLiteral("nickName"), QStringLiteral("Ann")}}));
         m_server->clearRequests();
         const QString answer = QStringLiteral("{\"token\":\"T-1\",\"nickName\":\"ann\"}");
-        QWebEnginePage stranger;
+        // Stands for another window's page.
+        QObject stranger;
         QPointer<CKVWebDlg> dialog;
         bool ranInside = false;
         const auto answerFromPages = [&] {
@@ -151,11 +152,10 @@ private slots:
         QVERIFY(setting->getUserLogon());
         QCOMPARE(setting->getUserToken(), QStringLiteral("T-1"));
 
-        // The page is gone: a late answer, even from a view, logs nobody in again.
+        // The page is gone: a late answer logs nobody in again.
         m_server->clearRequests();
-        QWebEngineView late;
-        BridgeJS::GetInstance()->onWeChartLogin(QStringLiteral("{\"token\":\"T-2\",\"nickName\":\"bob\"}"),
-                                                late.page());
+        QObject late;
+        BridgeJS::GetInstance()->onWeChartLogin(QStringLiteral("{\"token\":\"T-2\",\"nickName\":\"bob\"}"), &late);
         QCoreApplication::processEvents();
         QVERIFY(m_server->requestsFor(kUserInfo).isEmpty());
         QCOMPARE(setting->getUserToken(), QStringLiteral("T-1"));
@@ -173,5 +173,5 @@ private slots:
     }
 };
 
-VMC_TEST_CLASS(TestMainWindowBridge)
-#include "tst_mainwindow_bridge.moc"
+VMC_XVFB_TEST_CLASS(TestMainWindowBridge)
+#include "tst_mainwindow_xvfb_bridge.moc"
