@@ -70,6 +70,7 @@
 #include "imaging/GeometryPanelController.h"
 #include "ui/ObjectListModel.h"
 #include "util/KVAppSetting.h"
+#include "web/bridge/BridgeJS.h"
 #include "util/LocalPath.h"
 #include "util/KVLog.h"
 #include "util/KVTranslator.h"
@@ -305,6 +306,9 @@ CKVMainWindow::~CKVMainWindow()
     CKVMainWindowPrivate &p = *d;
     p.effects.levels->releaseColorLevelTables();
     writeLog(QStringLiteral("CKVMainWindow exit begin!"));
+    // Pages that still call the bridge find no window from now on.
+    if (BridgeJS::GetInstance()->host() == d->bridgeHost.get())
+        BridgeJS::GetInstance()->setHost(nullptr);
     // Nothing handed over from now on is opened.
     delete p.services->takeSingleInstanceReceiver();
     // The pages go while the window they call is still whole.

@@ -1283,6 +1283,7 @@ private:
     friend class CKVMainWindowOnlineImageHost;
     friend class CKVMainWindowAccountHost;
     friend class CKVMainWindowPartnerHost;
+    friend class CKVMainWindowBridgeHost;
     friend class CKVMainWindowMaterialPlacementHost;
     friend class CKVMainWindowStartupHost;
     friend class CKVMainWindowEventHost;

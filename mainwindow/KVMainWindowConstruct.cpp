@@ -65,6 +65,7 @@
 #include "ui/ObjectListModel.h"
 #include "ui/PopupTool.h"
 #include "util/KVAppSetting.h"
+#include "web/bridge/BridgeJS.h"
 #include "util/KVLog.h"
 #include "util/LocalPath.h"
 #include "util/ShortCutKeyManage.h"
@@ -250,6 +251,8 @@ void CKVMainWindow::connectServices()
         if (setting->isOnlineMode() && online)
             frontend->connectToHostCorvathWebUrl();
     }
+    d->bridgeHost = std::make_unique<CKVMainWindowBridgeHost>(this);
+    BridgeJS::GetInstance()->setHost(d->bridgeHost.get());
     connect(setting, &CKVAppSetting::desktopSizeChanged, this, &CKVMainWindow::slotScreenSizeChanged);
     p.services->setSoundMaterial(instance->getSoundMaterial());
     if (p.services->soundMaterial()) {

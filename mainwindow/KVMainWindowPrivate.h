@@ -8,6 +8,7 @@
 #include "mainwindow/KVMainWindowOnlineImageHost.h"
 #include "mainwindow/KVMainWindowFrontendHost.h"
 #include "mainwindow/KVMainWindowPartnerHost.h"
+#include "mainwindow/KVMainWindowBridgeHost.h"
 #include "web/AccountShareController.h"
 #include "web/MaterialPlacementController.h"
 #include "web/OnlineImageController.h"
@@ -403,6 +404,8 @@ public:
     std::unique_ptr<CPartnerPagesController> partner;
     std::unique_ptr<CKVMainWindowFrontendHost> frontendHost;
     std::unique_ptr<CFrontendPages> frontendPages;
+    // The web pages' bridge calls the window through this (handed to BridgeJS while the window lives).
+    std::unique_ptr<CKVMainWindowBridgeHost> bridgeHost;
     // The Photoshop import's page builder and the window's side of it and of the loader.
     std::unique_ptr<CKVMainWindowPsdHost> psdHost;
     std::unique_ptr<CPsdImportController> psdImport;

@@ -157,7 +157,7 @@ void CBridgeFront::pcAutoLoginDialog()
 void CBridgeFront::onWeChartLogin(QString jsonUserInfo)
 {
     if (check(Kind::BackEnd, "onWeChartLogin"))
-        bridge()->onWeChartLogin(jsonUserInfo);
+        bridge()->onWeChartLogin(jsonUserInfo, m_page.data());
 }
 
 void CBridgeFront::popupUrlWindow(QString strUrl)

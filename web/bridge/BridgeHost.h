@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QObject>
 #include <QSizeF>
 #include <QString>
 
@@ -51,7 +52,8 @@ public:
     virtual void closeEnterpriseAccountDialog() = 0;
 
     // Accounts and the partner platform.
-    virtual void socialLogin(const QString &text) = 0;
+    // The social login page's answer, from the bridge of view (the page that sent it).
+    virtual void socialLogin(const QString &text, const QObject *view) = 0;
     // Logs the partner pages in, or opens the login dialog for the partner entry mode.
     virtual void partnerLoginDialog() = 0;
     virtual QString partnerToken() = 0;

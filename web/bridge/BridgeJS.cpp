@@ -400,10 +400,10 @@ void BridgeJS::pcAutoLoginDialog()
         m_host->partnerLoginDialog();
 }
 
-void BridgeJS::onWeChartLogin(QString jsonUserInfo)
+void BridgeJS::onWeChartLogin(QString jsonUserInfo, const QObject *view)
 {
     if (m_host)
-        m_host->socialLogin(jsonUserInfo);
+        m_host->socialLogin(jsonUserInfo, view);
 }
 
 QString BridgeJS::getBrexalToken()

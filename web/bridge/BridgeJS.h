@@ -65,7 +65,8 @@ public slots:
     void getSallowenSystemDataJson(QString jsonData);
     void autoLogin(QString jsonUserInfo);
     void pcAutoLoginDialog();
-    void onWeChartLogin(QString jsonUserInfo);
+    // view: the page whose bridge sent the answer (none: not from a page).
+    void onWeChartLogin(QString jsonUserInfo, const QObject *view = nullptr);
     void popupUrlWindow(QString strUrl);
     QString getBrexalToken();
     void upMyUserInfo();

@@ -43,6 +43,8 @@ public:
     void onCheckHttpStatusFinished(bool bHttpStatus);
     void onClickUrl(const QString &imageType, const QString &imageUrl);
     QString getInputType() const { return m_entryMode; }
+    // The class the resource search was last opened for.
+    QString classId() const { return m_classId; }
 
     CKVHomeSallowenSystem *homeView() const;
     CKVWebSallowenSystemDlg *searchDialog() const;

@@ -61,7 +61,7 @@ public:
         calls << QStringLiteral("enterprise ") + account;
     }
     void closeEnterpriseAccountDialog() override { calls << QStringLiteral("closeEnterprise"); }
-    void socialLogin(const QString &) override { calls << QStringLiteral("socialLogin"); }
+    void socialLogin(const QString &, const QObject *) override { calls << QStringLiteral("socialLogin"); }
     void partnerLoginDialog() override { calls << QStringLiteral("partnerLogin"); }
     QString partnerToken() override { return token; }
     void downloadPrompt(bool on) override { calls << QStringLiteral("prompt %1").arg(on); }
