@@ -58,8 +58,13 @@ UiDialog {
             page.waiting = false
             var reply = null
             try { reply = JSON.parse(strReply) } catch (e) { reply = null }
-            if (reply && reply.code === 0 && typeof reply.data === "string" && reply.data !== "")
-                page.link = reply.data
+            // The link comes as the data itself or as its "url".
+            var url = ""
+            if (reply && reply.code === 0 && reply.data)
+                url = typeof reply.data === "string" ? reply.data
+                                                     : (typeof reply.data.url === "string" ? reply.data.url : "")
+            if (url !== "")
+                page.link = url
             else
                 page.failure = Tr.s("IDS_NETWORK_ERROR", "Network error, please try again!")
         }
