@@ -54,10 +54,12 @@ public:
         }
         setenv("VMC_TEST_PRIVATE_ROOT", m_root.c_str(), 1);
     }
-    ~PrivateFolders()
+    ~PrivateFolders() { remove(); }
+    void remove()
     {
         if (!m_root.empty())
             QDir(QString::fromStdString(m_root)).removeRecursively();
+        m_root.clear();
     }
 
 private:
@@ -68,6 +70,24 @@ private:
 
 // The ThreadSanitizer folder's Qt shim (tests/common/TsanQtSync.cpp), linked there only.
 extern "C" void vmcTsanQtStart() __attribute__((weak));
+// Defined true by a suite whose process ends right after its results (see
+// tests/web/pages/QuickExit.cpp); nothing after that point is checked.
+extern "C" const bool vmcTestQuickExit __attribute__((weak));
+
+namespace {
+
+int finish(int result, vmctest::PrivateFolders &folders)
+{
+    if (&vmcTestQuickExit && vmcTestQuickExit) {
+        folders.remove();
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::_Exit(result);
+    }
+    return result;
+}
+
+} // namespace
 
 // Usage: test_<suite> [--list] [Class [QTest arguments...]]
 int main(int argc, char **argv)
@@ -94,8 +114,12 @@ int main(int argc, char **argv)
         }
         // QTest sees the program name followed by its own arguments.
         argv[1] = argv[0];
-        std::unique_ptr<QObject> test(it->second());
-        return QTest::qExec(test.get(), argc - 1, argv + 1);
+        int result = 0;
+        {
+            std::unique_ptr<QObject> test(it->second());
+            result = QTest::qExec(test.get(), argc - 1, argv + 1);
+        }
+        return finish(result, folders);
     }
 
     int failed = 0;
@@ -103,5 +127,5 @@ int main(int argc, char **argv)
         std::unique_ptr<QObject> test(entry.second());
         failed += QTest::qExec(test.get(), argc, argv) != 0 ? 1 : 0;
     }
-    return failed;
+    return finish(failed, folders);
 }
