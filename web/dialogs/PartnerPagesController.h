@@ -32,8 +32,7 @@ public:
     void showHomeSallowenSystem(bool bReload = false, bool bShow = true);
     void upHomeSallowenSystem();
     // Removes the home view while another main page is current: it lies over
-    // the window, and a web view there, even hidden, keeps the canvas view
-    // under the page views from being drawn.
+    // the window, not inside the home page; the next home page makes it anew.
     void leaveHomePage();
     void doHomeSallowenSystem(bool bState);
     // Whether to probe (online and online mode on); otherwise the home view
