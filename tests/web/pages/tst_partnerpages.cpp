@@ -194,7 +194,11 @@ private slots:
         CKVAppSetting *setting = m_store->store();
         partner.showHomeSallowenSystem();
         CKVHomeSallowenSystem *home = partner.homeView();
+        QSignalSpy loaded(home, &CKVHomeSallowenSystem::webLoadFinished);
         QTRY_COMPARE_WITH_TIMEOUT(home->webView()->title(), QStringLiteral("loaded"), 20000);
+        // The page's script names it before the view reports the load done;
+        // a login between the two would reach the page from both.
+        QTRY_VERIFY_WITH_TIMEOUT(loaded.count() > 0, 20000);
         // A token with quotes and a backslash reaches the page as it is.
         setting->setUserInfo(QStringLiteral("{\"token\":\"t\\\"1\\\\x\",\"nickName\":\"ann\"}"));
         QTRY_COMPARE_WITH_TIMEOUT(home->webView()->title(), QStringLiteral("loaded|login t\"1\\x v3"), 10000);
