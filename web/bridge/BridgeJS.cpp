@@ -33,6 +33,20 @@ void logBadJson(const char *slot, const QString &text)
     qDebug().noquote() << "String NULL:" << slot << "got" << text.size() << "characters that are not a JSON object";
 }
 
+// The name a picture of the current page goes out under: the document's name
+// with one suffix, that of the picture sent. A document name may carry the
+// suffix of the file it came from ("cloud.png", "holiday.jpg") or none, and
+// dots of its own ("v1.2 draft"): only a suffix of a kind the program opens
+// goes. A name that cannot be a plain file name gives "page".
+QString pagePictureName(const QString &documentName, const QString &suffix)
+{
+    QString base = documentName;
+    if (UtilFunction::supportFileFormat(base))
+        base.truncate(base.lastIndexOf(QLatin1Char('.')));
+    const QString name = base + QLatin1Char('.') + suffix;
+    return !base.isEmpty() && bridgeargs::isPlainFileName(name) ? name : QStringLiteral("page.") + suffix;
+}
+
 bool showsSomething(const QImage &image)
 {
     if (image.isNull() || !image.hasAlphaChannel())
@@ -194,10 +208,7 @@ QString BridgeJS::upDocViewCloudSpace()
     const QImage page = m_host->currentPageImage();
     if (page.isNull())
         return QString();
-    QString name = m_host->documentName() + QStringLiteral(".png");
-    if (!bridgeargs::isPlainFileName(name))
-        name = QStringLiteral("page.png");
-    const QString path = tempFolder() + name;
+    const QString path = tempFolder() + pagePictureName(m_host->documentName(), QStringLiteral("png"));
     QFile::remove(path);
     if (!page.save(path))
         return QStringLiteral("{}");

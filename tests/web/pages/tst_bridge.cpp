@@ -5,6 +5,7 @@
 #include "WebFixture.h"
 
 #include "util/KVAppSetting.h"
+#include "web/bridge/BridgeArgs.h"
 #include "web/bridge/BridgeJS.h"
 
 #include <QBuffer>
@@ -242,6 +243,38 @@ private slots:
         QCOMPARE(json(bridge()->upDocViewCloudSpace()).value(QStringLiteral("name")).toString(), QStringLiteral("page.png"));
         m_host.page = QImage();
         QCOMPARE(bridge()->upDocViewCloudSpace(), QString());
+    }
+
+    // The current page goes out as a PNG named after the document, with one
+    // suffix whatever the document's name already carries.
+    void pageUploadName_data()
+    {
+        QTest::addColumn<QString>("docName");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("without suffix") << "cloud" << "cloud.png";
+        QTest::newRow("with the suffix sent") << "cloud.png" << "cloud.png";
+        QTest::newRow("suffix in capitals") << "cloud.PNG" << "cloud.png";
+        QTest::newRow("other picture suffix") << "holiday.jpg" << "holiday.png";
+        QTest::newRow("native document") << "poster.qwd" << "poster.png";
+        QTest::newRow("dots in the name") << "v1.2 draft" << "v1.2 draft.png";
+        QTest::newRow("dots and a suffix") << "my.holiday.shot.jpeg" << "my.holiday.shot.png";
+        QTest::newRow("suffix only") << ".png" << "page.png";
+        QTest::newRow("no name") << "" << "page.png";
+        QTest::newRow("folder in the name") << "sub/cloud.png" << "page.png";
+    }
+    void pageUploadName()
+    {
+        QFETCH(QString, docName);
+        QFETCH(QString, sent);
+        m_host.docName = docName;
+        m_host.page = filled(40, 20, Qt::blue, QImage::Format_RGB32);
+        const QJsonObject page = json(bridge()->upDocViewCloudSpace());
+        QCOMPARE(page.value(QStringLiteral("name")).toString(), sent);
+        const QString url = page.value(QStringLiteral("url")).toString();
+        QVERIFY(url.startsWith(QStringLiteral("data:image/png;base64,")));
+        QCOMPARE(bridgeargs::dataUrlBytes(url).left(8), QByteArray("\x89PNG\r\n\x1a\n", 8));
+        QCOMPARE(page.value(QStringLiteral("size")).toInt(), bridgeargs::dataUrlBytes(url).size());
+        QVERIFY(!QFileInfo::exists(m_web->store->store()->getTempCachePath(false) + sent));
     }
 
     void cloudSpaceFiles_data()
