@@ -204,14 +204,23 @@ void CAccountShareController::mergeUserMessages(CObjectListModel &model, const Q
                  != uidOf(model.get(0, QStringLiteral("uid"))))
             model.clear();
     }
+    // Ids grow with every message: the model stays newest first when each new
+    // one goes above the first older row. A list that reaches further back
+    // than the model (the back end may answer more than asked) puts its older
+    // messages below, where the limit drops them, not on top.
     for (int i = messages.size() - 1; i >= 0; --i) {
         const QVariantMap row = messages.at(i).toObject().toVariantMap();
         const int id = row.value(QStringLiteral("id")).toInt();
         bool known = false;
-        for (int r = 0; r < model.length() && !known; ++r)
-            known = model.get(r, QStringLiteral("id")).toInt() == id;
+        int place = model.length();
+        for (int r = model.length() - 1; r >= 0 && !known; --r) {
+            const int rowId = model.get(r, QStringLiteral("id")).toInt();
+            known = rowId == id;
+            if (rowId < id)
+                place = r;
+        }
         if (!known)
-            model.insert(0, row);
+            model.insert(place, row);
     }
     if (model.length() > kMostMessages)
         model.remove(kMostMessages, model.length() - kMostMessages);

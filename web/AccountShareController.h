@@ -46,8 +46,9 @@ public:
     static QVariantMap readRememberedLogin(const QString &record, int day, const QDate &today);
 
     // ---- messages ----
-    // Merges a newest-first message list into the model: another user's list
-    // or an empty one clears it first; known ids are skipped; 10 rows at most.
+    // Merges a newest-first message list into the model, which stays newest
+    // first by id: another user's list or an empty one clears it first; known
+    // ids are skipped; 10 rows at most.
     static void mergeUserMessages(CObjectListModel &model, const QJsonArray &messages);
 
     // ---- sharing and uploads ----

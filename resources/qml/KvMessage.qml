@@ -6,7 +6,7 @@ import Velmora.Ui 1.0
 UiDialog {
     id: page
 
-    readonly property var messages: typeof userMessageModel !== "undefined" ? userMessageModel : null
+    property var messages: typeof userMessageModel !== "undefined" ? userMessageModel : null
 
     pageName: "KvMessage.qml"
     title: Tr.s("IDS_USER_MESSAGE_TITLE", "Messages")
@@ -17,6 +17,7 @@ UiDialog {
 
     ListView {
         id: list
+        objectName: "messageList"
         anchors.fill: parent
         clip: true
         spacing: Theme.gapS

@@ -229,6 +229,16 @@ private slots:
         QTest::newRow("same list twice") << QList<QJsonArray>{messages(7, 3, 1), messages(7, 3, 1)} << range(3, 1);
         QTest::newRow("newer ones on top")
             << QList<QJsonArray>{messages(7, 3, 1), messages(7, 5, 2)} << range(5, 1);
+        // The back end may answer more than the ten kept: the older ones stay out
+        // rather than coming back on top at every poll.
+        QTest::newRow("twelve sent twice") << QList<QJsonArray>{messages(7, 12, 1), messages(7, 12, 1)} << range(12, 3);
+        QTest::newRow("older ones below")
+            << QList<QJsonArray>{messages(7, 5, 4), messages(7, 3, 1)} << range(5, 1);
+        QTest::newRow("a late one in its place")
+            << QList<QJsonArray>{QJsonArray{QJsonObject::fromVariantMap(message(7, 5)),
+                                            QJsonObject::fromVariantMap(message(7, 2))},
+                                 messages(7, 4, 3)}
+            << QList<int>{5, 4, 3, 2};
         QTest::newRow("another user clears")
             << QList<QJsonArray>{messages(7, 3, 1), messages(8, 12, 11)} << range(12, 11);
         QTest::newRow("an empty list clears") << QList<QJsonArray>{messages(7, 3, 1), QJsonArray()} << QList<int>();
