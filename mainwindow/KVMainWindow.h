@@ -301,6 +301,7 @@ public:
     Q_INVOKABLE QString doPageMoreImageGetfileOne();
     Q_INVOKABLE bool createShareLink(const QString &localFilePath, int nPeriod);
     Q_INVOKABLE bool uploadToAlbum(const QString &localFilePath, const QString &photoName, int albumId);
+    Q_INVOKABLE bool getAlbumList();
     Q_INVOKABLE bool userFeedback(const QString &feedbackJsonStr);
     Q_INVOKABLE QString createCloudPrintFile();
     Q_INVOKABLE QString doQXSDKToken();
@@ -2208,7 +2209,7 @@ signals:
     // The network or the partner pages became reachable or not.
     void notifyUpNetWorkStatus(bool isOnline);
     // The REST client's replies for the share, album and feedback pages
-    // ("createShareLink", "uploadToAlbum", "userFeedback").
+    // ("createShareLink", "uploadToAlbum", "getAlbumList", "userFeedback").
     void httpPostEnd(QString apiType, QString strReply);
     void updateDocInfo();
     void updateFolderInfo();

@@ -62,6 +62,11 @@ bool CKVMainWindow::uploadToAlbum(const QString &localFilePath, const QString &p
     return d->account->uploadToAlbum(localFilePath, photoName, albumId);
 }
 
+bool CKVMainWindow::getAlbumList()
+{
+    return d->account->getAlbumList();
+}
+
 bool CKVMainWindow::userFeedback(const QString &feedbackJsonStr)
 {
     return d->account->userFeedback(feedbackJsonStr);

@@ -288,7 +288,16 @@ bool CAccountShareController::createShareLink(const QString &localFilePath, int 
 bool CAccountShareController::uploadToAlbum(const QString &localFilePath, const QString &photoName, int albumId)
 {
     CHttpApi *api = relayedClient();
-    return api && api->uploadToAlbum(localFilePath, photoName, albumId);
+    const bool sent = api && api->uploadToAlbum(localFilePath, photoName, albumId);
+    if (isTemporaryShareFile(localFilePath))
+        QFile::remove(localFilePath);
+    return sent;
+}
+
+bool CAccountShareController::getAlbumList()
+{
+    CHttpApi *api = relayedClient();
+    return api && api->getAlbumList();
 }
 
 bool CAccountShareController::userFeedback(const QString &feedbackJsonStr)

@@ -57,7 +57,11 @@ public:
     // Uploads a picture for a share link, converted to PNG by its suffix; a
     // temporary copy is removed once the upload has it.
     bool createShareLink(const QString &localFilePath, int nPeriod);
+    // Uploads a picture to one of the user's albums; a picture of ours inside
+    // the data folder's "tmp/" goes once the upload has it.
     bool uploadToAlbum(const QString &localFilePath, const QString &photoName, int albumId);
+    // Asks for the user's albums and their photos (relayed as "getAlbumList").
+    bool getAlbumList();
     bool userFeedback(const QString &feedbackJsonStr);
     // The current page as "tmp/cloudPrint/yyyyMMdd_hhmmss.png"; "" without a
     // document or page, or when it cannot be saved.

@@ -212,6 +212,15 @@ bool CHttpApi::uploadToAlbum(QString filePath, QString title, int albumId)
                 [this](QNetworkReply *reply) { onEndUploadToAlbum(reply); });
 }
 
+bool CHttpApi::getAlbumList()
+{
+    const QString token = CKVAppSetting::GetInstance()->getUserToken();
+    if (token.isEmpty() || !sendingAllowed())
+        return false;
+    post(jsonRequest(address(QStringLiteral("/api/v1/album/list"), token)), QByteArray(), &CHttpApi::onEndGetAlbumList);
+    return true;
+}
+
 bool CHttpApi::upLocalPicture(QString filePath, QString activetyno, QString name)
 {
     return postPicture(QStringLiteral("/api/v1/pc/activety/photo/save"), filePath,
@@ -405,6 +414,12 @@ bool CHttpApi::onEndCreateShareLink(QNetworkReply *pReply)
 bool CHttpApi::onEndUploadToAlbum(QNetworkReply *pReply)
 {
     relayReply(QStringLiteral("uploadToAlbum"), pReply);
+    return true;
+}
+
+bool CHttpApi::onEndGetAlbumList(QNetworkReply *pReply)
+{
+    relayReply(QStringLiteral("getAlbumList"), pReply);
     return true;
 }
 

@@ -43,6 +43,9 @@ public:
     bool reportTerminalCode(QString terminalCode, QString source);
     bool createShareLink(QString filePath, int period);
     bool uploadToAlbum(QString filePath, QString title, int albumId);
+    // The user's albums with their photos; the reply comes as
+    // notifyHttpPostEnd("getAlbumList", text).
+    bool getAlbumList();
     bool upLocalPicture(QString filePath, QString activetyno, QString name);
     bool userFeedback(QString feedbackJson);
     // Posts one usage file and waits for the answer, on the calling thread:
@@ -75,6 +78,7 @@ public:
     static QString systemKind();
 
 signals:
+    // apiType: "createShareLink", "uploadToAlbum", "getAlbumList" or "userFeedback".
     void notifyHttpPostEnd(QString apiType, QString strReply);
     void notifyLikePostEnd(QString mId, int status);
     void notifyGetLikeList();
@@ -85,6 +89,7 @@ private slots:
     bool onEndReportSysInfo(QNetworkReply *pReply);
     bool onEndCreateShareLink(QNetworkReply *pReply);
     bool onEndUploadToAlbum(QNetworkReply *pReply);
+    bool onEndGetAlbumList(QNetworkReply *pReply);
     bool onEndUserFeedback(QNetworkReply *pReply);
     bool onEndGetLikeList(QNetworkReply *pReply);
     bool onEndReportTerminalCode(QNetworkReply *pReply);

@@ -16,7 +16,8 @@
 // answered with pictures made here (FakeBackendAi.h: ai-fail, ai-stall), the
 // window's own REST calls as FakeBackendWeb.h says, the material library's
 // classes, pages, counters and thumbnails as FakeBackendMaterial.h says, the
-// pages that call the program's bridge as FakeBackendPages.h says.
+// pages that call the program's bridge as FakeBackendPages.h says, the user's
+// albums as FakeBackendAlbum.h says.
 //
 // Beside it runs the relay (secure web socket, port in <state>/relay-port)
 // with a phone of walker's registered on it. The phone keeps what the
@@ -30,6 +31,7 @@
 
 #include "FakeBackend.h"
 #include "FakeBackendAi.h"
+#include "FakeBackendAlbum.h"
 #include "FakeBackendMaterial.h"
 #include "FakeBackendPages.h"
 #include "FakeBackendShare.h"
@@ -137,6 +139,11 @@ FakeAnswer respond(const QString &state, const FakeRequest &request)
         }
         return FakeAnswer::envelope(0, messages);
     }
+    // The albums keep what was uploaded for as long as the server runs.
+    static vmctest::FakeAlbums albums;
+    FakeAnswer album;
+    if (albums.answer(request, &album))
+        return album;
     FakeAnswer ai;
     if (vmctest::answerAiRequest(state, request, &ai))
         return ai;

@@ -21,8 +21,7 @@ bool answerWebRequest(const FakeRequest &request, FakeAnswer *answer)
         *answer = FakeAnswer::envelope(0);
         return true;
     }
-    if (path == "/api/v1/photo/shareLink" || path == "/api/v1/album/uploadImage"
-        || path == "/api/v1/pc/activety/photo/save") {
+    if (path == "/api/v1/photo/shareLink" || path == "/api/v1/pc/activety/photo/save") {
         *answer = FakeAnswer::envelope(0, QJsonObject{{QStringLiteral("url"), QStringLiteral("https://127.0.0.1/shared")}});
         return true;
     }

@@ -213,7 +213,8 @@ private slots:
         QTest::newRow("effect list") << "KvObjectEffectPanel.qml" << "" << false << true;
         QTest::newRow("filter list") << "KvObjectFilterPanel.qml" << "" << false << true;
         QTest::newRow("filter plug-ins") << "KvObjectEffectPlugin.qml" << "" << false << true;
-        QTest::newRow("export with plug-ins") << "KvUploadToAlbum.qml" << "picResource=edit" << true << true;
+        QTest::newRow("upload to album") << "KvUploadToAlbum.qml" << "picResource=edit" << true << true;
+        QTest::newRow("export with plug-ins") << "KvUploadToAlbum.qml" << "picResource=edit&section=plugins" << true << true;
         QTest::newRow("frosted glass") << "KvObjectFrostedGlass.qml" << "" << true << true;
         QTest::newRow("add noise") << "KvObjectAddNoise.qml" << "" << true << true;
         QTest::newRow("radial blur") << "KvObjectRadialBlur.qml" << "" << false << true;

@@ -24,6 +24,7 @@ const QByteArray kReport("/api/v1/common/operationInfo/report");
 const QByteArray kLikes("/api/v1/materials/loveStatus");
 const QByteArray kShare("/api/v1/photo/shareLink");
 const QByteArray kAlbum("/api/v1/album/uploadImage");
+const QByteArray kAlbumList("/api/v1/album/list");
 const QByteArray kActivity("/api/v1/pc/activety/photo/save");
 const QByteArray kFeedback("/api/v1/pc/feedback");
 const QByteArray kDownload("/api/v1/materials/download");
@@ -116,6 +117,7 @@ private slots:
         QVERIFY(!api.getLikeList());
         QVERIFY(!api.reportDownload(QStringLiteral("9")));
         QVERIFY(!api.reportTerminalCode(QStringLiteral("T"), QStringLiteral("16")));
+        QVERIFY(!api.getAlbumList());
         api.createShareLink(picture, 7);
         api.uploadToAlbum(picture, QStringLiteral("t"), 1);
         api.upLocalPicture(picture, QStringLiteral("a"), QStringLiteral("n"));
@@ -177,6 +179,24 @@ private slots:
         const QString log = f.store->logText();
         QVERIFY(log.contains(QStringLiteral("report download post error, code = 4")));
         QVERIFY(log.contains(QStringLiteral("report terminal code post error:")));
+    }
+
+    // The album page reads the list answer itself: it comes as it was sent.
+    void albumListIsRelayed()
+    {
+        WebFixture f;
+        f.store->store()->setTempToken(QStringLiteral("tmp"));
+        const QJsonArray albums{QJsonObject{{QStringLiteral("id"), 4}, {QStringLiteral("name"), QStringLiteral("Trips")}}};
+        f.server.answer(kAlbumList, FakeAnswer::envelope(0, albums));
+        CHttpApi api;
+        QSignalSpy relayed(&api, &CHttpApi::notifyHttpPostEnd);
+        QVERIFY(api.getAlbumList());
+        QTRY_COMPARE(relayed.size(), 1);
+        QCOMPARE(relayed.first().at(0).toString(), QStringLiteral("getAlbumList"));
+        const QJsonObject reply = QJsonDocument::fromJson(relayed.first().at(1).toString().toUtf8()).object();
+        QCOMPARE(reply.value(QStringLiteral("data")).toArray(), albums);
+        QCOMPARE(f.server.requestsFor(kAlbumList).value(0).queryValue(QStringLiteral("token")), QStringLiteral("tmp"));
+        QTRY_VERIFY(settled(api));
     }
 
     void pictureUploadsCarryTheirExactParts_data()
@@ -343,6 +363,7 @@ private slots:
         CHttpApi api;
         api.reportSysInfo();
         QVERIFY(!api.getLikeList());
+        QVERIFY(!api.getAlbumList());
         QVERIFY(!api.uploadData(f.server.url(QString::fromLatin1(kClientLog)), f.store->write(QStringLiteral("a.zo"), "{}")));
         QCoreApplication::processEvents();
         QVERIFY(f.server.requests().isEmpty());
