@@ -65,6 +65,7 @@ public:
     void saveAsDocument() override { m_window->doSaveAsDocument(); }
     void printDocument() override { m_window->doMenuprintFile(); }
     void shareDocument() override { m_window->share(); }
+    void uploadToAlbum() override { m_window->upload(); }
     void uploadToCloudSpace() override
     {
         CKVAppInstance *instance = CKVAppInstance::GetInstance();

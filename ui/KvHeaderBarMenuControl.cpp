@@ -32,6 +32,7 @@ QString menuText(const char *key)
         {"IDS_FILE_SAVE_AS", "Save as"},
         {"IDS_UPLOAD_TO_CLOUD_SPACE", "Upload to cloud space"},
         {"IDS_SHARE", "Share"},
+        {"IDS_UPLOAD_TO_ALBUM", "Upload to album"},
         {"IDS_FILE_PRINT", "Print"},
         {"IDS_FILE_INFO", "File info"},
         {"IDS_SETUP", "Settings"},
@@ -134,6 +135,7 @@ QMenu *CKvHeaderBarMenuControl::buildMenu()
     addEntry(menu, "IDS_UPLOAD_TO_CLOUD_SPACE", "image_cloudspace.svg", QString(),
              &CKvHeaderBarMenuControl::onUpCloudSpace);
     addEntry(menu, "IDS_SHARE", "image_cloudspace.svg", QString(), &CKvHeaderBarMenuControl::onShare);
+    addEntry(menu, "IDS_UPLOAD_TO_ALBUM", "image_cloudspace.svg", QString(), &CKvHeaderBarMenuControl::onUploadToAlbum);
     menu->addSeparator();
     addEntry(menu, "IDS_FILE_PRINT", "image_print.svg", bound("FUNC_PRINT"), &CKvHeaderBarMenuControl::onPrint);
     menu->addSeparator();
@@ -244,6 +246,11 @@ void CKvHeaderBarMenuControl::onUpCloudSpace()
 void CKvHeaderBarMenuControl::onShare()
 {
     m_host->shareDocument();
+}
+
+void CKvHeaderBarMenuControl::onUploadToAlbum()
+{
+    m_host->uploadToAlbum();
 }
 
 void CKvHeaderBarMenuControl::onPrint()

@@ -36,6 +36,8 @@ public:
     virtual void uploadToCloudSpace() = 0;
     // The current page shared as a link (the share dialog).
     virtual void shareDocument() = 0;
+    // The current page uploaded to one of the user's albums (the upload page).
+    virtual void uploadToAlbum() = 0;
     virtual void showFileInfo() = 0;
     // The settings page (colour management).
     virtual void showSettings() = 0;
@@ -92,6 +94,7 @@ public slots:
     void onSaveAs();
     void onUpCloudSpace();
     void onShare();
+    void onUploadToAlbum();
     void onPrint();
     void onFileInfo();
     void onSettings();

@@ -76,7 +76,7 @@ private slots:
             menu->close();
         });
         m_window->showFileMenu();
-        QCOMPARE(texts.size(), 15);
+        QCOMPARE(texts.size(), 16);
         QCOMPARE(texts.first(), QStringLiteral("New"));
         QVERIFY(!shownAt.isNull());
 
@@ -154,7 +154,7 @@ private slots:
         QTRY_VERIFY(!m_window->hasVisibleDialog());
     }
 
-    // File info, Settings, Print and Share open their pages over the window.
+    // File info, Settings, Print, Share and Upload to album open their pages over the window.
     void fileMenuOpensPages_data()
     {
         QTest::addColumn<QString>("entry");
@@ -163,6 +163,7 @@ private slots:
         QTest::newRow("settings") << "Settings" << "KvSetup.qml";
         QTest::newRow("print") << "Print" << "KvPrint.qml";
         QTest::newRow("share") << "Share" << "KvShareImage.qml";
+        QTest::newRow("upload to album") << "Upload to album" << "KvUploadToAlbum.qml";
     }
     void fileMenuOpensPages()
     {

@@ -58,6 +58,7 @@ public:
     void printDocument() override { calls << QStringLiteral("print"); }
     void uploadToCloudSpace() override { calls << QStringLiteral("cloud"); }
     void shareDocument() override { calls << QStringLiteral("share"); }
+    void uploadToAlbum() override { calls << QStringLiteral("album"); }
     void showFileInfo() override { calls << QStringLiteral("info"); }
     void showSettings() override { calls << QStringLiteral("settings"); }
     void exportSlices() override { calls << QStringLiteral("slices"); }
@@ -108,12 +109,12 @@ private slots:
         QScopedPointer<QMenu> menu(control.buildMenu());
         QVERIFY(menu->testAttribute(Qt::WA_DeleteOnClose));
         const QList<QAction *> items = entries(menu.data());
-        QCOMPARE(items.size(), 15);
+        QCOMPARE(items.size(), 16);
         const QStringList expected = {QStringLiteral("Ctrl+N"),      QString(),
                                       QStringLiteral("Ctrl+O"),      QString(),
                                       QStringLiteral("Ctrl+S"),      QStringLiteral("Ctrl+Shift+S"),
                                       QString(),                     QString(),
-                                      QString(),
+                                      QString(),                     QString(),
                                       QStringLiteral("Ctrl+Alt+Shift+I"), QString(),
                                       QString(),
                                       QStringLiteral("Ctrl+Alt+Shift+S"), QStringLiteral("Ctrl+W"),
@@ -129,19 +130,21 @@ private slots:
         QCOMPARE(menu->actions().size() - items.size(), 5);
         QCOMPARE(items.at(3)->menu(), childMenu(menu.data(), "recentMenu"));
         QCOMPARE(items.at(7)->text(), QStringLiteral("Share"));
-        QCOMPARE(items.at(10)->text(), QStringLiteral("Settings"));
-        QCOMPARE(items.at(11)->menu(), childMenu(menu.data(), "pluginMenu"));
+        QCOMPARE(items.at(8)->text(), QStringLiteral("Upload to album"));
+        QCOMPARE(items.at(11)->text(), QStringLiteral("Settings"));
+        QCOMPARE(items.at(12)->menu(), childMenu(menu.data(), "pluginMenu"));
         QVERIFY(host.calls.contains(QStringLiteral("plugins")));
         QCOMPARE(menu->style()->pixelMetric(QStyle::PM_SmallIconSize), 14);
 
         // Each entry reaches its command.
         host.calls.clear();
-        for (int i : {0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 12, 13})
+        for (int i : {0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14})
             items.at(i)->trigger();
         QCOMPARE(host.calls, QStringList({QStringLiteral("new:"), QStringLiteral("new:template"),
                                           QStringLiteral("open::1:"), QStringLiteral("save"),
                                           QStringLiteral("saveAs"), QStringLiteral("cloud"),
-                                          QStringLiteral("share"), QStringLiteral("print"), QStringLiteral("info"),
+                                          QStringLiteral("share"), QStringLiteral("album"), QStringLiteral("print"),
+                                          QStringLiteral("info"),
                                           QStringLiteral("settings"), QStringLiteral("slices"), QStringLiteral("closeCurrent")}));
     }
 
