@@ -44,6 +44,10 @@ vmc_build vmc_ci_plain
 phase_done "build build"
 
 jobs=$(nproc 2>/dev/null || echo 2)
+# The suites spend a third of their time waiting (windows, pages, timers,
+# loopback servers), so half as many again as there are cores keep them busy.
+# VMC_TEST_JOBS sets the number.
+test_jobs=${VMC_TEST_JOBS:-$((jobs + (jobs + 1) / 2))}
 status=0
 
 # seed_costs <folder>: the longest tests start first. CTest orders them by the
@@ -63,7 +67,7 @@ run_ctest() {
   local dir=$1
   shift
   seed_costs "$dir"
-  VMC_TEST_XSERVER=1 ctest --test-dir "$dir" "$@" -j "$jobs" --output-on-failure --timeout 300
+  VMC_TEST_XSERVER=1 ctest --test-dir "$dir" "$@" -j "$test_jobs" --output-on-failure --timeout 300
 }
 
 plain_skip=$(head -n 1 "$VMC_BUILD/vmc-asan-suites.txt")
