@@ -3,11 +3,10 @@
 #include "mainwindow/KVMainWindowPrivate.h"
 
 #include "net/update/FileDownloadController.h"
+#include "ui/DialogHost.h"
 #include "util/KVAppSetting.h"
 
 #include <framework/KVRootObject.h>
-
-#include <QQuickWidget>
 
 QWidget *CKVMainWindowPartnerHost::window()
 {
@@ -31,19 +30,7 @@ bool CKVMainWindowPartnerHost::hasVisibleDialog()
 
 void CKVMainWindowPartnerHost::raiseVisibleDialogs()
 {
-    // Each page sits in a container that is a direct child of the window.
-    const QList<QQuickWidget *> views = m_window->findChildren<QQuickWidget *>();
-    for (QQuickWidget *view : views) {
-        if (!view->isVisible())
-            continue;
-        QWidget *container = view;
-        while (container->parentWidget() && container->parentWidget() != m_window)
-            container = container->parentWidget();
-        if (container->parentWidget() != m_window)
-            continue;
-        view->setFocus();
-        container->raise();
-    }
+    m_window->d->dialogHost->raiseVisibleDialogs();
 }
 
 QString CKVMainWindowPartnerHost::selectedObjectId()

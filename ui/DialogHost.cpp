@@ -363,6 +363,25 @@ bool CDialogHost::hasVisibleDialog() const
     return m_savePromptUp;
 }
 
+void CDialogHost::raiseVisibleDialogs()
+{
+    if (!m_pageParent)
+        return;
+    // Walked in stacking order (bottom first): each raise puts the page on top.
+    const QObjectList children = m_pageParent->children();
+    for (QObject *child : children) {
+        auto *container = qobject_cast<QWidget *>(child);
+        if (!container || !container->isVisible())
+            continue;
+        const QString qmlName = m_containers.key(container);
+        if (qmlName.isEmpty())
+            continue;
+        if (QQuickWidget *view = m_views.value(qmlName))
+            view->setFocus();
+        container->raise();
+    }
+}
+
 QQuickWidget *CDialogHost::dialogView(const QString &qmlName) const
 {
     return m_views.value(qmlName);

@@ -65,6 +65,10 @@ public:
     // then on (pollProgressDialogResult), empty until the page is cancelled.
     void pollProgressResults();
     bool hasVisibleDialog() const;
+    // Gives each visible page the keyboard focus and raises it above the page
+    // parent's other children (the canvas views, the main view's frame, a web
+    // view shown over them); the pages keep their order among themselves.
+    void raiseVisibleDialogs();
     // The page's view and container while it is open; null otherwise.
     QQuickWidget *dialogView(const QString &qmlName) const;
     QWidget *dialogContainer(const QString &qmlName) const;

@@ -8,6 +8,7 @@
 #include "util/KVLog.h"
 
 #include <QApplication>
+#include <QFrame>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QQuickImageProvider>
@@ -323,6 +324,37 @@ private slots:
         QCOMPARE(m_host->imageProvider(QStringLiteral("Preview")), &provider);
         m_host->closeDialog(kPage);
         QVERIFY(!m_host->imageProvider(QStringLiteral("Preview")));
+    }
+
+    // Only the open pages go up, keeping their order, the last one with the
+    // focus; the parent's other children (a page view in its frame, a canvas
+    // over it) and a hidden page stay where they were.
+    void raisingPagesLeavesTheOtherChildrenInPlace()
+    {
+        QFrame frame(&m_parent);
+        QQuickWidget frameView(&frame);
+        frame.show();
+        QWidget canvas(&m_parent);
+        canvas.show();
+        m_host->showDialog(kPage, QString(), false, 0, 0, 100, 100);
+        m_host->showDialog(kOther, QString(), false, 0, 0, 100, 100);
+        m_host->showDialog(kProgress, QString(), false, 0, 0, 100, 100);
+        QWidget *page = m_host->dialogContainer(kPage);
+        QWidget *other = m_host->dialogContainer(kOther);
+        QWidget *hidden = m_host->dialogContainer(kProgress);
+        QVERIFY(page && other && hidden);
+        hidden->hide();
+        frame.raise();
+        canvas.raise();
+
+        m_host->raiseVisibleDialogs();
+        const QObjectList order = m_parent.children();
+        QVERIFY(order.indexOf(hidden) < order.indexOf(&frame));
+        QVERIFY(order.indexOf(&frame) < order.indexOf(&canvas));
+        QVERIFY(order.indexOf(&canvas) < order.indexOf(page));
+        QVERIFY(order.indexOf(page) < order.indexOf(other));
+        QCOMPARE(order.indexOf(other), order.size() - 1);
+        QCOMPARE(m_parent.focusWidget(), m_host->dialogView(kOther));
     }
 
 private:
