@@ -20,18 +20,33 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 STATE=${VMC_FAKE_BACKEND_STATE:-${XDG_RUNTIME_DIR:-/tmp}/velmoracode-fake-backend}
 CONF_DIR=${XDG_CONFIG_HOME:-$HOME/.config}/velmoracode
-ANCHOR=/usr/local/share/ca-certificates/velmoracode-test-ca.crt
+ANCHOR_DIR=/usr/local/share/ca-certificates
+
+# Each build folder makes its own throwaway authority: the anchor is named by
+# its certificate's digest, so walks of several builds on one machine trust
+# each other's servers side by side instead of replacing one shared file. The
+# state folder remembers which anchor its start added, for `stop`.
+anchor_of() {
+  echo "$ANCHOR_DIR/velmoracode-test-ca-$(sha256sum "$1" | cut -c1-16).crt"
+}
 
 trust() {
-  if [ -w /usr/local/share/ca-certificates ] || [ "$(id -u)" = 0 ]; then
-    cp "$1" "$ANCHOR" && update-ca-certificates >/dev/null
+  local anchor
+  anchor=$(anchor_of "$1")
+  echo "$anchor" >"$STATE/anchor"
+  [ -f "$anchor" ] && cmp -s "$1" "$anchor" && return 0
+  if [ -w "$ANCHOR_DIR" ] || [ "$(id -u)" = 0 ]; then
+    cp "$1" "$anchor" && update-ca-certificates >/dev/null
   else
-    sudo cp "$1" "$ANCHOR" && sudo update-ca-certificates >/dev/null
+    sudo cp "$1" "$anchor" && sudo update-ca-certificates >/dev/null
   fi
 }
 
 untrust() {
-  [ -f "$ANCHOR" ] || return 0
+  local ANCHOR
+  ANCHOR=$(cat "$STATE/anchor" 2>/dev/null || true)
+  rm -f "$STATE/anchor"
+  [ -n "$ANCHOR" ] && [ -f "$ANCHOR" ] || return 0
   if [ -w "$ANCHOR" ] || [ "$(id -u)" = 0 ]; then
     rm -f "$ANCHOR" && update-ca-certificates >/dev/null
   else
@@ -72,7 +87,8 @@ start)
   if command -v certutil >/dev/null; then
     mkdir -p "$HOME/.pki/nssdb"
     [ -f "$HOME/.pki/nssdb/cert9.db" ] || certutil -N -d "sql:$HOME/.pki/nssdb" --empty-password
-    certutil -A -d "sql:$HOME/.pki/nssdb" -n velmoracode-test-ca -t "C,," -i "$BUILD/tests/test-ca/ca.crt"
+    certutil -A -d "sql:$HOME/.pki/nssdb" -n "$(basename "$(cat "$STATE/anchor")" .crt)" -t "C,," \
+      -i "$BUILD/tests/test-ca/ca.crt"
   fi
   echo "$PORT"
   ;;
