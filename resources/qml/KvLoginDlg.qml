@@ -9,6 +9,7 @@ UiDialog {
     id: page
 
     readonly property var app: typeof appInstance !== "undefined" ? appInstance : null
+    readonly property var frontend: typeof frontendController !== "undefined" ? frontendController : null
     property bool waiting: false
 
     pageName: "KvLoginDlg.qml"
@@ -63,6 +64,16 @@ UiDialog {
         interval: 60000
         onTriggered: page.waiting = false
     }
+    // The enterprise edition: the account the enterprise-account page hands
+    // over fills the form.
+    Connections {
+        target: page.frontend
+        function onShowEnterpriseAccountInfo(strAccount, strPassword) {
+            account.text = strAccount
+            password.text = strPassword
+            password.errorText = ""
+        }
+    }
 
     ColumnLayout {
         anchors.fill: parent
@@ -83,6 +94,20 @@ UiDialog {
             echoMode: TextInput.Password
             maximumLength: 128
             onTextEdited: errorText = ""
+        }
+        // The enterprise edition asks its account on the account centre's page;
+        // this page steps aside meanwhile and comes back when that one closes.
+        UiButton {
+            objectName: "enterpriseAccountButton"
+            kind: "flat"
+            visible: page.frontend !== null && typeof appSetting !== "undefined" && appSetting !== null
+                     && appSetting.isEnterpriseCustom()
+            text: Tr.s("IDS_ENTERPRISE_ACCOUNT", "Enterprise account")
+            onClicked: {
+                if (typeof ZoRTAIController !== "undefined" && ZoRTAIController)
+                    ZoRTAIController.showHideQmlDialg(false, page.pageName)
+                page.frontend.showGetEnterpriseAccountDialog()
+            }
         }
     }
 }
