@@ -9,6 +9,7 @@
 #include "FakeBackendPages.h"
 #include "FakeBridgeHost.h"
 #include "FakeFrontendHost.h"
+#include "PageScript.h"
 #include "TestFixtures.h"
 #include "TestMain.h"
 #include "TrustedHome.h"
@@ -32,6 +33,7 @@
 #include <QWebEngineCookieStore>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineView>
 #include <QtTest>
 
 #include <memory>
@@ -43,15 +45,7 @@ namespace frontendpagestest {
 
 namespace {
 
-// The value of script in the page, once it has run.
-QVariant evaluate(QWebEnginePage *page, const QString &script)
-{
-    auto result = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
-    page->runJavaScript(script, [result](const QVariant &value) { *result = {true, value}; });
-    if (!QTest::qWaitFor([&result] { return result->first; }, 30000))
-        return QVariant();
-    return result->second;
-}
+using webpagestest::evaluate;
 
 QWebEnginePage *pageOf(QWidget *view)
 {
@@ -78,13 +72,6 @@ QString literal(const QString &text)
 {
     return QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
 }
-
-// Closes the modal dialog however the code that drives it ends.
-struct DialogCloser
-{
-    CFrontendPages *pages;
-    ~DialogCloser() { pages->closeGetEnterpriseAccountDialog(); }
-};
 
 // The window's side of the bridge as far as these pages go: it forwards to
 // the front-end controller as the main window's bridge host does.
@@ -431,20 +418,30 @@ private slots:
         QSignalSpy accounts(&controller, &CFrontendController::showEnterpriseAccountInfo);
         QRect seen;
         QString fragment;
-        bool closedByPage = false;
+        // The page is driven from the dialog's own loop: once its channel is
+        // up it hands the text over.
         QTimer::singleShot(0, this, [&] {
             CKVWebSallowenSystemDlg *dialog = pages.enterpriseAccountDialog();
-            // Whatever happens here, the modal dialog ends.
-            const DialogCloser closer{&pages};
             seen = dialog->geometry();
-            if (!QTest::qWaitFor([dialog] { return channelUp(dialog); }, 30000))
-                return;
-            fragment = dialog->webView()->url().fragment(QUrl::FullyEncoded);
-            evaluate(dialog->webView()->page(), QStringLiteral("bridge.getEnterpriseAccountJsonData(%1)").arg(literal(json)));
-            closedByPage = QTest::qWaitFor([dialog] { return !dialog->isVisible(); }, 30000);
+            connect(dialog->webView(), &QWebEngineView::titleChanged, dialog, [&, dialog](const QString &title) {
+                if (title != QLatin1String("enterprise ready"))
+                    return;
+                fragment = dialog->webView()->url().fragment(QUrl::FullyEncoded);
+                dialog->runJavaScript(QStringLiteral("bridge.getEnterpriseAccountJsonData(%1)").arg(literal(json)));
+            });
         });
+        // A page that never answers ends the modal dialog all the same.
+        bool stalled = false;
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, this, [&] {
+            stalled = true;
+            pages.closeGetEnterpriseAccountDialog();
+        });
+        guard.start(30000);
         controller.showGetEnterpriseAccountDialog();
-        QVERIFY(closedByPage);
+        QVERIFY(!stalled);
+        QVERIFY(!pages.enterpriseAccountDialog()->isVisible());
         QCOMPARE(seen, QRect((1600 - 465) / 2 + 300, (900 - 520) / 2 + 100, 465, 520));
         QCOMPARE(fragment, QStringLiteral("/front/applyorganizeuser?id=000000&info=kestrova"));
         QCOMPARE(window.loginReshown, 1);
