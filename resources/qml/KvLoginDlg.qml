@@ -100,8 +100,9 @@ UiDialog {
         UiButton {
             objectName: "enterpriseAccountButton"
             kind: "flat"
+            // Only an installation with enterprise keys has one.
             visible: page.frontend !== null && typeof appSetting !== "undefined" && appSetting !== null
-                     && appSetting.isEnterpriseCustom()
+                     && !appSetting.isEnterpriseCustom()
             text: Tr.s("IDS_ENTERPRISE_ACCOUNT", "Enterprise account")
             onClicked: {
                 if (typeof ZoRTAIController !== "undefined" && ZoRTAIController)

@@ -2,6 +2,8 @@
 #include "FakePng.h"
 
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QPainter>
 
 namespace vmctest {
@@ -233,6 +235,21 @@ if (typeof QWebChannel !== 'undefined') {
 
 bool answerFrontendPageRequest(const FakeRequest &request, FakeAnswer *answer)
 {
+    // The back end's current activity: its page and its button's picture,
+    // on the site the program asked.
+    if (request.path == "/api/v1/common/queryparambyname"
+        && request.queryValue(QStringLiteral("name")) == QLatin1String("activitie")) {
+        const QString site = QStringLiteral("https://") + QString::fromLatin1(request.header("host"));
+        *answer = FakeAnswer::envelope(
+            0, QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("activitie")},
+                                      {QStringLiteral("value"), QString(site + QStringLiteral("/pages/activity-icon.png"))},
+                                      {QStringLiteral("instruct"), QString(site + QStringLiteral("/pages/activity.html?id=walk"))}}});
+        return true;
+    }
+    if (request.path == "/pages/activity-icon.png") {
+        *answer = FakeAnswer::bytes(resourcePicture(QColor(220, 130, 40)), "image/png");
+        return true;
+    }
     if (request.path == "/aigc/") {
         *answer = FakeAnswer::html(kAiPage);
         return true;

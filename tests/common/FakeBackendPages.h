@@ -30,7 +30,8 @@ namespace vmctest {
 // "/pages/activity.html" asks getJsonData for the page picture and keeps the
 // getJsonDataRes answers in `activityResults`; "/enterprise/" hands the
 // account typed into it to getEnterpriseAccountJsonData. Each sets
-// `window.bridge` once its channel is up.
+// `window.bridge` once its channel is up. The "activitie" parameter names the
+// activity page and "/pages/activity-icon.png", its button's picture.
 bool answerPageRequest(const FakeRequest &request, FakeAnswer *answer);
 
 } // namespace vmctest
