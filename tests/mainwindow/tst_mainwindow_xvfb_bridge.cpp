@@ -200,7 +200,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m_server->requestsFor(upload).size(), 1, 20000);
         QByteArray number;
         bool picture = false;
-        for (const vmctest::FakePart &part : m_server->requestsFor(upload).first().parts) {
+        const QList<vmctest::FakePart> parts = m_server->requestsFor(upload).first().parts;
+        for (const vmctest::FakePart &part : parts) {
             if (part.name == "activetyno")
                 number = part.body;
             if (part.name == "image")
