@@ -157,6 +157,7 @@ void CKVMainWindowBridgeHost::setBusyAnimation(bool show)
     // While a page works the window's keys stay with the page.
     m_window->stopProgressBar(show ? 1 : 100);
     m_window->setShortcutEnabled(!show);
+    m_window->setKeyPressEvent(show);
 }
 
 QString CKVMainWindowBridgeHost::createCloudPrintFile()
@@ -166,8 +167,7 @@ QString CKVMainWindowBridgeHost::createCloudPrintFile()
 
 QString CKVMainWindowBridgeHost::createActivityPicture()
 {
-    notBuilt("the activity page");
-    return QString();
+    return m_window->createPngFile(QSize(1920, 1080), QStringLiteral("chineseStyle"));
 }
 
 QString CKVMainWindowBridgeHost::chooseFolder(const QString &, const QString &start)
@@ -203,24 +203,29 @@ void CKVMainWindowBridgeHost::closeCloudSpace()
         pages->showOrHidCloudSpace(false);
 }
 
-void CKVMainWindowBridgeHost::uploadActivityPicture(const QString &, const QString &, const QString &)
+void CKVMainWindowBridgeHost::uploadActivityPicture(const QString &path, const QString &activityNo,
+                                                    const QString &name)
 {
-    notBuilt("the activity album");
+    if (CFrontendController *pages = frontend())
+        pages->upLocalPictureToAlbum(path, activityNo, name);
 }
 
-void CKVMainWindowBridgeHost::activityResult(const QString &)
+void CKVMainWindowBridgeHost::activityResult(const QString &json)
 {
-    writeLog(QStringLiteral("bridge: no activity page takes the result"));
+    if (CFrontendController *pages = frontend())
+        pages->onUpLocalPicture(json.toUtf8());
 }
 
-void CKVMainWindowBridgeHost::enterpriseAccount(const QString &, const QString &)
+void CKVMainWindowBridgeHost::enterpriseAccount(const QString &account, const QString &password)
 {
-    notBuilt("the enterprise account login");
+    if (CFrontendController *pages = frontend())
+        emit pages->showEnterpriseAccountInfo(account, password);
 }
 
 void CKVMainWindowBridgeHost::closeEnterpriseAccountDialog()
 {
-    writeLog(QStringLiteral("bridge: no enterprise account page is open"));
+    if (CFrontendController *pages = frontend())
+        pages->closeGetEnterpriseAccountDialog();
 }
 
 void CKVMainWindowBridgeHost::socialLogin(const QString &text, const QObject *view)

@@ -248,6 +248,9 @@ void CKVMainWindow::connectServices()
         connect(frontend, &CFrontendController::sigCheckHttpStatusFinished, this,
                 &CKVMainWindow::onCheckHttpStatusFinished);
         connect(frontend, &CFrontendController::notAvailable, this, &CKVMainWindow::showNotAvailableMessage);
+        connect(p.services->funcParams(), &CFuncParamManage::activitieIconChanged, frontend,
+                &CFrontendController::setActivitieIcon);
+        connect(this, &CKVMainWindow::mainPageChanged, frontend, &CFrontendController::setPageIndex);
         if (setting->isOnlineMode() && online)
             frontend->connectToHostCorvathWebUrl();
     }

@@ -2,6 +2,7 @@
 
 #include "mainwindow/KVMainWindow.h"
 
+#include "ai/FuncParamManage.h"
 #include "ai/ZoRTAIController.h"
 #include "app/KVAppInstance.h"
 #include "util/KVAppSetting.h"
@@ -43,4 +44,28 @@ void CKVMainWindowFrontendHost::showRealTimeAIWindows(bool show)
     CZoRTAIController *realTime = instance ? instance->getRTAIController() : nullptr;
     if (realTime && m_window->getPageIndex() == 1)
         realTime->showHideAigcAllDialg(show, false, false);
+}
+
+void CKVMainWindowFrontendHost::setWebKeyLock(bool locked)
+{
+    m_window->setKeyPressEvent(locked);
+}
+
+QString CKVMainWindowFrontendHost::materialType()
+{
+    // The window keeps no material list type yet: the painting page gets no
+    // picture information on loading.
+    return QString();
+}
+
+QString CKVMainWindowFrontendHost::activityAddress()
+{
+    return CFuncParamManage::GetInstance()->getFuncDetail(QStringLiteral("activitie"));
+}
+
+void CKVMainWindowFrontendHost::reshowLoginPage()
+{
+    CKVAppInstance *instance = CKVAppInstance::existingInstance();
+    if (CZoRTAIController *realTime = instance ? instance->getRTAIController() : nullptr)
+        realTime->showHideQmlDialg(true, kLoginPage);
 }

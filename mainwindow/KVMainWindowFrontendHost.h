@@ -18,6 +18,10 @@ public:
     void showLoginPage() override;
     void setShortcutsEnabled(bool enabled) override;
     void showRealTimeAIWindows(bool show) override;
+    void setWebKeyLock(bool locked) override;
+    QString materialType() override;
+    QString activityAddress() override;
+    void reshowLoginPage() override;
 
 private:
     CKVMainWindow *m_window;

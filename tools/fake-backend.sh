@@ -2,7 +2,7 @@
 # The walk set-up of the online features: starts the fake back end of the
 # tests on 127.0.0.1, trusts its throwaway authority on this machine, points
 # the walker's program at it (the back end, the relay and the partner and
-# account-centre pages, whose CA joins the walker's NSS database) and prints
+# account-centre and AI pages, whose CA joins the walker's NSS database) and prints
 # the port. `stop` undoes all of it but the NSS entry.
 #
 #   tools/fake-backend.sh start [build folder]   (default: build)
@@ -82,6 +82,7 @@ start)
   printf 'backend=https://127.0.0.1:%s\nrelay=127.0.0.1:%s\n' "$PORT" "$RELAY_PORT" >"$CONF_DIR/backend.conf"
   printf 'partner=https://127.0.0.1:%s/partner\naccountcentre=https://127.0.0.1:%s/account\n' "$PORT" "$PORT" \
     >>"$CONF_DIR/backend.conf"
+  printf 'aigcweb=https://127.0.0.1:%s/aigc\n' "$PORT" >>"$CONF_DIR/backend.conf"
   chmod 600 "$CONF_DIR/backend.conf"
   # The web pages' engine trusts what the walker's own certificate store holds.
   if command -v certutil >/dev/null; then

@@ -1,6 +1,7 @@
 #include "web/FrontendController.h"
 
 #include "web/FrontendPages.h"
+#include "web/HttpApi.h"
 
 #include "util/KVAppSetting.h"
 #include "util/KVLog.h"
@@ -160,4 +161,119 @@ void CFrontendController::showScalablePopWindowSized(const QString &url, int wid
     if (!m_pages)
         return pagesMissing("showScalablePopWindow");
     m_pages->showScalablePopWindowSized(url, width, height);
+}
+
+// ---- the AI creation centre and the AI painting panel ----
+
+void CFrontendController::showAigcCreatorCenterDialog()
+{
+    if (!m_pages)
+        return pagesMissing("showAigcCreatorCenterDialog");
+    m_pages->showAigcCreatorCenterDialog();
+}
+
+void CFrontendController::showAigcPaintingRight(bool bReload)
+{
+    if (!m_pages)
+        return pagesMissing("showAigcPaintingRight");
+    m_pages->showAigcPaintingRight(bReload);
+}
+
+void CFrontendController::upAiPaintingRight()
+{
+    if (m_pages)
+        m_pages->upAiPaintingRight();
+}
+
+void CFrontendController::showOrHidAiPaintingRight(bool bShow)
+{
+    if (m_pages)
+        m_pages->showOrHidAiPaintingRight(bShow);
+    else if (bShow)
+        pagesMissing("showOrHidAiPaintingRight");
+}
+
+void CFrontendController::aiPaintingSwitch(const QString &strType)
+{
+    if (m_pages)
+        m_pages->aiPaintingSwitch(strType);
+}
+
+void CFrontendController::deleteAiWindowObjects()
+{
+    if (m_pages)
+        m_pages->deleteAiWindowObjects();
+}
+
+void CFrontendController::buildTheLineArtData()
+{
+    if (m_pages)
+        m_pages->buildPaintingImageData(QStringLiteral("network"));
+}
+
+void CFrontendController::buildReferenceImageData()
+{
+    if (m_pages)
+        m_pages->buildPaintingImageData(QStringLiteral("reference"));
+}
+
+void CFrontendController::showOrHidAigcDialog(bool bShow)
+{
+    if (m_pages)
+        m_pages->showOrHidAigcDialog(bShow);
+}
+
+int CFrontendController::getPageIndex() const
+{
+    return m_pages ? m_pages->getPageIndex() : 1;
+}
+
+void CFrontendController::setPageIndex(int index)
+{
+    if (m_pages)
+        m_pages->setPageIndex(index);
+}
+
+// ---- the activity page and the enterprise account ----
+
+void CFrontendController::showCorvathActivitieDialog()
+{
+    if (!m_pages)
+        return pagesMissing("showCorvathActivitieDialog");
+    m_pages->showCorvathActivitieDialog();
+}
+
+void CFrontendController::setActivitieIcon(const QString &iconUrl)
+{
+    m_activitieIcon = iconUrl;
+    emit activitieIconChanged();
+}
+
+void CFrontendController::upLocalPictureToAlbum(const QString &localFilePath, const QString &activetyno,
+                                                const QString &titleName)
+{
+    if (!m_httpApi) {
+        m_httpApi = new CHttpApi(this);
+        connect(m_httpApi, &CHttpApi::notifyUpLocalPicture, this, &CFrontendController::onUpLocalPicture);
+    }
+    m_httpApi->upLocalPicture(localFilePath, activetyno, titleName);
+}
+
+void CFrontendController::onUpLocalPicture(const QByteArray &strjson)
+{
+    if (m_pages)
+        m_pages->activityResult(strjson);
+}
+
+void CFrontendController::showGetEnterpriseAccountDialog()
+{
+    if (!m_pages)
+        return pagesMissing("showGetEnterpriseAccountDialog");
+    m_pages->showGetEnterpriseAccountDialog();
+}
+
+void CFrontendController::closeGetEnterpriseAccountDialog()
+{
+    if (m_pages)
+        m_pages->closeGetEnterpriseAccountDialog();
 }

@@ -238,6 +238,38 @@ Rectangle {
             }
         }
 
+        // The online service's AI creation centre (behind the login).
+        UiButton {
+            objectName: "aigcCreatorCenterButton"
+            Layout.fillHeight: true
+            kind: "flat"
+            readonly property var frontend: typeof frontendController !== "undefined" ? frontendController : null
+            visible: frontend !== null
+            text: Tr.s("IDS_AIGC_CREATOR_CENTER", "AI creation")
+            toolTipText: Tr.s("IDS_AIGC_CREATOR_CENTER_TIP", "The AI creation centre")
+            onClicked: frontend.showAigcCreatorCenterDialog()
+        }
+
+        // The back end's current activity: its picture, opening the activity page.
+        UiButton {
+            id: activityButton
+            objectName: "activityButton"
+            Layout.fillHeight: true
+            kind: "flat"
+            readonly property var frontend: typeof frontendController !== "undefined" ? frontendController : null
+            visible: frontend !== null && frontend.activitieIcon !== ""
+            toolTipText: Tr.s("IDS_ACTIVITY", "Activity")
+            Accessible.name: toolTipText
+            onClicked: frontend.showCorvathActivitieDialog()
+            Image {
+                anchors.fill: parent
+                anchors.margins: Theme.gapS
+                source: activityButton.frontend ? activityButton.frontend.activitieIcon : ""
+                fillMode: Image.PreserveAspectFit
+                asynchronous: true
+            }
+        }
+
         // Phone transfer: the pairing code, sending and the received files.
         UiButton {
             objectName: "phoneTransferButton"

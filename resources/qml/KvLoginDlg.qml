@@ -12,6 +12,7 @@ UiDialog {
 
     readonly property var app: typeof appInstance !== "undefined" ? appInstance : null
     readonly property var win: typeof appMainWindow !== "undefined" ? appMainWindow : null
+    readonly property var frontend: typeof frontendController !== "undefined" ? frontendController : null
     property bool waiting: false
     // The password of the log-in under way, while it is to be remembered.
     property string pendingPassword: ""
@@ -36,7 +37,7 @@ UiDialog {
     pageName: "KvLoginDlg.qml"
     title: Tr.s("IDS_LOGIN_TITLE", "Log in")
     cardWidth: 420
-    cardHeight: 300
+    cardHeight: enterpriseAccount.visible ? 350 : 300
     autoClose: false
     confirmText: Tr.s("IDS_LOGIN_BUTTON", "Log in")
     confirmEnabled: !!app && !waiting && account.text.trim() !== "" && password.text !== ""
@@ -102,6 +103,16 @@ UiDialog {
             page.pendingPassword = ""
         }
     }
+    // The enterprise edition: the account the enterprise-account page hands
+    // over fills the form.
+    Connections {
+        target: page.frontend
+        function onShowEnterpriseAccountInfo(strAccount, strPassword) {
+            account.text = strAccount
+            password.text = strPassword
+            password.errorText = ""
+        }
+    }
 
     ColumnLayout {
         anchors.fill: parent
@@ -127,6 +138,22 @@ UiDialog {
             id: remember
             objectName: "loginRemember"
             text: Tr.s("IDS_LOGIN_REMEMBER", "Remember me")
+        }
+        // The enterprise edition asks its account on the account centre's page;
+        // this page steps aside meanwhile and comes back when that one closes.
+        UiButton {
+            id: enterpriseAccount
+            objectName: "enterpriseAccountButton"
+            kind: "flat"
+            // Only an installation with enterprise keys has one.
+            visible: page.frontend !== null && typeof appSetting !== "undefined" && appSetting !== null
+                     && !appSetting.isEnterpriseCustom()
+            text: Tr.s("IDS_ENTERPRISE_ACCOUNT", "Enterprise account")
+            onClicked: {
+                if (typeof ZoRTAIController !== "undefined" && ZoRTAIController)
+                    ZoRTAIController.showHideQmlDialg(false, page.pageName)
+                page.frontend.showGetEnterpriseAccountDialog()
+            }
         }
     }
 }

@@ -2,6 +2,8 @@
 #include "FakePng.h"
 
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QPainter>
 
 namespace vmctest {
@@ -149,6 +151,119 @@ QByteArray resourcePicture(const QColor &colour)
     return vmctest::pngBytes(image);
 }
 
+
+// ---- the front-end controller's pages: AI creation centre and AI painting
+// panel, the activity page and the enterprise-account page ----
+
+// The AI pages (the creation centre at "#/making", the painting panel at
+// "#/creating"): what the program ran in them, in `aiCalls` and the title.
+const char kAiPage[] = R"(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>ai</title>
+<script src="qrc:///qtwebchannel/qwebchannel.js"></script>
+<style>body{background:#1b1b1b;color:#eee;font:18px sans-serif;margin:24px}</style>
+</head><body><h2 id="what"></h2><p>Token: <b id="token">none yet</b></p><ol id="calls"></ol>
+<script>
+var aiCalls = [];
+var painting = location.hash.indexOf('#/creating') === 0;
+document.getElementById('what').textContent = (painting ? 'AI painting test page' : 'AI creation centre test page')
+    + ' on ' + location.host;
+function note(text) {
+  aiCalls.push(text);
+  document.title += '|' + text;
+  var item = document.createElement('li');
+  item.textContent = text;
+  document.getElementById('calls').appendChild(item);
+}
+function onLogin(token) { document.getElementById('token').textContent = token ? 'received' : 'none'; note('login ' + token); }
+function menuChange(type) { note('menu ' + type); }
+function imgInfoByPc(data) { note('info ' + JSON.stringify(data)); }
+if (typeof QWebChannel !== 'undefined')
+  new QWebChannel(qt.webChannelTransport, function (channel) { window.bridge = channel.objects.bridge; });
+</script></body></html>
+)";
+
+// The activity page: "Take part" asks the program for the page picture
+// (getJsonData); the answers of getJsonDataRes are in `activityResults`.
+const char kActivityPage[] = R"(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>activity</title>
+<script src="qrc:///qtwebchannel/qwebchannel.js"></script>
+<style>body{background:#202020;color:#eee;font:18px sans-serif;margin:24px} button{font-size:18px}</style>
+</head><body><h2>Activity test page on <span id="host"></span></h2>
+<p><button id="join">Take part</button></p><p>Answer: <b id="answer">none yet</b></p>
+<script>
+var activityResults = [];
+document.getElementById('host').textContent = location.host;
+function getJsonDataRes(result) {
+  activityResults.push(result);
+  document.getElementById('answer').textContent = JSON.stringify(result);
+}
+if (typeof QWebChannel !== 'undefined') {
+  new QWebChannel(qt.webChannelTransport, function (channel) {
+    var bridge = channel.objects.bridge;
+    window.bridge = bridge;
+    document.getElementById('join').onclick = function () {
+      bridge.getJsonData(JSON.stringify({activetyno: 'walk-1', name: 'Walk picture'}));
+    };
+  });
+}
+</script></body></html>
+)";
+
+// The enterprise-account page: hands the typed account to the program
+// (getEnterpriseAccountJsonData).
+const char kEnterpriseAccountPage[] = R"(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>enterprise account</title>
+<script src="qrc:///qtwebchannel/qwebchannel.js"></script>
+<style>body{background:#202020;color:#eee;font:16px sans-serif;margin:16px} input,button{font-size:16px}</style>
+</head><body><h3>Enterprise account test page</h3>
+<p><input id="account" placeholder="account"></p><p><input id="password" type="password" placeholder="password"></p>
+<p><button id="take">Use this account</button></p>
+<script>
+if (typeof QWebChannel !== 'undefined') {
+  new QWebChannel(qt.webChannelTransport, function (channel) {
+    var bridge = channel.objects.bridge;
+    window.bridge = bridge;
+    document.title = 'enterprise ready';
+    document.getElementById('take').onclick = function () {
+      bridge.getEnterpriseAccountJsonData(JSON.stringify({code: 1, account: document.getElementById('account').value,
+                                                          password: document.getElementById('password').value}));
+    };
+  });
+}
+</script></body></html>
+)";
+
+bool answerFrontendPageRequest(const FakeRequest &request, FakeAnswer *answer)
+{
+    // The back end's current activity: its page and its button's picture,
+    // on the site the program asked.
+    if (request.path == "/api/v1/common/queryparambyname"
+        && request.queryValue(QStringLiteral("name")) == QLatin1String("activitie")) {
+        const QString site = QStringLiteral("https://") + QString::fromLatin1(request.header("host"));
+        *answer = FakeAnswer::envelope(
+            0, QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("activitie")},
+                                      {QStringLiteral("value"), QString(site + QStringLiteral("/pages/activity-icon.png"))},
+                                      {QStringLiteral("instruct"), QString(site + QStringLiteral("/pages/activity.html?id=walk"))}}});
+        return true;
+    }
+    if (request.path == "/pages/activity-icon.png") {
+        *answer = FakeAnswer::bytes(resourcePicture(QColor(220, 130, 40)), "image/png");
+        return true;
+    }
+    if (request.path == "/aigc/") {
+        *answer = FakeAnswer::html(kAiPage);
+        return true;
+    }
+    if (request.path == "/pages/activity.html") {
+        *answer = FakeAnswer::html(kActivityPage);
+        return true;
+    }
+    if (request.path == "/enterprise/") {
+        *answer = FakeAnswer::html(kEnterpriseAccountPage);
+        return true;
+    }
+    return false;
+}
 } // namespace
 
 bool answerPageRequest(const FakeRequest &request, FakeAnswer *answer)
@@ -185,7 +300,7 @@ bool answerPageRequest(const FakeRequest &request, FakeAnswer *answer)
         *answer = FakeAnswer::html(kCloudSpacePage);
         return true;
     }
-    return false;
+    return answerFrontendPageRequest(request, answer);
 }
 
 } // namespace vmctest

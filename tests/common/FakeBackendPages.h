@@ -24,6 +24,14 @@ namespace vmctest {
 // offLoad(), logs in with pcAutoLoginDialog, and its two links ask
 // getSallowenSystemDataJson for "/pages/partner/sprite.png" (class "Sprites",
 // name "tree") and "/pages/partner/picture.png" (class "image", name "sky").
+// The front-end controller's pages: "/aigc/" is the AI creation centre
+// ("#/making") and the AI painting panel ("#/creating"), noting in `aiCalls`
+// each onLogin, menuChange and imgInfoByPc the program runs there;
+// "/pages/activity.html" asks getJsonData for the page picture and keeps the
+// getJsonDataRes answers in `activityResults`; "/enterprise/" hands the
+// account typed into it to getEnterpriseAccountJsonData. Each sets
+// `window.bridge` once its channel is up. The "activitie" parameter names the
+// activity page and "/pages/activity-icon.png", its button's picture.
 bool answerPageRequest(const FakeRequest &request, FakeAnswer *answer);
 
 } // namespace vmctest

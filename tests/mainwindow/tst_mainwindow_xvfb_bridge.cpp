@@ -1,7 +1,9 @@
 // The web pages' bridge answers from the main window while it lives: the
 // canvas and the page picture come from the window's document, a social
 // login answer counts only from the open login page's own view, and once
-// the window is gone the bridge answers as without one.
+// the window is gone the bridge answers as without one. The busy animation
+// holds the window's web key lock; an enterprise account and an activity
+// picture go on to the front-end controller.
 
 #include "TestMain.h"
 #include "FakeBackend.h"
@@ -9,6 +11,7 @@
 
 #include "mainwindow/KVMainWindow.h"
 #include "util/KVAppSetting.h"
+#include "web/FrontendController.h"
 #include "web/bridge/BridgeJS.h"
 #include "web/dialogs/KVWebDlg.h"
 
@@ -19,6 +22,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -159,6 +163,54 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(m_server->requestsFor(kUserInfo).isEmpty());
         QCOMPARE(setting->getUserToken(), QStringLiteral("T-1"));
+        setting->setUserLogon(false);
+    }
+
+    // While a page works the window's canvas keys stay with the page.
+    void busyAnimationHoldsTheWebKeyLock()
+    {
+        QVERIFY(!m_window->isKeyPressBlocked());
+        BridgeJS::GetInstance()->displayLoadAnimation(true);
+        QVERIFY(m_window->isKeyPressBlocked());
+        BridgeJS::GetInstance()->displayLoadAnimation(false);
+        QVERIFY(!m_window->isKeyPressBlocked());
+    }
+
+    void enterpriseAccountAndActivityPictureReachTheController()
+    {
+        CFrontendController *frontend = CKVAppInstance::GetInstance()->getFrontendController();
+        QVERIFY(frontend);
+        QSignalSpy accounts(frontend, &CFrontendController::showEnterpriseAccountInfo);
+        BridgeJS::GetInstance()->getEnterpriseAccountJsonData(
+            QStringLiteral("{\"code\":1,\"account\":\"ent\",\"password\":\"pw\"}"));
+        QCOMPARE(accounts.count(), 1);
+        QCOMPARE(accounts.first().at(0).toString(), QStringLiteral("ent"));
+        QCOMPARE(accounts.first().at(1).toString(), QStringLiteral("pw"));
+
+        // The current page, rendered, goes to the activity album.
+        CKVAppSetting *setting = CKVAppSetting::GetInstance();
+        setting->setUserInfo(QStringLiteral("{\"token\":\"T-7\",\"nickName\":\"ann\"}"));
+        IFramework *framework = GetFramework();
+        IDocument *document = framework->newDocument(0, QString());
+        framework->setCurrentDocument(document);
+        m_window->createGraphicsView(document);
+        m_window->updateDocumentListModel();
+        BridgeJS::GetInstance()->getJsonData(QStringLiteral("{\"activetyno\":\"A-7\",\"name\":\"walk\"}"));
+        const QByteArray upload("/api/v1/pc/activety/photo/save");
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->requestsFor(upload).size(), 1, 20000);
+        QByteArray number;
+        bool picture = false;
+        const QList<vmctest::FakePart> parts = m_server->requestsFor(upload).first().parts;
+        for (const vmctest::FakePart &part : parts) {
+            if (part.name == "activetyno")
+                number = part.body;
+            if (part.name == "image")
+                picture = !QImage::fromData(part.body).isNull();
+        }
+        QCOMPARE(number, QByteArray("A-7"));
+        QVERIFY(picture);
+        document->setModified(false);
+        m_window->closeDocument(0);
         setting->setUserLogon(false);
     }
 

@@ -1,5 +1,7 @@
 #include "web/dialogs/FrontendPages.h"
 
+#include "web/bridge/BridgeFront.h"
+#include "web/dialogs/KVHomeSallowenSystem.h"
 #include "web/dialogs/KVWebSallowenSystemDlg.h"
 #include "web/dialogs/PartnerPagesController.h"
 
@@ -8,6 +10,8 @@
 #include "util/KVLog.h"
 #include "util/KVTranslator.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QUrl>
 #include <QWidget>
 
@@ -18,6 +22,22 @@ QString translated(const char *key, const char *fallback)
     CKVTranslator *translator = CKVTranslator::GetInstance();
     const QString text = QString::fromUtf8(fallback);
     return translator ? translator->getString(QString::fromLatin1(key), text) : text;
+}
+
+QString encoded(const QString &value)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
+// An answer for a page's script: JSON as it stands (written anew, so that
+// nothing but JSON reaches the script), any other text as a string literal.
+QString scriptValue(const QByteArray &json)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(json);
+    if (!document.isNull())
+        return QString::fromUtf8(document.toJson(QJsonDocument::Compact));
+    const QString call = CPartnerPagesController::scriptCall(QString(), {QString::fromUtf8(json)});
+    return call.mid(1, call.size() - 2);
 }
 
 } // namespace
@@ -33,6 +53,10 @@ CFrontendPages::~CFrontendPages()
     delete m_cloudSpace;
     delete m_cloudPrinting;
     delete m_pop;
+    delete m_creatorCenter;
+    delete m_painting;
+    delete m_activity;
+    delete m_enterprise;
     delete m_overlay;
 }
 
@@ -49,6 +73,26 @@ CKVWebSallowenSystemDlg *CFrontendPages::cloudPrintingDialog() const
 CKVWebSallowenSystemDlg *CFrontendPages::popWindow() const
 {
     return m_pop;
+}
+
+CKVWebSallowenSystemDlg *CFrontendPages::creatorCenterDialog() const
+{
+    return m_creatorCenter;
+}
+
+CKVHomeSallowenSystem *CFrontendPages::paintingPanel() const
+{
+    return m_painting;
+}
+
+CKVWebSallowenSystemDlg *CFrontendPages::activityDialog() const
+{
+    return m_activity;
+}
+
+CKVWebSallowenSystemDlg *CFrontendPages::enterpriseAccountDialog() const
+{
+    return m_enterprise;
 }
 
 QString CFrontendPages::userToken()
@@ -97,6 +141,34 @@ void CFrontendPages::setBoundsToWindow(CKVWebSallowenSystemDlg *dialog)
 {
     const QWidget *window = m_host->mainWindow();
     dialog->setDragBounds(window->x(), window->y(), window->width(), window->height());
+}
+
+CKVWebSallowenSystemDlg *CFrontendPages::makeDialog(int w, int h, const QString &businessId)
+{
+    auto *dialog = new CKVWebSallowenSystemDlg(w, h, businessId, true);
+    setBoundsToWindow(dialog);
+    return dialog;
+}
+
+void CFrontendPages::giveToken(QWidget *view, const QString &base)
+{
+    const QString token = userToken();
+    if (!view || token.isEmpty())
+        return;
+    auto *dialog = qobject_cast<CKVWebSallowenSystemDlg *>(view);
+    auto *panel = qobject_cast<CKVHomeSallowenSystem *>(view);
+    const QUrl shown = dialog ? dialog->webView()->url() : panel ? panel->webView()->url() : QUrl();
+    // A page the view was led to elsewhere gets nothing.
+    if (!onConfiguredHost(shown, base)) {
+        writeLog(QStringLiteral("front-end pages: \"%1\" is not the configured site, no token given")
+                     .arg(shown.host().left(100)));
+        return;
+    }
+    const QString script = CPartnerPagesController::scriptCall(QStringLiteral("onLogin"), {token});
+    if (dialog)
+        dialog->runJavaScript(script);
+    else
+        panel->runJavaScript(script);
 }
 
 // ---- cloud space ----
@@ -216,4 +288,216 @@ void CFrontendPages::showCloudPrintingDialog()
     m_host->setShortcutsEnabled(false);
     m_cloudPrinting->exec();
     m_host->setShortcutsEnabled(true);
+}
+
+// ---- the AI creation centre and the AI painting panel ----
+
+void CFrontendPages::showAigcCreatorCenterDialog()
+{
+    if (!m_host->mainWindow())
+        return;
+    if (!CKVAppSetting::GetInstance()->getUserLogon() && !m_host->loginGate())
+        return;
+    if (!m_creatorCenter) {
+        CKVAppSetting *setting = CKVAppSetting::GetInstance();
+        const int w = int(1728 * setting->getObjectWidthRatio());
+        const int h = int(972 * setting->getObjectHeightRatio());
+        m_creatorCenter = makeDialog(w, h, QString());
+        CKVWebSallowenSystemDlg *dialog = m_creatorCenter;
+        connect(dialog, &CKVWebSallowenSystemDlg::webLoadFinished, this,
+                [this, dialog] { giveToken(dialog, CKVAppSetting::GetInstance()->getAigcWebUrl()); });
+        connect(dialog, &CKVWebSallowenSystemDlg::onCloseDlg, this, &CFrontendPages::onCloseAigcCreatorCenterDialog);
+        connect(setting, &CKVAppSetting::afterUserLogout, dialog, [dialog] { emit dialog->onCloseDlg(); });
+        dialog->loadUrl(setting->getAigcWebUrl() + QStringLiteral("/#/making?version=v3&token=") + encoded(userToken())
+                            + QStringLiteral("&from=pcWeb"),
+                        QString());
+        dialog->setAttribute(Qt::WA_StyledBackground);
+        dialog->resize(w, h);
+        centreOnWindow(dialog, true);
+    }
+    showDimOverlay(true);
+    m_creatorCenter->show();
+    m_host->showRealTimeAIWindows(false);
+}
+
+void CFrontendPages::onCloseAigcCreatorCenterDialog()
+{
+    if (m_host->mainWindow())
+        showDimOverlay(false);
+    if (m_creatorCenter)
+        m_creatorCenter->hide();
+    m_host->showRealTimeAIWindows(true);
+}
+
+QRect CFrontendPages::paintingPanelRect(const QSize &window)
+{
+    CKVAppSetting *setting = CKVAppSetting::GetInstance();
+    const int x = int(window.width() - 360 * setting->getObjectWidthRatio());
+    const int y = int(130 * setting->getObjectHeightRatio());
+    return QRect(x, y, window.width() - x, window.height() - y);
+}
+
+void CFrontendPages::showAigcPaintingRight(bool bReload)
+{
+    QWidget *window = m_host->mainWindow();
+    if (!window)
+        return;
+    const bool existed = m_painting;
+    if (!m_painting) {
+        const QRect place = paintingPanelRect(window->size());
+        m_painting = new CKVHomeSallowenSystem(place.x(), place.y(), place.width(), place.height(), false, window);
+        m_host->setWebKeyLock(true);
+        connect(m_painting, &CKVHomeSallowenSystem::webLoadFinished, this, &CFrontendPages::onAigcPaintingLoadFinished);
+    }
+    if (bReload && existed)
+        m_painting->reload();
+    else
+        m_painting->loadUrl(CKVAppSetting::GetInstance()->getAigcWebUrl() + QStringLiteral("/#/creating?token=")
+                                + encoded(userToken()) + QStringLiteral("&from=pc"),
+                            QString());
+    m_painting->show();
+}
+
+void CFrontendPages::onAigcPaintingLoadFinished()
+{
+    m_aiPageLoaded = true;
+    if (!m_painting)
+        return;
+    giveToken(m_painting, CKVAppSetting::GetInstance()->getAigcWebUrl());
+    const QString type = m_host->materialType();
+    if (type == QLatin1String("LineArtColor")) {
+        buildPaintingImageData(QStringLiteral("network"));
+    } else if (type == QLatin1String("PicMakePic") || type == QLatin1String("PicMakePicKey")) {
+        aiPaintingSwitch(QStringLiteral("imgtoimg"));
+        if (type == QLatin1String("PicMakePicKey"))
+            buildPaintingImageData(QStringLiteral("reference"));
+    }
+    if (m_pageIndex == 1)
+        m_host->setWebKeyLock(false);
+}
+
+void CFrontendPages::upAiPaintingRight()
+{
+    QWidget *window = m_host->mainWindow();
+    if (!m_painting || !window)
+        return;
+    const QRect place = paintingPanelRect(window->size());
+    m_painting->move(place.topLeft());
+    m_painting->resizeView(place.width(), place.height());
+    m_painting->resize(place.size());
+    if (m_aiPageLoaded && m_pageIndex == 1)
+        m_painting->show();
+}
+
+void CFrontendPages::showOrHidAiPaintingRight(bool bShow)
+{
+    if (!bShow) {
+        if (m_painting)
+            m_painting->hide();
+        return;
+    }
+    if (!m_painting)
+        showAigcPaintingRight(false);
+    else if (m_pageIndex == 1)
+        upAiPaintingRight();
+}
+
+void CFrontendPages::aiPaintingSwitch(const QString &strType)
+{
+    if (m_painting)
+        m_painting->runJavaScript(CPartnerPagesController::scriptCall(QStringLiteral("menuChange"), {strType}));
+}
+
+void CFrontendPages::buildPaintingImageData(const QString &type)
+{
+    if (!m_painting || !m_aiPageLoaded)
+        return;
+    const QJsonObject data{{QStringLiteral("type"), type}};
+    m_painting->runJavaScript(QStringLiteral("imgInfoByPc(%1)")
+                                  .arg(QString::fromUtf8(QJsonDocument(data).toJson(QJsonDocument::Compact))));
+}
+
+void CFrontendPages::deleteAiWindowObjects()
+{
+    delete m_creatorCenter;
+    delete m_painting;
+    m_aiPageLoaded = false;
+    delete m_cloudSpace;
+}
+
+void CFrontendPages::setPageIndex(int index)
+{
+    if (m_painting)
+        m_pageIndex = index;
+}
+
+void CFrontendPages::showOrHidAigcDialog(bool bShow)
+{
+    m_host->showRealTimeAIWindows(bShow);
+}
+
+// ---- the activity page and the enterprise account ----
+
+void CFrontendPages::showCorvathActivitieDialog()
+{
+    if (!m_host->mainWindow())
+        return;
+    if (!CKVAppSetting::GetInstance()->getUserLogon() && !m_host->loginGate())
+        return;
+    delete m_activity;
+    // The address comes from the back end's parameters: only a page on one
+    // of the configured sites is opened with the token.
+    const QString address = m_host->activityAddress();
+    if (!CBridgeFront::urlAllows(QUrl(address), CBridgeFront::Kind::BackEnd)) {
+        writeLog(QStringLiteral("activity page: \"%1\" is not on a configured site, not opened")
+                     .arg(QUrl(address).host().left(100)));
+        return;
+    }
+    CKVAppSetting *setting = CKVAppSetting::GetInstance();
+    const int w = int(950 * setting->getObjectWidthRatio());
+    const int h = int(750 * setting->getObjectHeightRatio());
+    m_activity = makeDialog(w, h, QStringLiteral("weSallowenLogin"));
+    m_activity->setModal(false);
+    m_activity->loadUrl(address + QStringLiteral("&token=") + encoded(userToken()), QString());
+    m_activity->resize(w, h);
+    centreOnWindow(m_activity, false);
+    m_activity->show();
+}
+
+void CFrontendPages::activityResult(const QByteArray &json)
+{
+    if (!m_activity)
+        return;
+    if (!CBridgeFront::urlAllows(m_activity->webView()->url(), CBridgeFront::Kind::BackEnd)) {
+        writeLog(QStringLiteral("activity page: the page is not on a configured site, no result given"));
+        return;
+    }
+    m_activity->runJavaScript(QStringLiteral("getJsonDataRes(%1)").arg(scriptValue(json)));
+}
+
+void CFrontendPages::showGetEnterpriseAccountDialog()
+{
+    if (!m_host->mainWindow())
+        return;
+    delete m_enterprise;
+    CKVAppSetting *setting = CKVAppSetting::GetInstance();
+    const int w = int(465 * setting->getObjectWidthRatio());
+    const int h = int(520 * setting->getObjectHeightRatio());
+    m_enterprise = makeDialog(w, h, QString());
+    connect(m_enterprise, &CKVWebSallowenSystemDlg::onCloseDlg, this, [this] { m_host->reshowLoginPage(); });
+    // The enterprise-account page lies on the account centre.
+    m_enterprise->loadUrl(setting->getAccountCenterUrl() + QStringLiteral("/#/front/applyorganizeuser?id=")
+                              + encoded(setting->getEnterpriseCode()) + QStringLiteral("&info=")
+                              + encoded(setting->getEnterprise()),
+                          QString());
+    m_enterprise->resize(w, h);
+    centreOnWindow(m_enterprise, true);
+    m_enterprise->exec();
+}
+
+void CFrontendPages::closeGetEnterpriseAccountDialog()
+{
+    // Closed once: the login page comes back once.
+    if (m_enterprise && m_enterprise->isVisible())
+        m_enterprise->close();
 }

@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QString>
 
+class CKVHomeSallowenSystem;
 class CKVWebSallowenSystemDlg;
 class QWidget;
 
@@ -24,15 +25,27 @@ public:
     virtual void setShortcutsEnabled(bool enabled) = 0;
     // The real-time AI windows over the editing page.
     virtual void showRealTimeAIWindows(bool show) = 0;
+    // The window's web key lock: while set, its key handler ignores the
+    // canvas keys (the painting page has them).
+    virtual void setWebKeyLock(bool locked) = 0;
+    // The material type the window's material list shows, "" for none.
+    virtual QString materialType() = 0;
+    // The activity page's address as the back end's parameters give it.
+    virtual QString activityAddress() = 0;
+    // The login page the enterprise login form hid, shown again.
+    virtual void reshowLoginPage() = 0;
 
 protected:
     virtual ~IFrontendPagesHost() = default;
 };
 
-// The cloud space, the cloud printing page and the scalable pop-ups over the
-// main window, with the dim overlay behind them. The user's token goes into
-// a page (`onLogin`, as an escaped string literal) only while it shows the
-// address the settings name for it.
+// The back end's pages over the main window: the cloud space, cloud
+// printing, the scalable pop-ups, the AI creation centre and the AI painting
+// panel, the activity page and the enterprise-account page, with the dim
+// overlay behind some of them. The user's token goes into a page (`onLogin`,
+// as an escaped string literal) only while it shows the address the settings
+// name for it; the activity page, whose address comes from the back end's
+// parameters, opens only on one of the configured sites.
 class CFrontendPages : public QObject, public IFrontendPages
 {
     Q_OBJECT
@@ -49,11 +62,34 @@ public:
     void showScalablePopWindowSized(const QString &url, int width, int height) override;
     void showCloudPrintingDialog() override;
 
+    void showAigcCreatorCenterDialog() override;
+    void showAigcPaintingRight(bool bReload) override;
+    void upAiPaintingRight() override;
+    void showOrHidAiPaintingRight(bool bShow) override;
+    void aiPaintingSwitch(const QString &strType) override;
+    void buildPaintingImageData(const QString &type) override;
+    void deleteAiWindowObjects() override;
+    int getPageIndex() const override { return m_pageIndex; }
+    void setPageIndex(int index) override;
+    void showOrHidAigcDialog(bool bShow) override;
+
+    void showCorvathActivitieDialog() override;
+    void activityResult(const QByteArray &json) override;
+    void showGetEnterpriseAccountDialog() override;
+    void closeGetEnterpriseAccountDialog() override;
+
     void showDimOverlay(bool show);
     QWidget *dimOverlay() const { return m_overlay; }
     CKVWebSallowenSystemDlg *cloudSpaceDialog() const;
     CKVWebSallowenSystemDlg *cloudPrintingDialog() const;
     CKVWebSallowenSystemDlg *popWindow() const;
+    CKVWebSallowenSystemDlg *creatorCenterDialog() const;
+    CKVHomeSallowenSystem *paintingPanel() const;
+    CKVWebSallowenSystemDlg *activityDialog() const;
+    CKVWebSallowenSystemDlg *enterpriseAccountDialog() const;
+    // The painting panel's place: the window's right 360 scaled pixels below
+    // its top 130.
+    static QRect paintingPanelRect(const QSize &window);
 
     // The token of the logged-on user, else "".
     static QString userToken();
@@ -62,6 +98,12 @@ public:
 
 private:
     void onCloudSpaceLoadFinished();
+    void onCloseAigcCreatorCenterDialog();
+    void onAigcPaintingLoadFinished();
+    // A modal or shown web dialog of design size w x h, with its drag bounds.
+    CKVWebSallowenSystemDlg *makeDialog(int w, int h, const QString &businessId);
+    // onLogin(token) into a page on the address base names.
+    void giveToken(QWidget *view, const QString &base);
     void centreOnWindow(QWidget *dialog, bool withWindowPosition);
     void setBoundsToWindow(CKVWebSallowenSystemDlg *dialog);
 
@@ -69,8 +111,14 @@ private:
     QPointer<CKVWebSallowenSystemDlg> m_cloudSpace;
     QPointer<CKVWebSallowenSystemDlg> m_cloudPrinting;
     QPointer<CKVWebSallowenSystemDlg> m_pop;
+    QPointer<CKVWebSallowenSystemDlg> m_creatorCenter;
+    QPointer<CKVHomeSallowenSystem> m_painting;
+    QPointer<CKVWebSallowenSystemDlg> m_activity;
+    QPointer<CKVWebSallowenSystemDlg> m_enterprise;
     QPointer<QWidget> m_overlay;
     bool m_upButtonPending = false;
     int m_upImageNumber = 1;
     int m_openCloudSpaceLabel = 0;
+    int m_pageIndex = 1;
+    bool m_aiPageLoaded = false;
 };

@@ -1,5 +1,6 @@
 #include "FakeBackendPages.h"
 #include "FakeBridgeHost.h"
+#include "PageScript.h"
 #include "TestFixtures.h"
 #include "UrlCatcher.h"
 #include "TestMain.h"
@@ -27,15 +28,7 @@ using bridgetest::UrlCatcher;
 
 namespace {
 
-// The value of script in the page, once it has run.
-QVariant evaluate(QWebEnginePage *page, const QString &script)
-{
-    auto result = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
-    page->runJavaScript(script, [result](const QVariant &value) { *result = {true, value}; });
-    if (!QTest::qWaitFor([&result] { return result->first; }, 30000))
-        return QVariant();
-    return result->second;
-}
+using webpagestest::evaluate;
 
 bool run(const QString &program, const QStringList &arguments)
 {

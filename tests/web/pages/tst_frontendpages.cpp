@@ -7,6 +7,7 @@
 #include "TestMain.h"
 
 #include "FakeBackend.h"
+#include "FakeFrontendHost.h"
 #include "TrustedHome.h"
 #include "tst_settingfixture.h"
 
@@ -34,34 +35,6 @@ const QByteArray kCloudPage =
     "function onLogin(token) { document.title += '|login ' + token; }"
     "function showCloudUploadHere(show, count) { document.title += '|upload ' + show + ' ' + count; }"
     "</script></head><body>cloud</body></html>";
-
-class FakeHost : public IFrontendPagesHost
-{
-public:
-    FakeHost()
-    {
-        window.setGeometry(300, 100, 1600, 900);
-        window.show();
-    }
-    QWidget *mainWindow() override { return &window; }
-    bool loginGate() override
-    {
-        ++gates;
-        if (gateAnswer)
-            CKVAppSetting::GetInstance()->setUserInfo(QStringLiteral("{\"token\":\"tok\\\"en\",\"nickName\":\"ann\"}"));
-        return gateAnswer;
-    }
-    void showLoginPage() override { ++loginPages; }
-    void setShortcutsEnabled(bool enabled) override { shortcuts.append(enabled); }
-    void showRealTimeAIWindows(bool show) override { realTime.append(show); }
-
-    QWidget window;
-    bool gateAnswer = false;
-    int gates = 0;
-    int loginPages = 0;
-    QList<bool> shortcuts;
-    QList<bool> realTime;
-};
 
 class TestFrontendPages : public QObject
 {
