@@ -244,9 +244,12 @@ Rectangle {
             Layout.fillHeight: true
             kind: "flat"
             readonly property var frontend: typeof frontendController !== "undefined" ? frontendController : null
-            visible: frontend !== null
-            text: Tr.s("IDS_AIGC_CREATOR_CENTER", "AI creation")
+            // The open documents' tabs come first: near the window's least
+            // width the bar leaves them this button's room.
+            visible: frontend !== null && bar.width >= 1700
+            text: "AI"
             toolTipText: Tr.s("IDS_AIGC_CREATOR_CENTER_TIP", "The AI creation centre")
+            Accessible.name: Tr.s("IDS_AIGC_CREATOR_CENTER", "AI creation")
             onClicked: frontend.showAigcCreatorCenterDialog()
         }
 
