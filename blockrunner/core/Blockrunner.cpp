@@ -8,6 +8,7 @@
 #include "blockrunner/blocks/BlockFactory.h"
 #include "blockrunner/blocks/VPBaseBlock.h"
 #include "blockrunner/core/BlockClock.h"
+#include "blockrunner/core/FrameMoves.h"
 
 #include <QElapsedTimer>
 #include <QMetaMethod>
@@ -79,6 +80,7 @@ CBlockrunner::CBlockrunner(IKvPage *page, QObject *)
 
 CBlockrunner::~CBlockrunner()
 {
+    CFrameMoves::forget(this);
     liveEngines().removeAll(this);
     ++s_enginesChanged;
     releasePageItems();
@@ -157,6 +159,7 @@ void CBlockrunner::setBelongPage(IKvPage *page)
 {
     if (page == m_pPage)
         return;
+    settleMove();
     if (m_pPage) {
         releasePageItems();
         disconnectScene(m_pPage);

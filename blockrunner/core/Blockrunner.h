@@ -59,8 +59,8 @@ public:
     IDocument *getBelongDocument() const { return m_pDocument; }
     // The owner object, with the moves of this tick put on it.
     CKVRootObject *getRootObj() const { settleMove(); return m_pRootObject; }
-    // Puts the moves and turns this tick has made so far on the owner object
-    // (see CPendingMove); the scene then shows where the last one put it.
+    // Puts the moves and turns made so far on the owner object (see
+    // CPendingMove); the scene then shows where the last one put it.
     void settleMove() const;
     bool isPageEngine() const { return m_bPageEngine; }
 
@@ -247,6 +247,7 @@ private:
 
     // The command interpreter's own steps.
     friend class CBlockCommandTable;
+    friend class CFrameMoves;
     friend class CBlockWalkSession;
     friend class CBlockCalls;
     friend class CBlockVariables;

@@ -16,6 +16,7 @@
 #include <QGraphicsItem>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
+#include <QTransform>
 
 #include <cmath>
 
@@ -107,6 +108,28 @@ void CBlockCommandTable::mirrorTurn(CBlockrunner &e)
 QPointF CBlockCommandTable::movedCentre(const CBlockrunner &e)
 {
     return e.m_move.pending() ? e.m_move.centre() : sceneCentre(e);
+}
+
+QRectF CBlockCommandTable::movedShapeBounds(CBlockrunner &e)
+{
+    CKVRootObject *object = e.m_pRootObject;
+    QGraphicsItem *item = object->GetGraphicsItemPtr();
+    // No parent item between the object and the scene, and nothing but the
+    // turn about the centre in the item's own transform: the pending move
+    // turns the shape about its centre in the scene and carries it along.
+    if (e.m_move.pending() && item && !item->parentItem() && item->transform().isIdentity() &&
+        item->scale() == 1) {
+        const QPointF from = sceneCentre(e);
+        const QPointF to = e.m_move.centre();
+        const double turn = e.m_move.angle() - item->rotation();
+        if (turn == 0)
+            return object->getShapeSceneBounds().translated(to - from);
+        const QTransform moved = item->sceneTransform() * QTransform::fromTranslate(-from.x(), -from.y()) *
+                                 QTransform().rotate(turn) * QTransform::fromTranslate(to.x(), to.y());
+        return moved.map(item->shape()).boundingRect();
+    }
+    e.settleMove();
+    return object->getShapeSceneBounds();
 }
 
 double CBlockCommandTable::movedRotation(const CBlockrunner &e)

@@ -4,6 +4,7 @@
 #include "blockrunner/core/Blockrunner.h"
 
 #include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/core/FrameMoves.h"
 
 #include "framework/IDocument.h"
 #include "framework/IKvPage.h"
@@ -37,7 +38,7 @@ void CBlockrunner::process()
     m_move.hold(true);
     m_scheduler.runTick();
     m_move.hold(false);
-    settleMove(); // the scene hears of this tick's moves once
+    CFrameMoves::queue(this); // the scene hears of the frame's moves once
     m_runs.leaveTick();
     m_scheduler.resetFlagsAferTimeSlice();
     releaseGraveyard();
@@ -130,6 +131,7 @@ void CBlockrunner::setRunningBlock(const QString &blockJson, bool &hasValue, QVa
 
 void CBlockrunner::onStopScriptForVP()
 {
+    settleMove();
     m_scheduler.stopTracks();
     if (m_pRootObject && m_pRootObject->GetType() == kTypeTimer && m_pPage) {
         if (IDocument *doc = m_pPage->getDocument())
@@ -148,6 +150,7 @@ void CBlockrunner::resetRunningBlock()
 
 void CBlockrunner::resetRunningBlock(const QString &hatGuid)
 {
+    settleMove();
     m_scheduler.resetTracks(hatGuid);
     reinitBlocks();
 }

@@ -9,6 +9,7 @@
 #include "BaseObjectState.h"
 #include "BaseObject_p.h"
 #include "ObjectShadow.h"
+#include "framework/BlockEngine.h"
 #include "framework/IFrameworkNotify.h"
 #include "framework/UndoRedo.h"
 
@@ -131,6 +132,7 @@ QRectF CBaseObject::getShapeSceneBounds()
 
 QPointF CBaseObject::getPos()
 {
+    SettleProgramMoves(this);
     return pos();
 }
 
@@ -178,6 +180,7 @@ QSize CBaseObject::getImageSize()
 
 double CBaseObject::getRotate()
 {
+    SettleProgramMoves(this);
     return rotation();
 }
 
@@ -203,6 +206,7 @@ void CBaseObject::rotateObj(double degrees, bool aboutCentre)
 
 QPolygonF CBaseObject::getRotateObjPos()
 {
+    SettleProgramMoves(this);
     return mapToScene(m_objRect);
 }
 
