@@ -8,6 +8,7 @@
 #include "blockrunner/core/VPResponseWidgets.h"
 #include "blockrunner/core/VPChatDialogWidget.h"
 
+#include "framework/BaseObject.h"
 #include "framework/IDocument.h"
 #include "framework/IKvPage.h"
 #include "framework/KVRootObject.h"
@@ -126,6 +127,8 @@ QRectF CBlockCommandTable::movedShapeBounds(CBlockrunner &e)
             return object->getShapeSceneBounds().translated(to - from);
         const QTransform moved = item->sceneTransform() * QTransform::fromTranslate(-from.x(), -from.y()) *
                                  QTransform().rotate(turn) * QTransform::fromTranslate(to.x(), to.y());
+        if (const auto *base = dynamic_cast<const CBaseObject *>(object))
+            return base->shapeBoundsUnder(moved);
         return moved.map(item->shape()).boundingRect();
     }
     e.settleMove();

@@ -101,9 +101,13 @@ QPainterPath CBaseObject::shape() const
 
 QRectF CBaseObject::getShapeSceneBounds()
 {
-    const QTransform toScene = sceneTransform();
+    return shapeBoundsUnder(sceneTransform());
+}
+
+QRectF CBaseObject::shapeBoundsUnder(const QTransform &toScene) const
+{
     if (m_pRegionShape || !shapeIsClientRect() || toScene.type() >= QTransform::TxProject)
-        return mapToScene(shape()).boundingRect();
+        return toScene.map(shape()).boundingRect();
     // The corners of the client rectangle as QPainterPath::addRect lays them
     // down, each mapped as QTransform maps a path's points, and the box taken
     // as the path takes it: the same numbers, without building two paths.
