@@ -112,8 +112,33 @@ bool CBlockrunner::countCommandReceivers() const
     return m_nCommandReceivers > 1;
 }
 
+namespace {
+
+// Blocks that take something of the world when they are made (the mouse-down
+// reporter the press it is to ignore, the timer reporters the document's
+// timer) are made with their program, as the rest used to be.
+bool madeWithProgram(const QString &opcode)
+{
+    return opcode == QLatin1String("sensing_mousedown") ||
+           opcode.startsWith(QLatin1String("sensing_timer"));
+}
+
+// A block of a shared parsed program, made when first found.
+CVPBaseBlock *makeParsedBlock(void *engine, const CParsedBlock &parsed)
+{
+    QJsonObject json = parsed.json;
+    CVPBaseBlock *block = BlockFactory::createBlock(json.value(QLatin1String("opcode")).toString(),
+                                                    static_cast<CBlockrunner *>(engine), nullptr);
+    if (block)
+        block->readJson(json, &parsed);
+    return block;
+}
+
+} // namespace
+
 void CBlockrunner::init()
 {
+    m_blocks.setMaker(&makeParsedBlock, this);
     liveEngines().append(this);
     ++s_enginesChanged;
     m_variables.setPage(m_pPage);
@@ -250,11 +275,20 @@ void CBlockrunner::parseJsonString(const QString &text)
     for (const CParsedBlock &parsed : program->blocks) {
         if (made >= kMaxBlocks)
             break; // a larger program keeps its first blocks
-        QJsonObject block = parsed.json;
-        factoryCreate(block, &parsed);
         ++made;
-        defines = defines || block.value(QLatin1String("opcode")).toString() ==
-                                 QLatin1String("procedures_definition");
+        const QJsonObject &json = parsed.json;
+        const QString opcode = json.value(QLatin1String("opcode")).toString();
+        defines = defines || opcode == QLatin1String("procedures_definition");
+        // A block within a script is made when first found (see CBlockTable).
+        const QString guid = json.value(QLatin1String("id")).toString();
+        if (!guid.isEmpty() && json.value(QLatin1String("id")).isString() &&
+            !json.value(QLatin1String("topLevel")).toBool() &&
+            BlockFactory::creatorOf(opcode) && !madeWithProgram(opcode) && !m_blocks.isMade(guid)) {
+            m_blocks.addUnmade(guid, parsed, program);
+            continue;
+        }
+        QJsonObject block = json;
+        factoryCreate(block, &parsed);
     }
     if (defines)
         m_calls.keepRecords(top.value(QLatin1String("blocks")).toArray());
