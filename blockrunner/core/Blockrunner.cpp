@@ -24,6 +24,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QMetaMethod>
+#include <QPair>
 #include <QTimer>
 #include <QUuid>
 
@@ -37,6 +39,35 @@ QList<CBlockrunner *> &liveEngines()
 {
     static QList<CBlockrunner *> engines;
     return engines;
+}
+
+// Connects (`on`) or disconnects a signal of `sender` and a slot of the
+// engine by their normalised texts, through methods looked up once per
+// sender class: a clone links to its scene and document as it comes and
+// unlinks as it goes, and reading the texts each time was most of that.
+// A sender without the signal is left as it is.
+void link(QObject *sender, const char *signal, CBlockrunner *engine, const char *slot, bool on)
+{
+    static QHash<QPair<const QMetaObject *, const char *>, QMetaMethod> methods;
+    auto methodOf = [](const QMetaObject *meta, const char *text, bool isSignal) {
+        const auto key = qMakePair(meta, text);
+        auto it = methods.constFind(key);
+        if (it == methods.cend()) {
+            const int index = isSignal ? meta->indexOfSignal(text) : meta->indexOfSlot(text);
+            it = methods.insert(key, index < 0 ? QMetaMethod() : meta->method(index));
+        }
+        return *it;
+    };
+    if (!sender)
+        return;
+    const QMetaMethod from = methodOf(sender->metaObject(), signal, true);
+    const QMetaMethod to = methodOf(&CBlockrunner::staticMetaObject, slot, false);
+    if (!from.isValid() || !to.isValid())
+        return;
+    if (on)
+        QObject::connect(sender, from, engine, to, Qt::UniqueConnection);
+    else
+        QObject::disconnect(sender, from, engine, to);
 }
 
 } // namespace
@@ -69,8 +100,7 @@ CBlockrunner::CBlockrunner(IKvPage *page, QObject *)
     connectScene(page, true);
     if (IDocument *doc = page->getDocument()) {
         if (QObject *notifier = doc->getNotifier()) {
-            connect(notifier, SIGNAL(currentPageChanged(int)), this,
-                    SLOT(onCurrentPageChanged(int)), Qt::UniqueConnection);
+            link(notifier, "currentPageChanged(int)", this, "onCurrentPageChanged(int)", true);
             m_bDocumentConnected = true;
         }
         // The page's document is the engine's: names and values resolve through it.
@@ -142,8 +172,18 @@ void CBlockrunner::init()
     liveEngines().append(this);
     ++s_enginesChanged;
     m_variables.setPage(m_pPage);
-    connect(this, SIGNAL(sendCommand(QVariantMap)), this, SLOT(onRecvCommand(QVariantMap)));
-    connect(m_scheduler.timer(), SIGNAL(timeout()), this, SLOT(onRunningTimeout()));
+    connect(this, &CBlockrunner::sendCommand, this, &CBlockrunner::onRecvCommand);
+    connect(m_scheduler.timer(), &QTimer::timeout, this, &CBlockrunner::onRunningTimeout);
+}
+
+// The scene's input every engine hears.
+void CBlockrunner::linkScene(QObject *scene, bool on)
+{
+    link(scene, "keyEventForVP(bool,int,bool)", this, "onKeyEventForVP(bool,int,bool)", on);
+    link(scene, "messageForVP(QString)", this, "onMessageForVP(QString)", on);
+    link(scene, "stopScriptForVP()", this, "onStopScriptForVP()", on);
+    link(scene, "mouseEventForVP(int,Qt::MouseButtons,QPointF)", this,
+         "onMouseEventForVP(int,Qt::MouseButtons,QPointF)", on);
 }
 
 void CBlockrunner::connectScene(IKvPage *page, bool all)
@@ -151,20 +191,11 @@ void CBlockrunner::connectScene(IKvPage *page, bool all)
     QGraphicsScene *scene = page ? page->getScene() : nullptr;
     if (!scene)
         return;
-    connect(scene, SIGNAL(keyEventForVP(bool,int,bool)), this,
-            SLOT(onKeyEventForVP(bool,int,bool)), Qt::UniqueConnection);
-    connect(scene, SIGNAL(messageForVP(QString)), this, SLOT(onMessageForVP(QString)),
-            Qt::UniqueConnection);
-    connect(scene, SIGNAL(stopScriptForVP()), this, SLOT(onStopScriptForVP()),
-            Qt::UniqueConnection);
-    connect(scene, SIGNAL(mouseEventForVP(int,Qt::MouseButtons,QPointF)), this,
-            SLOT(onMouseEventForVP(int,Qt::MouseButtons,QPointF)), Qt::UniqueConnection);
+    linkScene(scene, true);
     if (!all)
         return;
-    connect(scene, SIGNAL(stopSoundForVP()), this, SLOT(onStopSoundForVP()),
-            Qt::UniqueConnection);
-    connect(scene, SIGNAL(playingChanged(QString,bool)), this,
-            SLOT(onPlayingChanged(QString,bool)), Qt::UniqueConnection);
+    link(scene, "stopSoundForVP()", this, "onStopSoundForVP()", true);
+    link(scene, "playingChanged(QString,bool)", this, "onPlayingChanged(QString,bool)", true);
 }
 
 void CBlockrunner::disconnectScene(IKvPage *page)
@@ -172,12 +203,7 @@ void CBlockrunner::disconnectScene(IKvPage *page)
     QGraphicsScene *scene = page ? page->getScene() : nullptr;
     if (!scene)
         return;
-    disconnect(scene, SIGNAL(keyEventForVP(bool,int,bool)), this,
-               SLOT(onKeyEventForVP(bool,int,bool)));
-    disconnect(scene, SIGNAL(messageForVP(QString)), this, SLOT(onMessageForVP(QString)));
-    disconnect(scene, SIGNAL(stopScriptForVP()), this, SLOT(onStopScriptForVP()));
-    disconnect(scene, SIGNAL(mouseEventForVP(int,Qt::MouseButtons,QPointF)), this,
-               SLOT(onMouseEventForVP(int,Qt::MouseButtons,QPointF)));
+    linkScene(scene, false);
 }
 
 void CBlockrunner::setBelongPage(IKvPage *page)
@@ -190,8 +216,7 @@ void CBlockrunner::setBelongPage(IKvPage *page)
         disconnectScene(m_pPage);
         if (IDocument *doc = m_pPage->getDocument()) {
             if (QObject *notifier = doc->getNotifier())
-                disconnect(notifier, SIGNAL(currentPageChanged(int)), this,
-                           SLOT(onCurrentPageChanged(int)));
+                link(notifier, "currentPageChanged(int)", this, "onCurrentPageChanged(int)", false);
         }
     }
     m_pPage = page;
@@ -203,8 +228,7 @@ void CBlockrunner::setBelongPage(IKvPage *page)
     if (IDocument *doc = page->getDocument()) {
         m_pDocument = doc;
         if (QObject *notifier = doc->getNotifier())
-            connect(notifier, SIGNAL(currentPageChanged(int)), this,
-                    SLOT(onCurrentPageChanged(int)), Qt::UniqueConnection);
+            link(notifier, "currentPageChanged(int)", this, "onCurrentPageChanged(int)", true);
     }
 }
 
@@ -213,8 +237,7 @@ void CBlockrunner::setBelongDocument(IDocument *document)
     if (m_bDocumentConnected || !document)
         return;
     if (QObject *notifier = document->getNotifier())
-        connect(notifier, SIGNAL(currentPageChanged(int)), this,
-                SLOT(onCurrentPageChanged(int)), Qt::UniqueConnection);
+        link(notifier, "currentPageChanged(int)", this, "onCurrentPageChanged(int)", true);
     m_bDocumentConnected = true;
     m_pDocument = document;
 }

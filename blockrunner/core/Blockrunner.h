@@ -257,6 +257,7 @@ private:
 
     void init();
     void connectScene(IKvPage *page, bool all);
+    void linkScene(QObject *scene, bool on);
     void disconnectScene(IKvPage *page);
     // `parsed`: the block's shared parsed form, when it comes from one.
     int factoryCreate(QJsonObject &block, const CParsedBlock *parsed = nullptr);
