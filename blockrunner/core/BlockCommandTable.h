@@ -77,6 +77,8 @@ private:
     static void setValue(CKVRootObject *object, QString id, QString value);
     static void setBoolValue(CKVRootObject *object, QString id, bool value);
     static void setIntValue(CKVRootObject *object, QString id, int value);
+    // "stop": "all", "this" script (the one of `hat`) or "other scripts".
+    static void stopScripts(CBlockrunner &e, const QString &option, const QString &hat);
     // A video position "h:m:s", "m:s" or "s" in seconds.
     static qint64 parseVideoPosition(const QString &text);
 };

@@ -3,6 +3,7 @@
 
 #include "blockrunner/core/Blockrunner.h"
 
+#include "blockrunner/core/BlockrunnerPrivate.h"
 #include "blockrunner/core/ParsedPrograms.h"
 
 #include "blockrunner/blocks/BlockFactory.h"
@@ -70,9 +71,32 @@ void link(QObject *sender, const char *signal, CBlockrunner *engine, const char 
         QObject::disconnect(sender, from, engine, to);
 }
 
+// The scene's input every engine hears; a page's engine hears its sounds too.
+void linkScene(CBlockrunner *engine, IKvPage *page, bool all, bool on)
+{
+    QGraphicsScene *scene = page ? page->getScene() : nullptr;
+    if (!scene)
+        return;
+    link(scene, "keyEventForVP(bool,int,bool)", engine, "onKeyEventForVP(bool,int,bool)", on);
+    link(scene, "messageForVP(QString)", engine, "onMessageForVP(QString)", on);
+    link(scene, "stopScriptForVP()", engine, "onStopScriptForVP()", on);
+    link(scene, "mouseEventForVP(int,Qt::MouseButtons,QPointF)", engine,
+         "onMouseEventForVP(int,Qt::MouseButtons,QPointF)", on);
+    if (!all)
+        return;
+    link(scene, "stopSoundForVP()", engine, "onStopSoundForVP()", on);
+    link(scene, "playingChanged(QString,bool)", engine, "onPlayingChanged(QString,bool)", on);
+}
+
+void linkDocument(CBlockrunner *engine, IDocument *doc, bool on)
+{
+    if (QObject *notifier = doc ? doc->getNotifier() : nullptr)
+        link(notifier, "currentPageChanged(int)", engine, "onCurrentPageChanged(int)", on);
+}
+
 } // namespace
 
-CBlockrunner *CBlockrunner::liveEngineOf(CKVRootObject *owner, IKvPage *page)
+CBlockrunner *CBlockrunnerPrivate::liveEngineOf(CKVRootObject *owner, IKvPage *page)
 {
     for (CBlockrunner *engine : qAsConst(liveEngines())) {
         if (!engine->isPageEngine() && engine->getRootObj() == owner &&
@@ -85,23 +109,27 @@ CBlockrunner *CBlockrunner::liveEngineOf(CKVRootObject *owner, IKvPage *page)
 CBlockrunner::CBlockrunner(CKVRootObject *object, QObject *parent)
     : QObject(parent)
     , m_pRootObject(object)
+    , d(std::make_unique<CBlockrunnerPrivate>(*this))
+    , m_scheduler(*d, this)
 {
-    init();
+    CBlockrunnerPrivate::init(*this);
 }
 
 CBlockrunner::CBlockrunner(IKvPage *page, QObject *)
     : QObject(nullptr)
     , m_bPageEngine(true)
     , m_pPage(page)
+    , d(std::make_unique<CBlockrunnerPrivate>(*this))
+    , m_scheduler(*d, this)
 {
-    init();
+    CBlockrunnerPrivate::init(*this);
     if (!page)
         return;
-    connectScene(page, true);
+    linkScene(this, page, true, true);
     if (IDocument *doc = page->getDocument()) {
-        if (QObject *notifier = doc->getNotifier()) {
-            link(notifier, "currentPageChanged(int)", this, "onCurrentPageChanged(int)", true);
-            m_bDocumentConnected = true;
+        if (doc->getNotifier()) {
+            linkDocument(this, doc, true);
+            d->documentConnected = true;
         }
         // The page's document is the engine's: names and values resolve through it.
         m_pDocument = doc;
@@ -113,11 +141,11 @@ CBlockrunner::~CBlockrunner()
     CFrameMoves::forget(this);
     liveEngines().removeAll(this);
     ++s_enginesChanged;
-    releasePageItems();
+    CBlockrunnerPrivate::releasePageItems(*this);
     m_scheduler.clear();
     qDeleteAll(m_blocks.takeAll());
-    qDeleteAll(m_deadBlocks);
-    m_deadBlocks.clear();
+    qDeleteAll(d->deadBlocks);
+    d->deadBlocks.clear();
 }
 
 // Both may be called while the toolkit holds its connection lock: they only
@@ -166,44 +194,14 @@ CVPBaseBlock *makeParsedBlock(void *engine, const CParsedBlock &parsed)
 
 } // namespace
 
-void CBlockrunner::init()
+void CBlockrunnerPrivate::init(CBlockrunner &e)
 {
-    m_blocks.setMaker(&makeParsedBlock, this);
-    liveEngines().append(this);
-    ++s_enginesChanged;
-    m_variables.setPage(m_pPage);
-    connect(this, &CBlockrunner::sendCommand, this, &CBlockrunner::onRecvCommand);
-    connect(m_scheduler.timer(), &QTimer::timeout, this, &CBlockrunner::onRunningTimeout);
-}
-
-// The scene's input every engine hears.
-void CBlockrunner::linkScene(QObject *scene, bool on)
-{
-    link(scene, "keyEventForVP(bool,int,bool)", this, "onKeyEventForVP(bool,int,bool)", on);
-    link(scene, "messageForVP(QString)", this, "onMessageForVP(QString)", on);
-    link(scene, "stopScriptForVP()", this, "onStopScriptForVP()", on);
-    link(scene, "mouseEventForVP(int,Qt::MouseButtons,QPointF)", this,
-         "onMouseEventForVP(int,Qt::MouseButtons,QPointF)", on);
-}
-
-void CBlockrunner::connectScene(IKvPage *page, bool all)
-{
-    QGraphicsScene *scene = page ? page->getScene() : nullptr;
-    if (!scene)
-        return;
-    linkScene(scene, true);
-    if (!all)
-        return;
-    link(scene, "stopSoundForVP()", this, "onStopSoundForVP()", true);
-    link(scene, "playingChanged(QString,bool)", this, "onPlayingChanged(QString,bool)", true);
-}
-
-void CBlockrunner::disconnectScene(IKvPage *page)
-{
-    QGraphicsScene *scene = page ? page->getScene() : nullptr;
-    if (!scene)
-        return;
-    linkScene(scene, false);
+    e.m_blocks.setMaker(&makeParsedBlock, &e);
+    liveEngines().append(&e);
+    ++CBlockrunner::s_enginesChanged;
+    e.m_variables.setPage(e.m_pPage);
+    QObject::connect(&e, &CBlockrunner::sendCommand, &e, &CBlockrunner::onRecvCommand);
+    QObject::connect(e.m_scheduler.timer(), &QTimer::timeout, &e, &CBlockrunner::onRunningTimeout);
 }
 
 void CBlockrunner::setBelongPage(IKvPage *page)
@@ -212,59 +210,55 @@ void CBlockrunner::setBelongPage(IKvPage *page)
         return;
     settleMove();
     if (m_pPage) {
-        releasePageItems();
-        disconnectScene(m_pPage);
-        if (IDocument *doc = m_pPage->getDocument()) {
-            if (QObject *notifier = doc->getNotifier())
-                link(notifier, "currentPageChanged(int)", this, "onCurrentPageChanged(int)", false);
-        }
+        CBlockrunnerPrivate::releasePageItems(*this);
+        linkScene(this, m_pPage, false, false);
+        linkDocument(this, m_pPage->getDocument(), false);
     }
     m_pPage = page;
     m_variables.setPage(page);
     ++s_enginesChanged;
     if (!page)
         return;
-    connectScene(page, false);
+    linkScene(this, page, false, true);
     if (IDocument *doc = page->getDocument()) {
         m_pDocument = doc;
-        if (QObject *notifier = doc->getNotifier())
-            link(notifier, "currentPageChanged(int)", this, "onCurrentPageChanged(int)", true);
+        linkDocument(this, doc, true);
     }
 }
 
 void CBlockrunner::setBelongDocument(IDocument *document)
 {
-    if (m_bDocumentConnected || !document)
+    if (d->documentConnected || !document)
         return;
-    if (QObject *notifier = document->getNotifier())
-        link(notifier, "currentPageChanged(int)", this, "onCurrentPageChanged(int)", true);
-    m_bDocumentConnected = true;
+    linkDocument(this, document, true);
+    d->documentConnected = true;
     m_pDocument = document;
 }
 
 // --- program ----------------------------------------------------------------------------
 
-void CBlockrunner::dropProgram()
+void CBlockrunnerPrivate::dropProgram(CBlockrunner &e)
 {
-    settleMove();
-    const QList<CVPBaseBlock *> blocks = m_blocks.takeAll();
-    if (m_runs.anyOpen())
-        m_deadBlocks += blocks;
+    e.settleMove();
+    const QList<CVPBaseBlock *> blocks = e.m_blocks.takeAll();
+    if (e.m_runs.anyOpen())
+        e.d->deadBlocks += blocks;
     else
         qDeleteAll(blocks);
-    m_scheduler.dropTracks(m_runs.anyOpen());
-    m_calls.clear();
+    e.m_scheduler.dropTracks(e.m_runs.anyOpen());
+    e.m_calls.clear();
 }
 
-void CBlockrunner::releaseGraveyard()
+void CBlockrunnerPrivate::releaseGraveyard(CBlockrunner &e)
 {
-    if (m_runs.anyOpen())
+    if (e.m_runs.anyOpen())
         return;
-    if (m_scheduler.hasDeadTracks())
-        m_scheduler.freeDeadTracks();
-    if (!m_deadBlocks.isEmpty()) {
-        qDeleteAll(m_deadBlocks);
-        m_deadBlocks.clear();
+    if (e.m_scheduler.hasDeadTracks())
+        e.m_scheduler.freeDeadTracks();
+    QList<CVPBaseBlock *> &dead = e.d->deadBlocks;
+    if (!dead.isEmpty()) {
+        qDeleteAll(dead);
+        dead.clear();
     }
 }
 
@@ -272,7 +266,7 @@ void CBlockrunner::parseJsonString(const QString &text)
 {
     if (text.isEmpty())
         return;
-    dropProgram();
+    CBlockrunnerPrivate::dropProgram(*this);
     if (text.size() > kMaxProgramBytes)
         return;
     // A clone's program is its original's text: parsed once for both.
@@ -287,10 +281,10 @@ void CBlockrunner::parseJsonString(const QString &text)
         for (const QJsonValue &element : broadcasts) {
             const QJsonValue name = element.toObject().value(QLatin1String("name"));
             const QString key = name.isString() ? name.toString() : QString();
-            table.insert(key, m_mapBroadcast.contains(key) ? m_mapBroadcast.value(key)
+            table.insert(key, d->broadcasts.contains(key) ? d->broadcasts.value(key)
                                                            : generateGUID());
         }
-        m_mapBroadcast = table;
+        d->broadcasts = table;
     }
 
     int made = 0;
@@ -336,7 +330,7 @@ int CBlockrunner::factoryCreate(QJsonObject &json, const CParsedBlock *parsed)
     const QString guid = block->guid();
     if (CVPBaseBlock *old = m_blocks.insert(guid, block)) {
         if (m_runs.anyOpen())
-            m_deadBlocks.append(old);
+            d->deadBlocks.append(old);
         else
             delete old;
     }
@@ -372,7 +366,7 @@ QString CBlockrunner::getGUIDByName(const QString &name, bool isList)
 QString CBlockrunner::getBroadcastGUID(const QString &name)
 {
     if (m_bPageEngine)
-        return m_mapBroadcast.value(name);
+        return d->broadcasts.value(name);
     if (!m_pPage)
         return QString();
     auto *pageEngine = qobject_cast<CBlockrunner *>(m_pPage->getEngine());
@@ -383,14 +377,24 @@ QString CBlockrunner::getBroadcastGUID(const QString &name)
 
 void CBlockrunner::addComment(const QString &commentGuid, QJsonObject comment)
 {
-    m_jsonComments.insert(commentGuid, comment);
+    d->comments.insert(commentGuid, comment);
+}
+
+QMap<QString, QString> CBlockrunner::getBroadcast() const
+{
+    return d->broadcasts;
+}
+
+QJsonObject CBlockrunner::getComment() const
+{
+    return d->comments;
 }
 
 // --- run status -------------------------------------------------------------------------
 
 void CBlockrunner::saveStatus()
 {
-    m_bSavedResizeMode = m_bResizeMode;
+    d->savedResizeMode = m_bResizeMode;
 }
 
 void CBlockrunner::restoreStatus()
@@ -406,7 +410,7 @@ void CBlockrunner::restoreStatus()
         m_pen.colour = QColor(QStringLiteral("#000000"));
         m_pen.type.clear();
     }
-    m_bResizeMode = m_bSavedResizeMode;
+    m_bResizeMode = d->savedResizeMode;
     if (!m_pPage)
         return;
     if (!m_bPageEngine) {

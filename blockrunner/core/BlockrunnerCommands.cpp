@@ -3,6 +3,8 @@
 
 #include "blockrunner/core/Blockrunner.h"
 
+#include "blockrunner/core/BlockrunnerPrivate.h"
+
 #include "blockrunner/core/BlockCommandTable.h"
 #include "blockrunner/core/SvgGeometry.h"
 #include "blockrunner/core/VPResponseWidgets.h"
@@ -157,7 +159,7 @@ void CBlockCommandTable::afterResize(CBlockrunner &e)
     CKVRootObject *bubble = e.talkThinkObject();
     if (bubble && bubble->isVisible()) {
         e.settleMove(); // the bubble follows the object where the scene has it
-        e.updateTalkThinkPos();
+        CBlockrunnerPrivate::updateTalkThinkPos(e);
     }
 }
 
@@ -335,7 +337,7 @@ void CBlockCommandTable::addObjectCommands(Table &table)
             !command.value(QStringLiteral("VALUE")).toBool())
             e.hideTalkThinkObj();
         else
-            e.setTalkThink(name == QLatin1String("looks_say") ? 0 : 1,
+            CBlockrunnerPrivate::setTalkThink(e, name == QLatin1String("looks_say") ? 0 : 1,
                            command.value(QStringLiteral("MESSAGE")).toString());
     };
     add("looks_say", sayThink);
@@ -506,7 +508,7 @@ void CBlockCommandTable::addPopupCommands(Table &table)
             } else {
                 if (e.m_pRootObject)
                     e.hideTalkThinkObj();
-                CBlockrunner *engine = e.pageEngine();
+                CBlockrunner *engine = CBlockrunnerPrivate::pageEngine(e);
                 if (engine && engine != &e)
                     engine->onRecvCommand(command);
             }
@@ -529,7 +531,7 @@ void CBlockCommandTable::addPopupCommands(Table &table)
                 if (e.m_popups.chatItem)
                     e.m_popups.chatItem->setVisible(false);
             } else {
-                CBlockrunner *engine = e.pageEngine();
+                CBlockrunner *engine = CBlockrunnerPrivate::pageEngine(e);
                 if (engine && engine != &e)
                     engine->onRecvCommand(command);
             }

@@ -35,6 +35,15 @@ constexpr int kVideoPlaying = 5003;
 constexpr int kVideoVolume = 5004;
 constexpr int kVideoPosition = 5005;
 
+// A video position as the program shows it.
+QString generateVideoPosition(qint64 seconds)
+{
+    // The time of day wraps after 24 hours; negative positions read as 0.
+    const qint64 s = seconds < 0 ? 0 : seconds;
+    const QTime time = QTime(0, 0, 0).addSecs(int(s % 86400));
+    return time.toString(s < 3600 ? QStringLiteral("mm:ss") : QStringLiteral("HH:mm:ss"));
+}
+
 } // namespace
 
 CKVRootObject *CBlockrunner::GetRootObjByGUID(QString guid)
@@ -319,14 +328,6 @@ QString CBlockrunner::getVideoProgress(const QString &guid)
     if (!video || !SpecialPropertyGet::plainGet(video, kVideoPosition, seconds))
         return QString();
     return generateVideoPosition(seconds);
-}
-
-QString CBlockrunner::generateVideoPosition(qint64 seconds)
-{
-    // The time of day wraps after 24 hours; negative positions read as 0.
-    const qint64 s = seconds < 0 ? 0 : seconds;
-    const QTime time = QTime(0, 0, 0).addSecs(int(s % 86400));
-    return time.toString(s < 3600 ? QStringLiteral("mm:ss") : QStringLiteral("HH:mm:ss"));
 }
 
 double CBlockrunner::getTimerElapsed()
