@@ -29,6 +29,10 @@ public:
     QString code(const QString &language) override;
     void toScratch(QJsonObject &blocks) override;
 
+    // The family's table.
+    static const Kind kShow, kHide, kNextCostume, kPrevCostume, kPenClear, kPenStamp,
+        kStartAnimated, kStopAnimated;
+
 private:
     const Kind &m_kind;
 };

@@ -24,6 +24,9 @@ public:
     QString code(const QString &language) override;
     void toScratch(QJsonObject &blocks) override;
 
+    // The family's table.
+    static const Kind kXPosition, kYPosition, kHeight, kWidth, kMouseX, kMouseY;
+
 private:
     const Kind &m_kind;
 };

@@ -9,5 +9,5 @@ class CVPLooksHeight : public CVPReadingReporter
     Q_OBJECT
 
 public:
-    CVPLooksHeight(CBlockrunner *engine, QObject *parent);
+    CVPLooksHeight(CBlockrunner *engine, QObject *parent) : CVPReadingReporter(engine, parent, kHeight) {}
 };

@@ -9,5 +9,5 @@ class CVPLooksHide : public CVPPlainCommand
     Q_OBJECT
 
 public:
-    CVPLooksHide(CBlockrunner *engine, QObject *parent);
+    CVPLooksHide(CBlockrunner *engine, QObject *parent) : CVPPlainCommand(engine, parent, kHide) {}
 };

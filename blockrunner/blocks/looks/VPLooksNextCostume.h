@@ -9,5 +9,5 @@ class CVPLooksNextCostume : public CVPPlainCommand
     Q_OBJECT
 
 public:
-    CVPLooksNextCostume(CBlockrunner *engine, QObject *parent);
+    CVPLooksNextCostume(CBlockrunner *engine, QObject *parent) : CVPPlainCommand(engine, parent, kNextCostume) {}
 };

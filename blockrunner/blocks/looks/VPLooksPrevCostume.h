@@ -9,5 +9,5 @@ class CVPLooksPrevCostume : public CVPPlainCommand
     Q_OBJECT
 
 public:
-    CVPLooksPrevCostume(CBlockrunner *engine, QObject *parent);
+    CVPLooksPrevCostume(CBlockrunner *engine, QObject *parent) : CVPPlainCommand(engine, parent, kPrevCostume) {}
 };

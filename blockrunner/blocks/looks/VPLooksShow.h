@@ -8,5 +8,5 @@ class CVPLooksShow : public CVPPlainCommand
     Q_OBJECT
 
 public:
-    CVPLooksShow(CBlockrunner *engine, QObject *parent);
+    CVPLooksShow(CBlockrunner *engine, QObject *parent) : CVPPlainCommand(engine, parent, kShow) {}
 };

@@ -9,5 +9,5 @@ class CVPLooksWidth : public CVPReadingReporter
     Q_OBJECT
 
 public:
-    CVPLooksWidth(CBlockrunner *engine, QObject *parent);
+    CVPLooksWidth(CBlockrunner *engine, QObject *parent) : CVPReadingReporter(engine, parent, kWidth) {}
 };

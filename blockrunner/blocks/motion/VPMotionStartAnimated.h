@@ -8,5 +8,5 @@ class CVPMotionStartAnimated : public CVPPlainCommand
     Q_OBJECT
 
 public:
-    CVPMotionStartAnimated(CBlockrunner *engine, QObject *parent);
+    CVPMotionStartAnimated(CBlockrunner *engine, QObject *parent) : CVPPlainCommand(engine, parent, kStartAnimated) {}
 };

@@ -8,5 +8,5 @@ class CVPMotionStopAnimated : public CVPPlainCommand
     Q_OBJECT
 
 public:
-    CVPMotionStopAnimated(CBlockrunner *engine, QObject *parent);
+    CVPMotionStopAnimated(CBlockrunner *engine, QObject *parent) : CVPPlainCommand(engine, parent, kStopAnimated) {}
 };

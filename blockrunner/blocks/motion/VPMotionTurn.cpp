@@ -1,26 +1,10 @@
 #include "blockrunner/blocks/motion/VPMotionTurn.h"
-#include "blockrunner/blocks/motion/VPMotionTurnLeft.h"
-#include "blockrunner/blocks/motion/VPMotionTurnRight.h"
 
 #include "blockrunner/core/Blockrunner.h"
 
-namespace {
-
 // The family's table.
-const CVPMotionTurn::Kind kTurnLeft{-1, "%1.turn_left(%2)", "motion_turnleft"};
-const CVPMotionTurn::Kind kTurnRight{1, "%1.turn_right(%2)", "motion_turnright"};
-
-} // namespace
-
-CVPMotionTurnLeft::CVPMotionTurnLeft(CBlockrunner *engine, QObject *parent)
-    : CVPMotionTurn(engine, parent, kTurnLeft)
-{
-}
-
-CVPMotionTurnRight::CVPMotionTurnRight(CBlockrunner *engine, QObject *parent)
-    : CVPMotionTurn(engine, parent, kTurnRight)
-{
-}
+const CVPMotionTurn::Kind CVPMotionTurn::kTurnLeft{-1, "%1.turn_left(%2)", "motion_turnleft"};
+const CVPMotionTurn::Kind CVPMotionTurn::kTurnRight{1, "%1.turn_right(%2)", "motion_turnright"};
 
 CVPMotionTurn::CVPMotionTurn(CBlockrunner *engine, QObject *parent, const Kind &kind)
     : CVPMotionBlock(engine, parent)

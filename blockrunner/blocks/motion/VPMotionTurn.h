@@ -24,6 +24,9 @@ public:
     QString code(const QString &language) override;
     void toScratch(QJsonObject &blocks) override;
 
+    // The family's table.
+    static const Kind kTurnLeft, kTurnRight;
+
 private:
     const Kind &m_kind;
     CVPInput m_degrees = CVPInput::numberInput(QStringLiteral("DEGREES"), 0, QString());

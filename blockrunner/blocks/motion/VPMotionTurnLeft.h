@@ -8,5 +8,5 @@ class CVPMotionTurnLeft : public CVPMotionTurn
     Q_OBJECT
 
 public:
-    CVPMotionTurnLeft(CBlockrunner *engine, QObject *parent);
+    CVPMotionTurnLeft(CBlockrunner *engine, QObject *parent) : CVPMotionTurn(engine, parent, kTurnLeft) {}
 };

@@ -8,5 +8,5 @@ class CVPMotionTurnRight : public CVPMotionTurn
     Q_OBJECT
 
 public:
-    CVPMotionTurnRight(CBlockrunner *engine, QObject *parent);
+    CVPMotionTurnRight(CBlockrunner *engine, QObject *parent) : CVPMotionTurn(engine, parent, kTurnRight) {}
 };

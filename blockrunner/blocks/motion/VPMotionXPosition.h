@@ -8,5 +8,5 @@ class CVPMotionXPosition : public CVPReadingReporter
     Q_OBJECT
 
 public:
-    CVPMotionXPosition(CBlockrunner *engine, QObject *parent);
+    CVPMotionXPosition(CBlockrunner *engine, QObject *parent) : CVPReadingReporter(engine, parent, kXPosition) {}
 };

@@ -8,5 +8,5 @@ class CVPMotionYPosition : public CVPReadingReporter
     Q_OBJECT
 
 public:
-    CVPMotionYPosition(CBlockrunner *engine, QObject *parent);
+    CVPMotionYPosition(CBlockrunner *engine, QObject *parent) : CVPReadingReporter(engine, parent, kYPosition) {}
 };

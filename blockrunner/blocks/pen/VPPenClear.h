@@ -8,5 +8,5 @@ class CVPPenClear : public CVPPlainCommand
     Q_OBJECT
 
 public:
-    CVPPenClear(CBlockrunner *engine, QObject *parent);
+    CVPPenClear(CBlockrunner *engine, QObject *parent) : CVPPlainCommand(engine, parent, kPenClear) {}
 };

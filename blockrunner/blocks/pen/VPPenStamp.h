@@ -8,5 +8,5 @@ class CVPPenStamp : public CVPPlainCommand
     Q_OBJECT
 
 public:
-    CVPPenStamp(CBlockrunner *engine, QObject *parent);
+    CVPPenStamp(CBlockrunner *engine, QObject *parent) : CVPPlainCommand(engine, parent, kPenStamp) {}
 };

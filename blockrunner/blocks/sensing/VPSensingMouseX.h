@@ -8,5 +8,5 @@ class CVPSensingMouseX : public CVPReadingReporter
     Q_OBJECT
 
 public:
-    CVPSensingMouseX(CBlockrunner *engine, QObject *parent);
+    CVPSensingMouseX(CBlockrunner *engine, QObject *parent) : CVPReadingReporter(engine, parent, kMouseX) {}
 };

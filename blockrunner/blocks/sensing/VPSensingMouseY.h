@@ -9,5 +9,5 @@ class CVPSensingMouseY : public CVPReadingReporter
     Q_OBJECT
 
 public:
-    CVPSensingMouseY(CBlockrunner *engine, QObject *parent);
+    CVPSensingMouseY(CBlockrunner *engine, QObject *parent) : CVPReadingReporter(engine, parent, kMouseY) {}
 };
