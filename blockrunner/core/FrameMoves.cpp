@@ -7,6 +7,7 @@
 #include "framework/BlockEngine.h"
 
 #include <QCoreApplication>
+#include <QThread>
 #include <QVector>
 
 namespace {
@@ -66,6 +67,11 @@ void CFrameMoves::settleAll()
 
 void CFrameMoves::settleObject(CKVRootObject *object)
 {
+    // Engines and their moves live on the GUI thread; a reader on another
+    // thread (a file being written) sees the objects as the scene has them.
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return;
     QVector<CBlockrunner *> &engines = queuedMoves();
     for (int i = engines.size() - 1; i >= 0; --i) {
         CBlockrunner *engine = engines.at(i);
