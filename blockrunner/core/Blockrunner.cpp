@@ -25,7 +25,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QMetaMethod>
 #include <QPair>
 #include <QTimer>
 #include <QUuid>

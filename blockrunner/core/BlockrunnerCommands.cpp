@@ -338,7 +338,7 @@ void CBlockCommandTable::addObjectCommands(Table &table)
             e.hideTalkThinkObj();
         else
             CBlockrunnerPrivate::setTalkThink(e, name == QLatin1String("looks_say") ? 0 : 1,
-                           command.value(QStringLiteral("MESSAGE")).toString());
+                                              command.value(QStringLiteral("MESSAGE")).toString());
     };
     add("looks_say", sayThink);
     add("looks_think", sayThink);
