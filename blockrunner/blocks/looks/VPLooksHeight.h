@@ -9,5 +9,8 @@ class CVPLooksHeight : public CVPReadingReporter
     Q_OBJECT
 
 public:
-    CVPLooksHeight(CBlockrunner *engine, QObject *parent) : CVPReadingReporter(engine, parent, kHeight) {}
+    CVPLooksHeight(CBlockrunner *engine, QObject *parent)
+        : CVPReadingReporter(engine, parent, kHeight)
+    {
+    }
 };

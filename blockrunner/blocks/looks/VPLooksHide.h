@@ -9,5 +9,8 @@ class CVPLooksHide : public CVPPlainCommand
     Q_OBJECT
 
 public:
-    CVPLooksHide(CBlockrunner *engine, QObject *parent) : CVPPlainCommand(engine, parent, kHide) {}
+    CVPLooksHide(CBlockrunner *engine, QObject *parent)
+        : CVPPlainCommand(engine, parent, kHide)
+    {
+    }
 };

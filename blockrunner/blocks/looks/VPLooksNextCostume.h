@@ -9,5 +9,8 @@ class CVPLooksNextCostume : public CVPPlainCommand
     Q_OBJECT
 
 public:
-    CVPLooksNextCostume(CBlockrunner *engine, QObject *parent) : CVPPlainCommand(engine, parent, kNextCostume) {}
+    CVPLooksNextCostume(CBlockrunner *engine, QObject *parent)
+        : CVPPlainCommand(engine, parent, kNextCostume)
+    {
+    }
 };

@@ -9,5 +9,8 @@ class CVPLooksPrevCostume : public CVPPlainCommand
     Q_OBJECT
 
 public:
-    CVPLooksPrevCostume(CBlockrunner *engine, QObject *parent) : CVPPlainCommand(engine, parent, kPrevCostume) {}
+    CVPLooksPrevCostume(CBlockrunner *engine, QObject *parent)
+        : CVPPlainCommand(engine, parent, kPrevCostume)
+    {
+    }
 };

@@ -8,5 +8,8 @@ class CVPLooksShow : public CVPPlainCommand
     Q_OBJECT
 
 public:
-    CVPLooksShow(CBlockrunner *engine, QObject *parent) : CVPPlainCommand(engine, parent, kShow) {}
+    CVPLooksShow(CBlockrunner *engine, QObject *parent)
+        : CVPPlainCommand(engine, parent, kShow)
+    {
+    }
 };

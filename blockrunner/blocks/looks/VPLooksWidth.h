@@ -9,5 +9,8 @@ class CVPLooksWidth : public CVPReadingReporter
     Q_OBJECT
 
 public:
-    CVPLooksWidth(CBlockrunner *engine, QObject *parent) : CVPReadingReporter(engine, parent, kWidth) {}
+    CVPLooksWidth(CBlockrunner *engine, QObject *parent)
+        : CVPReadingReporter(engine, parent, kWidth)
+    {
+    }
 };

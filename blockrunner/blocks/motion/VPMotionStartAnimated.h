@@ -8,5 +8,8 @@ class CVPMotionStartAnimated : public CVPPlainCommand
     Q_OBJECT
 
 public:
-    CVPMotionStartAnimated(CBlockrunner *engine, QObject *parent) : CVPPlainCommand(engine, parent, kStartAnimated) {}
+    CVPMotionStartAnimated(CBlockrunner *engine, QObject *parent)
+        : CVPPlainCommand(engine, parent, kStartAnimated)
+    {
+    }
 };

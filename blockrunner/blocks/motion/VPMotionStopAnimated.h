@@ -8,5 +8,8 @@ class CVPMotionStopAnimated : public CVPPlainCommand
     Q_OBJECT
 
 public:
-    CVPMotionStopAnimated(CBlockrunner *engine, QObject *parent) : CVPPlainCommand(engine, parent, kStopAnimated) {}
+    CVPMotionStopAnimated(CBlockrunner *engine, QObject *parent)
+        : CVPPlainCommand(engine, parent, kStopAnimated)
+    {
+    }
 };

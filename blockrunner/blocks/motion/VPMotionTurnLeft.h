@@ -8,5 +8,8 @@ class CVPMotionTurnLeft : public CVPMotionTurn
     Q_OBJECT
 
 public:
-    CVPMotionTurnLeft(CBlockrunner *engine, QObject *parent) : CVPMotionTurn(engine, parent, kTurnLeft) {}
+    CVPMotionTurnLeft(CBlockrunner *engine, QObject *parent)
+        : CVPMotionTurn(engine, parent, kTurnLeft)
+    {
+    }
 };

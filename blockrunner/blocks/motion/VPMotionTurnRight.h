@@ -8,5 +8,8 @@ class CVPMotionTurnRight : public CVPMotionTurn
     Q_OBJECT
 
 public:
-    CVPMotionTurnRight(CBlockrunner *engine, QObject *parent) : CVPMotionTurn(engine, parent, kTurnRight) {}
+    CVPMotionTurnRight(CBlockrunner *engine, QObject *parent)
+        : CVPMotionTurn(engine, parent, kTurnRight)
+    {
+    }
 };

@@ -8,5 +8,8 @@ class CVPMotionXPosition : public CVPReadingReporter
     Q_OBJECT
 
 public:
-    CVPMotionXPosition(CBlockrunner *engine, QObject *parent) : CVPReadingReporter(engine, parent, kXPosition) {}
+    CVPMotionXPosition(CBlockrunner *engine, QObject *parent)
+        : CVPReadingReporter(engine, parent, kXPosition)
+    {
+    }
 };

@@ -8,5 +8,8 @@ class CVPMotionYPosition : public CVPReadingReporter
     Q_OBJECT
 
 public:
-    CVPMotionYPosition(CBlockrunner *engine, QObject *parent) : CVPReadingReporter(engine, parent, kYPosition) {}
+    CVPMotionYPosition(CBlockrunner *engine, QObject *parent)
+        : CVPReadingReporter(engine, parent, kYPosition)
+    {
+    }
 };

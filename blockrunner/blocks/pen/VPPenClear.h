@@ -8,5 +8,8 @@ class CVPPenClear : public CVPPlainCommand
     Q_OBJECT
 
 public:
-    CVPPenClear(CBlockrunner *engine, QObject *parent) : CVPPlainCommand(engine, parent, kPenClear) {}
+    CVPPenClear(CBlockrunner *engine, QObject *parent)
+        : CVPPlainCommand(engine, parent, kPenClear)
+    {
+    }
 };

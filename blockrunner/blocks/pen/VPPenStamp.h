@@ -8,5 +8,8 @@ class CVPPenStamp : public CVPPlainCommand
     Q_OBJECT
 
 public:
-    CVPPenStamp(CBlockrunner *engine, QObject *parent) : CVPPlainCommand(engine, parent, kPenStamp) {}
+    CVPPenStamp(CBlockrunner *engine, QObject *parent)
+        : CVPPlainCommand(engine, parent, kPenStamp)
+    {
+    }
 };

@@ -8,5 +8,8 @@ class CVPSensingMouseX : public CVPReadingReporter
     Q_OBJECT
 
 public:
-    CVPSensingMouseX(CBlockrunner *engine, QObject *parent) : CVPReadingReporter(engine, parent, kMouseX) {}
+    CVPSensingMouseX(CBlockrunner *engine, QObject *parent)
+        : CVPReadingReporter(engine, parent, kMouseX)
+    {
+    }
 };

@@ -9,5 +9,8 @@ class CVPSensingMouseY : public CVPReadingReporter
     Q_OBJECT
 
 public:
-    CVPSensingMouseY(CBlockrunner *engine, QObject *parent) : CVPReadingReporter(engine, parent, kMouseY) {}
+    CVPSensingMouseY(CBlockrunner *engine, QObject *parent)
+        : CVPReadingReporter(engine, parent, kMouseY)
+    {
+    }
 };
