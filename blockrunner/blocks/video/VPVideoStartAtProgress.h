@@ -1,16 +1,16 @@
 #pragma once
 
-#include "blockrunner/blocks/video/VPVideoAtProgress.h"
+#include "blockrunner/blocks/video/VPVideoCommand.h"
 
 // The block "video_startatprogress": the position (h:m:s, m:s or s) at which
 // the chosen video starts playing.
-class CVPVideoStartAtProgress : public CVPVideoAtProgress
+class CVPVideoStartAtProgress : public CVPVideoCommand
 {
     Q_OBJECT
 
 public:
     CVPVideoStartAtProgress(CBlockrunner *engine, QObject *parent)
-        : CVPVideoAtProgress(engine, parent, kStart)
+        : CVPVideoCommand(engine, parent, kStartAt)
     {
     }
 };

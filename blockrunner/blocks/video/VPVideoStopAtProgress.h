@@ -1,16 +1,16 @@
 #pragma once
 
-#include "blockrunner/blocks/video/VPVideoAtProgress.h"
+#include "blockrunner/blocks/video/VPVideoCommand.h"
 
 // The block "video_stopatprogress": the position (h:m:s, m:s or s) at which
 // the chosen video stops playing.
-class CVPVideoStopAtProgress : public CVPVideoAtProgress
+class CVPVideoStopAtProgress : public CVPVideoCommand
 {
     Q_OBJECT
 
 public:
     CVPVideoStopAtProgress(CBlockrunner *engine, QObject *parent)
-        : CVPVideoAtProgress(engine, parent, kStop)
+        : CVPVideoCommand(engine, parent, kStopAt)
     {
     }
 };

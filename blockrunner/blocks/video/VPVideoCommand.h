@@ -2,10 +2,10 @@
 
 #include "blockrunner/blocks/video/VideoSupport.h"
 
-// The blocks that set a position (h:m:s, m:s or s) of the chosen video: where
-// it starts or where it stops playing. A row each: the command and the
-// program line.
-class CVPVideoAtProgress : public CVPVideoBlock
+// The commands on the chosen video that are done at once: play it, stop it, or
+// set the position (h:m:s, m:s or s) where it starts or stops playing. A row
+// each: the command, whether it carries the position, and the program line.
+class CVPVideoCommand : public CVPVideoBlock
 {
     Q_OBJECT
 
@@ -13,17 +13,18 @@ public:
     struct Kind
     {
         const char *command;
+        bool positioned;    // the input PROGRESS goes with the command
         const char *python; // %1 the module, %2 the video, %3 the position
     };
 
-    CVPVideoAtProgress(CBlockrunner *engine, QObject *parent, const Kind &kind);
+    CVPVideoCommand(CBlockrunner *engine, QObject *parent, const Kind &kind);
 
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
     QString code(const QString &language) override;
 
     // The family's table.
-    static const Kind kStart, kStop;
+    static const Kind kPlay, kStopOne, kStartAt, kStopAt;
 
 private:
     const Kind &m_kind;
