@@ -37,12 +37,18 @@ CVPBaseBlock *BlockFactory::createBlock(const QString &opcode, CBlockrunner *eng
         if (CVPBaseBlock *block = probe(opcode, engine, parent))
             return block;
     }
+    const Creator create = creatorOf(opcode);
+    return create ? create(engine, parent) : nullptr;
+}
+
+BlockFactory::Creator BlockFactory::creatorOf(const QString &opcode)
+{
     for (const Family &family : kFamilies) {
         if (!opcode.contains(QLatin1String(family.prefix)))
             continue;
         for (const Row &row : family.rows()) {
             if (opcode == QLatin1String(row.opcode))
-                return row.create(engine, parent);
+                return row.create;
         }
         return nullptr; // later families are not tried
     }

@@ -31,6 +31,8 @@ CVPBaseBlock *make(CBlockrunner *engine, QObject *parent)
 
 // Null when the opcode selects no class. The caller owns the block.
 CVPBaseBlock *createBlock(const QString &opcode, CBlockrunner *engine, QObject *parent);
+// The table's creator of the opcode's class, test probes aside (null: none).
+Creator creatorOf(const QString &opcode);
 
 // Every opcode of the table, family by family.
 QStringList opcodes();

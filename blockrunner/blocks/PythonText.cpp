@@ -4,20 +4,26 @@
 
 const char *const PythonText::kLineEnd = "\r\n";
 
-PythonText::Slot PythonText::code(const QString &text)
+namespace {
+
+PythonText::Slot textSlot(PythonText::Slot::Kind kind, const QString &text)
 {
-    Slot slot;
-    slot.kind = Slot::Code;
+    PythonText::Slot slot;
+    slot.kind = kind;
     slot.text = text;
     return slot;
 }
 
+} // namespace
+
+PythonText::Slot PythonText::code(const QString &text)
+{
+    return textSlot(Slot::Code, text);
+}
+
 PythonText::Slot PythonText::quoted(const QString &text)
 {
-    Slot slot;
-    slot.kind = Slot::Quoted;
-    slot.text = text;
-    return slot;
+    return textSlot(Slot::Quoted, text);
 }
 
 PythonText::Slot PythonText::number(double value)
@@ -30,10 +36,7 @@ PythonText::Slot PythonText::number(double value)
 
 PythonText::Slot PythonText::text(const QString &text)
 {
-    Slot slot;
-    slot.kind = Slot::Text;
-    slot.text = text;
-    return slot;
+    return textSlot(Slot::Text, text);
 }
 
 QString PythonText::escape(const QString &text)

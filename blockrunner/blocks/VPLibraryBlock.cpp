@@ -212,6 +212,15 @@ void CVPLibraryBlock::writeColour(QJsonObject &inputs, const CVPInput &input,
     writeInput(inputs, shadow, PrimColour, exported);
 }
 
+void CVPLibraryBlock::writeColourBlock(QJsonObject &blocks, const QString &opcode,
+                                       const CVPInput &colour)
+{
+    QJsonObject inputs;
+    QStringList exported;
+    writeColour(inputs, colour, exported);
+    writeBlock(blocks, opcode, inputs, QJsonObject(), exported);
+}
+
 void CVPLibraryBlock::writeInput(QJsonObject &inputs, const CVPInput &in, int primitive,
                                  QStringList &exported)
 {

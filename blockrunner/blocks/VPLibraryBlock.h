@@ -123,6 +123,8 @@ protected:
                     QStringList &exported);
     // A colour input, its literal written as a Scratch colour ("#rrggbb").
     void writeColour(QJsonObject &inputs, const CVPInput &input, QStringList &exported);
+    // The Scratch block `opcode` whose one input is the colour `colour`.
+    void writeColourBlock(QJsonObject &blocks, const QString &opcode, const CVPInput &colour);
     // A menu input: the shadow is a menu block of its own, `menuOpcode` with
     // the field `fieldName` holding `fieldText`.
     void writeMenu(QJsonObject &inputs, QJsonObject &blocks, const CVPInput &input,

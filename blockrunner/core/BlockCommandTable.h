@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <QVariantMap>
@@ -27,6 +28,10 @@ public:
     static void moveSteps(CBlockrunner &engine, double steps);
     static void goTo(CBlockrunner &engine, double x, double y);
     static void pointTowards(CBlockrunner &engine, double direction);
+    // The bounds of the owner's shape in the scene where its pending move
+    // puts it (the edge tests' box), without settling a move that only
+    // carries it along.
+    static QRectF movedShapeBounds(CBlockrunner &engine);
 
 private:
     using Handler = void (*)(CBlockrunner &engine, const QString &name, const QVariantMap &command);
@@ -72,6 +77,8 @@ private:
     static void setValue(CKVRootObject *object, QString id, QString value);
     static void setBoolValue(CKVRootObject *object, QString id, bool value);
     static void setIntValue(CKVRootObject *object, QString id, int value);
+    // "stop": "all", "this" script (the one of `hat`) or "other scripts".
+    static void stopScripts(CBlockrunner &e, const QString &option, const QString &hat);
     // A video position "h:m:s", "m:s" or "s" in seconds.
     static qint64 parseVideoPosition(const QString &text);
 };

@@ -4,6 +4,7 @@
 
 #include "blockrunner/blocks/VPBaseBlock.h"
 #include "blockrunner/core/Blockrunner.h"
+#include "blockrunner/core/FrameMoves.h"
 #include "blockrunner/core/SharedText.h"
 
 #include "framework/BlockEngine.h"
@@ -157,6 +158,8 @@ public:
     }
     QJsonObject generateScratchCode(QObject *e) override
     {
+        // The export reads every object's place after its engine's blocks.
+        CFrameMoves::settleAll();
         CBlockrunner *engine = engineOf(e);
         return engine ? engine->generateScratchCode() : QJsonObject();
     }

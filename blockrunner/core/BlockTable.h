@@ -5,9 +5,12 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QSharedPointer>
 #include <QString>
 
 class CVPBaseBlock;
+struct CParsedBlock;
+struct CParsedProgram;
 
 // The blocks of one engine's program by GUID. Recent answers of find are kept
 // by the address of the GUID's characters: blocks keep asking for the same
@@ -15,9 +18,15 @@ class CVPBaseBlock;
 // pointer comparison. An entry holds its string, so an address seen again is
 // the same unchanged text. Every change of the table forgets them. Other asks
 // are answered by a hash of the GUIDs; the ordered map keeps the GUID order.
+// A block of a shared parsed program may wait to be made until it is first
+// found (addUnmade): an engine then builds only the blocks its scripts reach
+// (a clone, most of whose original's scripts never start in it).
 class BLOCKRUNNER_EXPORT CBlockTable
 {
 public:
+    // Makes the block of `parsed` for `owner` (null: none).
+    using Maker = CVPBaseBlock *(*)(void *owner, const CParsedBlock &parsed);
+
     CBlockTable() = default;
     CBlockTable(const CBlockTable &) = delete;
     CBlockTable &operator=(const CBlockTable &) = delete;
@@ -27,17 +36,35 @@ public:
     // Moves on whenever the table changes: a block found while it is
     // unchanged is still the block of that GUID.
     quint64 changes() const { return m_nChanges; }
-    int size() const { return m_blocks.size(); }
-    // In GUID order (the order of reset calls).
+    // The blocks made and those waiting to be.
+    int size() const { return m_blocks.size() + m_unmade.size(); }
+    // The blocks made, in GUID order (the order of reset calls; one not made
+    // yet has nothing to reset).
     QList<CVPBaseBlock *> inOrder() const { return m_blocks.values(); }
+    bool isMade(const QString &guid) const { return m_byGuid.contains(guid); }
     // Puts `block` under `guid`; answers the block it replaces (null: none).
     CVPBaseBlock *insert(const QString &guid, CVPBaseBlock *block);
+    void setMaker(Maker maker, void *owner)
+    {
+        m_maker = maker;
+        m_makerOwner = owner;
+    }
+    // `parsed`, a block of `program` (which is kept while any waits), is made
+    // under `guid` when first found, unless a block is put there first.
+    void addUnmade(const QString &guid, const CParsedBlock &parsed,
+                   const QSharedPointer<const CParsedProgram> &program);
     // Empties the table; answers the blocks it held, for their owner to free.
     QList<CVPBaseBlock *> takeAll();
 
 private:
+    CVPBaseBlock *make(const QString &guid);
+
     QMap<QString, CVPBaseBlock *> m_blocks;
     QHash<QString, CVPBaseBlock *> m_byGuid;
+    QHash<QString, const CParsedBlock *> m_unmade;
+    QSharedPointer<const CParsedProgram> m_program;
+    Maker m_maker = nullptr;
+    void *m_makerOwner = nullptr;
     struct Lookup
     {
         QString guid;

@@ -3,11 +3,13 @@
 
 #include "blockrunner/core/Blockrunner.h"
 
+#include "blockrunner/core/BlockrunnerPrivate.h"
 #include "blockrunner/core/ParsedPrograms.h"
 
 #include "blockrunner/blocks/BlockFactory.h"
 #include "blockrunner/blocks/VPBaseBlock.h"
 #include "blockrunner/core/BlockClock.h"
+#include "blockrunner/core/FrameMoves.h"
 
 #include <QElapsedTimer>
 #include <QMetaMethod>
@@ -23,6 +25,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QPair>
 #include <QTimer>
 #include <QUuid>
 
@@ -38,9 +41,61 @@ QList<CBlockrunner *> &liveEngines()
     return engines;
 }
 
+// Connects (`on`) or disconnects a signal of `sender` and a slot of the
+// engine by their normalised texts, through methods looked up once per
+// sender class: a clone links to its scene and document as it comes and
+// unlinks as it goes, and reading the texts each time was most of that.
+// A sender without the signal is left as it is.
+void link(QObject *sender, const char *signal, CBlockrunner *engine, const char *slot, bool on)
+{
+    static QHash<QPair<const QMetaObject *, const char *>, QMetaMethod> methods;
+    auto methodOf = [](const QMetaObject *meta, const char *text, bool isSignal) {
+        const auto key = qMakePair(meta, text);
+        auto it = methods.constFind(key);
+        if (it == methods.cend()) {
+            const int index = isSignal ? meta->indexOfSignal(text) : meta->indexOfSlot(text);
+            it = methods.insert(key, index < 0 ? QMetaMethod() : meta->method(index));
+        }
+        return *it;
+    };
+    if (!sender)
+        return;
+    const QMetaMethod from = methodOf(sender->metaObject(), signal, true);
+    const QMetaMethod to = methodOf(&CBlockrunner::staticMetaObject, slot, false);
+    if (!from.isValid() || !to.isValid())
+        return;
+    if (on)
+        QObject::connect(sender, from, engine, to, Qt::UniqueConnection);
+    else
+        QObject::disconnect(sender, from, engine, to);
+}
+
+// The scene's input every engine hears; a page's engine hears its sounds too.
+void linkScene(CBlockrunner *engine, IKvPage *page, bool all, bool on)
+{
+    QGraphicsScene *scene = page ? page->getScene() : nullptr;
+    if (!scene)
+        return;
+    link(scene, "keyEventForVP(bool,int,bool)", engine, "onKeyEventForVP(bool,int,bool)", on);
+    link(scene, "messageForVP(QString)", engine, "onMessageForVP(QString)", on);
+    link(scene, "stopScriptForVP()", engine, "onStopScriptForVP()", on);
+    link(scene, "mouseEventForVP(int,Qt::MouseButtons,QPointF)", engine,
+         "onMouseEventForVP(int,Qt::MouseButtons,QPointF)", on);
+    if (!all)
+        return;
+    link(scene, "stopSoundForVP()", engine, "onStopSoundForVP()", on);
+    link(scene, "playingChanged(QString,bool)", engine, "onPlayingChanged(QString,bool)", on);
+}
+
+void linkDocument(CBlockrunner *engine, IDocument *doc, bool on)
+{
+    if (QObject *notifier = doc ? doc->getNotifier() : nullptr)
+        link(notifier, "currentPageChanged(int)", engine, "onCurrentPageChanged(int)", on);
+}
+
 } // namespace
 
-CBlockrunner *CBlockrunner::liveEngineOf(CKVRootObject *owner, IKvPage *page)
+CBlockrunner *CBlockrunnerPrivate::liveEngineOf(CKVRootObject *owner, IKvPage *page)
 {
     for (CBlockrunner *engine : qAsConst(liveEngines())) {
         if (!engine->isPageEngine() && engine->getRootObj() == owner &&
@@ -53,24 +108,27 @@ CBlockrunner *CBlockrunner::liveEngineOf(CKVRootObject *owner, IKvPage *page)
 CBlockrunner::CBlockrunner(CKVRootObject *object, QObject *parent)
     : QObject(parent)
     , m_pRootObject(object)
+    , d(std::make_unique<CBlockrunnerPrivate>(*this))
+    , m_scheduler(*d, this)
 {
-    init();
+    CBlockrunnerPrivate::init(*this);
 }
 
 CBlockrunner::CBlockrunner(IKvPage *page, QObject *)
     : QObject(nullptr)
     , m_bPageEngine(true)
     , m_pPage(page)
+    , d(std::make_unique<CBlockrunnerPrivate>(*this))
+    , m_scheduler(*d, this)
 {
-    init();
+    CBlockrunnerPrivate::init(*this);
     if (!page)
         return;
-    connectScene(page, true);
+    linkScene(this, page, true, true);
     if (IDocument *doc = page->getDocument()) {
-        if (QObject *notifier = doc->getNotifier()) {
-            connect(notifier, SIGNAL(currentPageChanged(int)), this,
-                    SLOT(onCurrentPageChanged(int)), Qt::UniqueConnection);
-            m_bDocumentConnected = true;
+        if (doc->getNotifier()) {
+            linkDocument(this, doc, true);
+            d->documentConnected = true;
         }
         // The page's document is the engine's: names and values resolve through it.
         m_pDocument = doc;
@@ -79,13 +137,14 @@ CBlockrunner::CBlockrunner(IKvPage *page, QObject *)
 
 CBlockrunner::~CBlockrunner()
 {
+    CFrameMoves::forget(this);
     liveEngines().removeAll(this);
     ++s_enginesChanged;
-    releasePageItems();
+    CBlockrunnerPrivate::releasePageItems(*this);
     m_scheduler.clear();
     qDeleteAll(m_blocks.takeAll());
-    qDeleteAll(m_deadBlocks);
-    m_deadBlocks.clear();
+    qDeleteAll(d->deadBlocks);
+    d->deadBlocks.clear();
 }
 
 // Both may be called while the toolkit holds its connection lock: they only
@@ -110,110 +169,95 @@ bool CBlockrunner::countCommandReceivers() const
     return m_nCommandReceivers > 1;
 }
 
-void CBlockrunner::init()
+namespace {
+
+// Blocks that take something of the world when they are made (the mouse-down
+// reporter the press it is to ignore, the timer reporters the document's
+// timer) are made with their program, as the rest used to be.
+bool madeWithProgram(const QString &opcode)
 {
-    liveEngines().append(this);
-    ++s_enginesChanged;
-    m_variables.setPage(m_pPage);
-    connect(this, SIGNAL(sendCommand(QVariantMap)), this, SLOT(onRecvCommand(QVariantMap)));
-    connect(m_scheduler.timer(), SIGNAL(timeout()), this, SLOT(onRunningTimeout()));
+    return opcode == QLatin1String("sensing_mousedown") ||
+           opcode.startsWith(QLatin1String("sensing_timer"));
 }
 
-void CBlockrunner::connectScene(IKvPage *page, bool all)
+// A block of a shared parsed program, made when first found.
+CVPBaseBlock *makeParsedBlock(void *engine, const CParsedBlock &parsed)
 {
-    QGraphicsScene *scene = page ? page->getScene() : nullptr;
-    if (!scene)
-        return;
-    connect(scene, SIGNAL(keyEventForVP(bool,int,bool)), this,
-            SLOT(onKeyEventForVP(bool,int,bool)), Qt::UniqueConnection);
-    connect(scene, SIGNAL(messageForVP(QString)), this, SLOT(onMessageForVP(QString)),
-            Qt::UniqueConnection);
-    connect(scene, SIGNAL(stopScriptForVP()), this, SLOT(onStopScriptForVP()),
-            Qt::UniqueConnection);
-    connect(scene, SIGNAL(mouseEventForVP(int,Qt::MouseButtons,QPointF)), this,
-            SLOT(onMouseEventForVP(int,Qt::MouseButtons,QPointF)), Qt::UniqueConnection);
-    if (!all)
-        return;
-    connect(scene, SIGNAL(stopSoundForVP()), this, SLOT(onStopSoundForVP()),
-            Qt::UniqueConnection);
-    connect(scene, SIGNAL(playingChanged(QString,bool)), this,
-            SLOT(onPlayingChanged(QString,bool)), Qt::UniqueConnection);
+    QJsonObject json = parsed.json;
+    CVPBaseBlock *block = BlockFactory::createBlock(json.value(QLatin1String("opcode")).toString(),
+                                                    static_cast<CBlockrunner *>(engine), nullptr);
+    if (block)
+        block->readJson(json, &parsed);
+    return block;
 }
 
-void CBlockrunner::disconnectScene(IKvPage *page)
+} // namespace
+
+void CBlockrunnerPrivate::init(CBlockrunner &e)
 {
-    QGraphicsScene *scene = page ? page->getScene() : nullptr;
-    if (!scene)
-        return;
-    disconnect(scene, SIGNAL(keyEventForVP(bool,int,bool)), this,
-               SLOT(onKeyEventForVP(bool,int,bool)));
-    disconnect(scene, SIGNAL(messageForVP(QString)), this, SLOT(onMessageForVP(QString)));
-    disconnect(scene, SIGNAL(stopScriptForVP()), this, SLOT(onStopScriptForVP()));
-    disconnect(scene, SIGNAL(mouseEventForVP(int,Qt::MouseButtons,QPointF)), this,
-               SLOT(onMouseEventForVP(int,Qt::MouseButtons,QPointF)));
+    e.m_blocks.setMaker(&makeParsedBlock, &e);
+    liveEngines().append(&e);
+    ++CBlockrunner::s_enginesChanged;
+    e.m_variables.setPage(e.m_pPage);
+    QObject::connect(&e, &CBlockrunner::sendCommand, &e, &CBlockrunner::onRecvCommand);
+    QObject::connect(e.m_scheduler.timer(), &QTimer::timeout, &e, &CBlockrunner::onRunningTimeout);
 }
 
 void CBlockrunner::setBelongPage(IKvPage *page)
 {
     if (page == m_pPage)
         return;
+    settleMove();
     if (m_pPage) {
-        releasePageItems();
-        disconnectScene(m_pPage);
-        if (IDocument *doc = m_pPage->getDocument()) {
-            if (QObject *notifier = doc->getNotifier())
-                disconnect(notifier, SIGNAL(currentPageChanged(int)), this,
-                           SLOT(onCurrentPageChanged(int)));
-        }
+        CBlockrunnerPrivate::releasePageItems(*this);
+        linkScene(this, m_pPage, false, false);
+        linkDocument(this, m_pPage->getDocument(), false);
     }
     m_pPage = page;
     m_variables.setPage(page);
     ++s_enginesChanged;
     if (!page)
         return;
-    connectScene(page, false);
+    linkScene(this, page, false, true);
     if (IDocument *doc = page->getDocument()) {
         m_pDocument = doc;
-        if (QObject *notifier = doc->getNotifier())
-            connect(notifier, SIGNAL(currentPageChanged(int)), this,
-                    SLOT(onCurrentPageChanged(int)), Qt::UniqueConnection);
+        linkDocument(this, doc, true);
     }
 }
 
 void CBlockrunner::setBelongDocument(IDocument *document)
 {
-    if (m_bDocumentConnected || !document)
+    if (d->documentConnected || !document)
         return;
-    if (QObject *notifier = document->getNotifier())
-        connect(notifier, SIGNAL(currentPageChanged(int)), this,
-                SLOT(onCurrentPageChanged(int)), Qt::UniqueConnection);
-    m_bDocumentConnected = true;
+    linkDocument(this, document, true);
+    d->documentConnected = true;
     m_pDocument = document;
 }
 
 // --- program ----------------------------------------------------------------------------
 
-void CBlockrunner::dropProgram()
+void CBlockrunnerPrivate::dropProgram(CBlockrunner &e)
 {
-    settleMove();
-    const QList<CVPBaseBlock *> blocks = m_blocks.takeAll();
-    if (m_runs.anyOpen())
-        m_deadBlocks += blocks;
+    e.settleMove();
+    const QList<CVPBaseBlock *> blocks = e.m_blocks.takeAll();
+    if (e.m_runs.anyOpen())
+        e.d->deadBlocks += blocks;
     else
         qDeleteAll(blocks);
-    m_scheduler.dropTracks(m_runs.anyOpen());
-    m_calls.clear();
+    e.m_scheduler.dropTracks(e.m_runs.anyOpen());
+    e.m_calls.clear();
 }
 
-void CBlockrunner::releaseGraveyard()
+void CBlockrunnerPrivate::releaseGraveyard(CBlockrunner &e)
 {
-    if (m_runs.anyOpen())
+    if (e.m_runs.anyOpen())
         return;
-    if (m_scheduler.hasDeadTracks())
-        m_scheduler.freeDeadTracks();
-    if (!m_deadBlocks.isEmpty()) {
-        qDeleteAll(m_deadBlocks);
-        m_deadBlocks.clear();
+    if (e.m_scheduler.hasDeadTracks())
+        e.m_scheduler.freeDeadTracks();
+    QList<CVPBaseBlock *> &dead = e.d->deadBlocks;
+    if (!dead.isEmpty()) {
+        qDeleteAll(dead);
+        dead.clear();
     }
 }
 
@@ -221,7 +265,7 @@ void CBlockrunner::parseJsonString(const QString &text)
 {
     if (text.isEmpty())
         return;
-    dropProgram();
+    CBlockrunnerPrivate::dropProgram(*this);
     if (text.size() > kMaxProgramBytes)
         return;
     // A clone's program is its original's text: parsed once for both.
@@ -236,10 +280,10 @@ void CBlockrunner::parseJsonString(const QString &text)
         for (const QJsonValue &element : broadcasts) {
             const QJsonValue name = element.toObject().value(QLatin1String("name"));
             const QString key = name.isString() ? name.toString() : QString();
-            table.insert(key, m_mapBroadcast.contains(key) ? m_mapBroadcast.value(key)
+            table.insert(key, d->broadcasts.contains(key) ? d->broadcasts.value(key)
                                                            : generateGUID());
         }
-        m_mapBroadcast = table;
+        d->broadcasts = table;
     }
 
     int made = 0;
@@ -247,11 +291,20 @@ void CBlockrunner::parseJsonString(const QString &text)
     for (const CParsedBlock &parsed : program->blocks) {
         if (made >= kMaxBlocks)
             break; // a larger program keeps its first blocks
-        QJsonObject block = parsed.json;
-        factoryCreate(block, &parsed);
         ++made;
-        defines = defines || block.value(QLatin1String("opcode")).toString() ==
-                                 QLatin1String("procedures_definition");
+        const QJsonObject &json = parsed.json;
+        const QString opcode = json.value(QLatin1String("opcode")).toString();
+        defines = defines || opcode == QLatin1String("procedures_definition");
+        // A block within a script is made when first found (see CBlockTable).
+        const QString guid = json.value(QLatin1String("id")).toString();
+        if (!guid.isEmpty() && json.value(QLatin1String("id")).isString() &&
+            !json.value(QLatin1String("topLevel")).toBool() &&
+            BlockFactory::creatorOf(opcode) && !madeWithProgram(opcode) && !m_blocks.isMade(guid)) {
+            m_blocks.addUnmade(guid, parsed, program);
+            continue;
+        }
+        QJsonObject block = json;
+        factoryCreate(block, &parsed);
     }
     if (defines)
         m_calls.keepRecords(top.value(QLatin1String("blocks")).toArray());
@@ -276,7 +329,7 @@ int CBlockrunner::factoryCreate(QJsonObject &json, const CParsedBlock *parsed)
     const QString guid = block->guid();
     if (CVPBaseBlock *old = m_blocks.insert(guid, block)) {
         if (m_runs.anyOpen())
-            m_deadBlocks.append(old);
+            d->deadBlocks.append(old);
         else
             delete old;
     }
@@ -312,7 +365,7 @@ QString CBlockrunner::getGUIDByName(const QString &name, bool isList)
 QString CBlockrunner::getBroadcastGUID(const QString &name)
 {
     if (m_bPageEngine)
-        return m_mapBroadcast.value(name);
+        return d->broadcasts.value(name);
     if (!m_pPage)
         return QString();
     auto *pageEngine = qobject_cast<CBlockrunner *>(m_pPage->getEngine());
@@ -323,14 +376,24 @@ QString CBlockrunner::getBroadcastGUID(const QString &name)
 
 void CBlockrunner::addComment(const QString &commentGuid, QJsonObject comment)
 {
-    m_jsonComments.insert(commentGuid, comment);
+    d->comments.insert(commentGuid, comment);
+}
+
+QMap<QString, QString> CBlockrunner::getBroadcast() const
+{
+    return d->broadcasts;
+}
+
+QJsonObject CBlockrunner::getComment() const
+{
+    return d->comments;
 }
 
 // --- run status -------------------------------------------------------------------------
 
 void CBlockrunner::saveStatus()
 {
-    m_bSavedResizeMode = m_bResizeMode;
+    d->savedResizeMode = m_bResizeMode;
 }
 
 void CBlockrunner::restoreStatus()
@@ -346,7 +409,7 @@ void CBlockrunner::restoreStatus()
         m_pen.colour = QColor(QStringLiteral("#000000"));
         m_pen.type.clear();
     }
-    m_bResizeMode = m_bSavedResizeMode;
+    m_bResizeMode = d->savedResizeMode;
     if (!m_pPage)
         return;
     if (!m_bPageEngine) {

@@ -13,10 +13,8 @@
 #include "blockrunner/core/BlockWalk.h"
 #include "blockrunner/core/PendingMove.h"
 #include "blockrunner/core/BlockrunnerGlobal.h"
-#include "blockrunner/core/ProgramValueStore.h"
 
 #include <QJsonObject>
-#include <QList>
 #include <QMap>
 #include <QObject>
 #include <QPointF>
@@ -25,9 +23,11 @@
 #include <QString>
 #include <QStringList>
 #include <QTime>
-#include <QVariant>
 #include <QVariantMap>
 
+#include <memory>
+
+class CBlockrunnerPrivate;
 class CKVRootObject;
 class CVPBaseBlock;
 class IDocument;
@@ -35,15 +35,10 @@ struct CParsedBlock;
 class IKvPage;
 class QPainterPath;
 
-// The block engine of one programmed page or page object. The framework creates
-// one per program, binds it to its page and document, loads the program JSON and
-// drives it; the scripts run cooperatively in 10 ms ticks on the GUI thread. Its
-// signal and slot signatures are part of the library's interface (the framework
-// connects them by their normalised texts). Its scripts are scheduled by its
-// CBlockScheduler, which asks the engine for blocks and their runs.
-class BLOCKRUNNER_EXPORT CBlockrunner : public QObject,
-                                    public CBlockLimits,
-                                    private IBlockSchedulerHost
+// The block engine of one programmed page or page object, made and driven by the
+// framework; its scripts run in 10 ms ticks on the GUI thread (CBlockScheduler). Its signal
+// and slot signatures are the library's interface (connected by their normalised texts).
+class BLOCKRUNNER_EXPORT CBlockrunner : public QObject, public CBlockLimits
 {
     Q_OBJECT
 
@@ -57,10 +52,8 @@ public:
     void setBelongDocument(IDocument *document);
     IKvPage *getBelongPage() const { return m_pPage; }
     IDocument *getBelongDocument() const { return m_pDocument; }
-    // The owner object, with the moves of this tick put on it.
+    // The owner object, with the moves made so far put on it (settleMove, see CPendingMove).
     CKVRootObject *getRootObj() const { settleMove(); return m_pRootObject; }
-    // Puts the moves and turns this tick has made so far on the owner object
-    // (see CPendingMove); the scene then shows where the last one put it.
     void settleMove() const;
     bool isPageEngine() const { return m_bPageEngine; }
 
@@ -72,17 +65,15 @@ public:
     quint64 blockTable() const { return m_blocks.changes(); }
     QString generateGUID() const;
     QString getGUIDByName(const QString &name, bool isList);
-    QMap<QString, QString> getBroadcast() const { return m_mapBroadcast; }
+    QMap<QString, QString> getBroadcast() const;
     QString getBroadcastGUID(const QString &name);
     void addComment(const QString &commentGuid, QJsonObject comment);
-    QJsonObject getComment() const { return m_jsonComments; }
+    QJsonObject getComment() const;
 
-    // --- run status ---------------------------------------------------------------
+    // --- run status and scheduling ----------------------------------------------------
     void saveStatus();
     void restoreStatus();
     void resetVPParameter();
-
-    // --- scheduling -----------------------------------------------------------------
     void startTrigger();
     void startAsClone();
     void resetClone();
@@ -97,9 +88,11 @@ public:
     void resetRunningBlock(const QString &hatGuid);
     bool isRunning() const { return m_scheduler.isRunning(); }
     bool isTimerActive() const { return m_scheduler.isTimerActive(); }
+    // Ends the track now (as "stop this script"), logging why.
+    void finishTrack(const QString &trackGuid, const QString &why);
+    void doSendCommand(QVariantMap &command);
 
-    // The engine's parts that blocks use: the runs of a turn, walks along nested
-    // scripts (program text, timer use, export), variables by reference, calls.
+    // The parts blocks use: a turn's runs, walks, variables, lists and calls.
     CBlockRuns &runs() { return m_runs; }
     CBlockWalk &walk() { return m_walk; }
     CBlockVariables &variables() { return m_variables; }
@@ -109,11 +102,9 @@ public:
 
     // Tracks, in creation order (copies; for the framework's tests and queries).
     QList<CRunningTrack> tracks() const { return m_scheduler.tracks(); }
-    // Whether a script stands between its hat and its end (hats waiting for
-    // their event do not count).
+    // Whether a script stands between its hat and its end (not a hat that waits).
     bool hasScriptUnderWay() const { return m_scheduler.hasScriptUnderWay(); }
-    // Moves on whenever an engine is made or goes, or changes its page: a
-    // driver holding a page's engines gathers them again when it moved.
+    // Moves on whenever an engine comes, goes or changes its page (drivers gather them again).
     static quint64 enginesChanged() { return s_enginesChanged; }
     int blockCount() const { return m_blocks.size(); }
     bool resizeMode() const { return m_bResizeMode; }
@@ -127,9 +118,8 @@ public:
     static QString keyToString(int key);
     QString convertScratchKeyCode(const QString &name) const;
     bool receiveMessage(const QString &name, QTime &time, quint64 &sequence) const;
-    // The oldest message of `name` sent after the one numbered `after` (numbers
-    // start at 1 and grow with every message), so that a receiver takes each
-    // message once, however many arrive within one tick.
+    // The oldest message of `name` sent after the one numbered `after` (numbers start
+    // at 1): a receiver takes each message once, however many come within one tick.
     bool receiveMessage(const QString &name, quint64 after, QTime &time, quint64 &sequence) const;
     bool pageSwitched(int pageNumber, QTime &time) const;
     bool mouseDown(QTime &time) const;
@@ -137,11 +127,7 @@ public:
     void setObjBeClicked(bool clicked);
     bool isBGAnimated() const { return m_bBGAnimated; }
 
-    // --- commands ------------------------------------------------------------------
-    void doSendCommand(QVariantMap &command);
-
-    // --- bubbles and pop-ups ---------------------------------------------------------
-    // Pop-ups live on the page engine; an object engine hands them on to it.
+    // --- bubbles and pop-ups (on the page engine; an object engine hands them on) ---
     void hideTalkThinkObj();
     void setAskResponse(const QString &askerGuid, const QString &question);
     void setOptionResponse(const QString &askerGuid, const QString &question,
@@ -177,8 +163,7 @@ public:
     bool colorTouchingColor(const QString &ownColour, const QString &otherColour);
     void detectBumpEdge(bool &touched, bool bounce);
     QVariant getVariable(const QString &name);
-    // Whether anything besides the engine itself receives its commands (a
-    // block then hands its command over as a map even where a shorter road exists).
+    // Whether anything besides the engine receives its commands (blocks then send maps).
     bool commandsWatched() const
     {
         return m_bCountReceivers ? countCommandReceivers() : m_nCommandReceivers > 1;
@@ -197,16 +182,10 @@ public:
     // The settings text handed to an object: ids and values escaped as JSON strings.
     static QString settingJson(const QString &id, const QString &value);
 
-    // --- custom blocks -----------------------------------------------------------------
-    // Ends the track now (as "stop this script"), logging why.
-    void finishTrack(const QString &trackGuid, const QString &why);
-
     // --- export ---------------------------------------------------------------------
-    // The Scratch 3 blocks of every exportable script; getComment() then holds
-    // the notes of the same export.
+    // The Scratch 3 blocks of every exportable script (getComment(): its notes).
     QJsonObject generateScratchCode();
-    // The program as text: the module import, then each script (only the one of
-    // `hatGuid` when given), each followed by CR LF.
+    // The program as text: the import, then each script (or `hatGuid`'s), each ending CR LF.
     QString getCode(const QString &language, const QString &hatGuid);
 
 signals:
@@ -234,69 +213,37 @@ private:
     mutable int m_nCommandReceivers = 0;
     mutable bool m_bCountReceivers = true;
     bool countCommandReceivers() const;
-    // The engine of an object among the engines alive in the process (GUI thread).
-    static CBlockrunner *liveEngineOf(CKVRootObject *owner, IKvPage *page);
-    void setTalkThink(int kind, const QString &text);
-    void updateTalkThinkPos();
-    // The engine that owns the page's pop-ups: this one or its page's, or null.
-    CBlockrunner *pageEngine();
-    // Takes the bubble off the page and the pop-ups out of the scene (the page is
-    // being left or the engine goes).
-    void releasePageItems();
-    QString generateVideoPosition(qint64 seconds);
 
-    // The command interpreter's own steps.
+    // The engine's helpers, which work on its state.
     friend class CBlockCommandTable;
+    friend class CBlockrunnerPrivate;
+    friend class CFrameMoves;
     friend class CBlockWalkSession;
     friend class CBlockCalls;
     friend class CBlockVariables;
     friend class CBlockLists;
-    // "stop": "all", "this" script (the one of `hat`) or "other scripts".
-    void stopScripts(const QString &option, const QString &hat);
-
-    void init();
-    void connectScene(IKvPage *page, bool all);
-    void disconnectScene(IKvPage *page);
     // `parsed`: the block's shared parsed form, when it comes from one.
     int factoryCreate(QJsonObject &block, const CParsedBlock *parsed = nullptr);
-    // The scheduler's host: blocks, their runs, and what an ended script reports.
-    CVPBaseBlock *scheduledBlock(const QString &guid) const override { return getBlock(guid); }
-    quint64 scheduledTable() const override { return m_blocks.changes(); }
-    void beginTurn() override { m_runs.beginTurn(); }
-    bool runScheduled(CVPBaseBlock *block, bool &done, bool &yield, bool &hasValue,
-                      QVariant &value, const QString &hatGuid) override;
-    void scriptEnded(const CRunningTrack &track) override;
-    void judgeBGAnimated();
-    void containTimerThenShow();
-    void containTimerThenShow(const QString &startGuid);
-    void dropProgram();
-    // Frees the dropped blocks and tracks once no run is on the stack.
-    void releaseGraveyard();
 
     bool m_bPageEngine = false;
-    bool m_bDocumentConnected = false;
     CKVRootObject *m_pRootObject = nullptr;
     IKvPage *m_pPage = nullptr;
     IDocument *m_pDocument = nullptr;
-    bool m_bSavedResizeMode = true;
     bool m_bResizeMode = true;
     CBlockTable m_blocks;
     CBlockSoundState m_sound;
     bool m_bBGAnimated = false;
-    QMap<QString, QString> m_mapBroadcast;
-    QJsonObject m_jsonComments;
     CBlockPenState m_pen;
     CBlockPopupState m_popups;
     mutable CPendingMove m_move;
 
-    // Blocks and tracks dropped while a run is on the stack are freed once it returns.
     CBlockRuns m_runs;
     CBlockWalk m_walk{*this};
     CBlockVariables m_variables{*this};
     CBlockLists m_lists{*this};
     CBlockCalls m_calls{*this};
-    QList<CVPBaseBlock *> m_deadBlocks;
-    // Tracks, ticks, latches; made after every member it may ask for.
-    CBlockScheduler m_scheduler{*this, this};
+    const std::unique_ptr<CBlockrunnerPrivate> d;
+    // Tracks, ticks, latches; made after every member its host (d) may ask for.
+    CBlockScheduler m_scheduler;
     static inline quint64 s_enginesChanged = 0; // GUI thread
 };

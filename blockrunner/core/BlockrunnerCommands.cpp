@@ -3,11 +3,14 @@
 
 #include "blockrunner/core/Blockrunner.h"
 
+#include "blockrunner/core/BlockrunnerPrivate.h"
+
 #include "blockrunner/core/BlockCommandTable.h"
 #include "blockrunner/core/SvgGeometry.h"
 #include "blockrunner/core/VPResponseWidgets.h"
 #include "blockrunner/core/VPChatDialogWidget.h"
 
+#include "framework/BaseObject.h"
 #include "framework/IDocument.h"
 #include "framework/IKvPage.h"
 #include "framework/KVRootObject.h"
@@ -16,6 +19,7 @@
 #include <QGraphicsItem>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
+#include <QTransform>
 
 #include <cmath>
 
@@ -109,6 +113,30 @@ QPointF CBlockCommandTable::movedCentre(const CBlockrunner &e)
     return e.m_move.pending() ? e.m_move.centre() : sceneCentre(e);
 }
 
+QRectF CBlockCommandTable::movedShapeBounds(CBlockrunner &e)
+{
+    CKVRootObject *object = e.m_pRootObject;
+    QGraphicsItem *item = object->GetGraphicsItemPtr();
+    // No parent item between the object and the scene, and nothing but the
+    // turn about the centre in the item's own transform: the pending move
+    // turns the shape about its centre in the scene and carries it along.
+    if (e.m_move.pending() && item && !item->parentItem() && item->transform().isIdentity() &&
+        item->scale() == 1) {
+        const QPointF from = sceneCentre(e);
+        const QPointF to = e.m_move.centre();
+        const double turn = e.m_move.angle() - item->rotation();
+        if (turn == 0)
+            return object->getShapeSceneBounds().translated(to - from);
+        const QTransform moved = item->sceneTransform() * QTransform::fromTranslate(-from.x(), -from.y()) *
+                                 QTransform().rotate(turn) * QTransform::fromTranslate(to.x(), to.y());
+        if (const auto *base = dynamic_cast<const CBaseObject *>(object))
+            return base->shapeBoundsUnder(moved);
+        return moved.map(item->shape()).boundingRect();
+    }
+    e.settleMove();
+    return object->getShapeSceneBounds();
+}
+
 double CBlockCommandTable::movedRotation(const CBlockrunner &e)
 {
     return e.m_move.pending() ? e.m_move.angle() : e.m_pRootObject->getRotate();
@@ -131,7 +159,7 @@ void CBlockCommandTable::afterResize(CBlockrunner &e)
     CKVRootObject *bubble = e.talkThinkObject();
     if (bubble && bubble->isVisible()) {
         e.settleMove(); // the bubble follows the object where the scene has it
-        e.updateTalkThinkPos();
+        CBlockrunnerPrivate::updateTalkThinkPos(e);
     }
 }
 
@@ -309,8 +337,8 @@ void CBlockCommandTable::addObjectCommands(Table &table)
             !command.value(QStringLiteral("VALUE")).toBool())
             e.hideTalkThinkObj();
         else
-            e.setTalkThink(name == QLatin1String("looks_say") ? 0 : 1,
-                           command.value(QStringLiteral("MESSAGE")).toString());
+            CBlockrunnerPrivate::setTalkThink(e, name == QLatin1String("looks_say") ? 0 : 1,
+                                              command.value(QStringLiteral("MESSAGE")).toString());
     };
     add("looks_say", sayThink);
     add("looks_think", sayThink);
@@ -480,7 +508,7 @@ void CBlockCommandTable::addPopupCommands(Table &table)
             } else {
                 if (e.m_pRootObject)
                     e.hideTalkThinkObj();
-                CBlockrunner *engine = e.pageEngine();
+                CBlockrunner *engine = CBlockrunnerPrivate::pageEngine(e);
                 if (engine && engine != &e)
                     engine->onRecvCommand(command);
             }
@@ -503,7 +531,7 @@ void CBlockCommandTable::addPopupCommands(Table &table)
                 if (e.m_popups.chatItem)
                     e.m_popups.chatItem->setVisible(false);
             } else {
-                CBlockrunner *engine = e.pageEngine();
+                CBlockrunner *engine = CBlockrunnerPrivate::pageEngine(e);
                 if (engine && engine != &e)
                     engine->onRecvCommand(command);
             }

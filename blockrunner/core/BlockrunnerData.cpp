@@ -305,27 +305,27 @@ void CBlockCommandTable::addDataCommands(Table &table)
             doc->setCurrentPageIndex(int(index), true);
     });
     add("control_stop", [](CBlockrunner &e, const QString &, const QVariantMap &command) {
-        e.stopScripts(command.value(QStringLiteral("value")).toString(),
-                      command.value(QStringLiteral("extern")).toString());
+        stopScripts(e, command.value(QStringLiteral("value")).toString(),
+                    command.value(QStringLiteral("extern")).toString());
     });
 }
 
-void CBlockrunner::stopScripts(const QString &option, const QString &hat)
+void CBlockCommandTable::stopScripts(CBlockrunner &e, const QString &option, const QString &hat)
 {
     if (option == QLatin1String("all")) {
-        if (IDocument *doc = m_pPage ? m_pPage->getDocument() : nullptr) {
+        if (IDocument *doc = e.m_pPage ? e.m_pPage->getDocument() : nullptr) {
             QString text;
             bool flag = false;
             QVariant value;
             doc->runProgram(0, QString(), QString(), QString(), text, flag, value);
         } else {
-            onStopScriptForVP();
+            e.onStopScriptForVP();
         }
         return;
     }
     const bool onlyThis = option == QLatin1String("this");
     // Inside a custom block's body it ends the call, not the script.
-    if (onlyThis && m_calls.anyUnderWay() && m_calls.returnFrom(hat))
+    if (onlyThis && e.m_calls.anyUnderWay() && e.m_calls.returnFrom(hat))
         return;
-    m_scheduler.stopScripts(hat, onlyThis);
+    e.m_scheduler.stopScripts(hat, onlyThis);
 }

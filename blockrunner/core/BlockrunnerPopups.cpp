@@ -3,6 +3,8 @@
 
 #include "blockrunner/core/Blockrunner.h"
 
+#include "blockrunner/core/BlockrunnerPrivate.h"
+
 #include "blockrunner/core/VPChatDialogWidget.h"
 #include "blockrunner/core/VPResponseWidgets.h"
 
@@ -94,39 +96,40 @@ CKVRootObject *CBlockrunner::talkThinkObject()
     return m_popups.talkThinkObj;
 }
 
-void CBlockrunner::setTalkThink(int kind, const QString &text)
+void CBlockrunnerPrivate::setTalkThink(CBlockrunner &e, int kind, const QString &text)
 {
-    if (m_bPageEngine || !m_pPage || !m_pRootObject)
+    IKvPage *page = e.m_pPage;
+    if (e.m_bPageEngine || !page || !e.m_pRootObject)
         return;
-    CKVRootObject *bubble = talkThinkObject();
+    CKVRootObject *bubble = e.talkThinkObject();
     if (!bubble) {
         IFramework *framework = GetFramework();
         bubble = framework ? framework->createObject(kTypeBubble, kind, true, nullptr) : nullptr;
         if (!bubble)
             return;
         // Not selected: a running program must not take the user's selection.
-        if (!m_pPage->addObject(bubble, m_pPage->getRect().center(), false, false)) {
+        if (!page->addObject(bubble, page->getRect().center(), false, false)) {
             bubble->Release();
             return;
         }
-        m_popups.talkThinkObj = bubble;
-        m_popups.talkThinkGuid = bubble->getObjectGUID();
+        e.m_popups.talkThinkObj = bubble;
+        e.m_popups.talkThinkGuid = bubble->getObjectGUID();
     } else {
         putProperty(bubble, kBubbleKind, qint32(kind));
     }
     putProperty(bubble, kBubbleText, text);
-    putProperty(bubble, kBubbleSpeaker, speakerRect(getRootObj()));
+    putProperty(bubble, kBubbleSpeaker, speakerRect(e.getRootObj()));
     if (QGraphicsItem *item = bubble->GetGraphicsItemPtr())
         item->setZValue(kBubbleZ);
     bubble->setVisible(true, false);
 }
 
-void CBlockrunner::updateTalkThinkPos()
+void CBlockrunnerPrivate::updateTalkThinkPos(CBlockrunner &e)
 {
-    CKVRootObject *bubble = talkThinkObject();
-    if (!bubble || !m_pRootObject)
+    CKVRootObject *bubble = e.talkThinkObject();
+    if (!bubble || !e.m_pRootObject)
         return;
-    putProperty(bubble, kBubbleSpeaker, speakerRect(getRootObj()));
+    putProperty(bubble, kBubbleSpeaker, speakerRect(e.getRootObj()));
     bubble->setVisible(false, false);
     bubble->setVisible(true, false);
     bubble->update();
@@ -142,27 +145,28 @@ void CBlockrunner::hideTalkThinkObj()
         scene->update(QRectF());
 }
 
-void CBlockrunner::releasePageItems()
+void CBlockrunnerPrivate::releasePageItems(CBlockrunner &e)
 {
-    if (CKVRootObject *bubble = talkThinkObject())
-        m_pPage->removeObject(bubble, false);
-    m_popups.talkThinkObj = nullptr;
-    m_popups.talkThinkGuid.clear();
-    for (QPointer<QGraphicsProxyWidget> *item : {&m_popups.chatItem, &m_popups.textItem, &m_popups.optionItem}) {
+    CBlockPopupState &popups = e.m_popups;
+    if (CKVRootObject *bubble = e.talkThinkObject())
+        e.m_pPage->removeObject(bubble, false);
+    popups.talkThinkObj = nullptr;
+    popups.talkThinkGuid.clear();
+    for (QPointer<QGraphicsProxyWidget> *item : {&popups.chatItem, &popups.textItem, &popups.optionItem}) {
         if (*item)
             (*item)->deleteLater();
         *item = nullptr;
     }
-    m_popups.chatWidget = nullptr;
-    m_popups.textWidget = nullptr;
-    m_popups.optionWidget = nullptr;
+    popups.chatWidget = nullptr;
+    popups.textWidget = nullptr;
+    popups.optionWidget = nullptr;
 }
 
 // --- pop-ups ---------------------------------------------------------------------------
 
-CBlockrunner *CBlockrunner::pageEngine()
+CBlockrunner *CBlockrunnerPrivate::pageEngine(CBlockrunner &e)
 {
-    CBlockrunner *engine = this;
+    CBlockrunner *engine = &e;
     for (int hop = 0; hop < kMaxEngineHops; ++hop) {
         if (engine->m_bPageEngine)
             return engine;
@@ -205,7 +209,7 @@ bool placeWidget(QGraphicsScene *scene, QPointer<W> &widget, QPointer<QGraphicsP
 
 void CBlockrunner::setChatDialog(const QString &speakerGuid, const QString &message)
 {
-    CBlockrunner *engine = pageEngine();
+    CBlockrunner *engine = CBlockrunnerPrivate::pageEngine(*this);
     if (!engine) {
         return;
     }
@@ -230,8 +234,8 @@ void CBlockrunner::setChatDialog(const QString &speakerGuid, const QString &mess
 void CBlockrunner::setAskResponse(const QString &askerGuid, const QString &question)
 {
     if (!m_bPageEngine) {
-        setTalkThink(0, question);
-        CBlockrunner *engine = pageEngine();
+        CBlockrunnerPrivate::setTalkThink(*this, 0, question);
+        CBlockrunner *engine = CBlockrunnerPrivate::pageEngine(*this);
         if (engine && engine != this)
             engine->setAskResponse(askerGuid, question);
         return;
@@ -253,8 +257,8 @@ void CBlockrunner::setOptionResponse(const QString &askerGuid, const QString &qu
                                      const QStringList &options)
 {
     if (!m_bPageEngine) {
-        setTalkThink(0, question);
-        CBlockrunner *engine = pageEngine();
+        CBlockrunnerPrivate::setTalkThink(*this, 0, question);
+        CBlockrunner *engine = CBlockrunnerPrivate::pageEngine(*this);
         if (engine && engine != this)
             engine->setOptionResponse(askerGuid, question, options);
         return;
@@ -278,13 +282,13 @@ void CBlockrunner::setOptionResponse(const QString &askerGuid, const QString &qu
 
 void CBlockrunner::getAskResponseText(QString &answer)
 {
-    if (IDocument *doc = popupDocument(pageEngine()))
+    if (IDocument *doc = popupDocument(CBlockrunnerPrivate::pageEngine(*this)))
         answer = doc->getNamedValue(QStringLiteral("TextResponseContent")).toString();
 }
 
 void CBlockrunner::getOptionResponse(QString &chosen, int &number)
 {
-    if (IDocument *doc = popupDocument(pageEngine())) {
+    if (IDocument *doc = popupDocument(CBlockrunnerPrivate::pageEngine(*this))) {
         chosen = doc->getNamedValue(QStringLiteral("OptionResponseContent")).toString();
         number = doc->getNamedValue(QStringLiteral("OptionResponseCount")).toInt();
     }
@@ -292,25 +296,25 @@ void CBlockrunner::getOptionResponse(QString &chosen, int &number)
 
 bool CBlockrunner::ifAskResponseFinish()
 {
-    IDocument *doc = popupDocument(pageEngine());
+    IDocument *doc = popupDocument(CBlockrunnerPrivate::pageEngine(*this));
     return !doc || doc->getNamedValue(QStringLiteral("TextResponseFinish")).toBool();
 }
 
 bool CBlockrunner::ifChatDialogFinish()
 {
-    IDocument *doc = popupDocument(pageEngine());
+    IDocument *doc = popupDocument(CBlockrunnerPrivate::pageEngine(*this));
     return !doc || doc->getNamedValue(QStringLiteral("ChatDialogFinish")).toBool();
 }
 
 bool CBlockrunner::ifOptionResponseFinish()
 {
-    IDocument *doc = popupDocument(pageEngine());
+    IDocument *doc = popupDocument(CBlockrunnerPrivate::pageEngine(*this));
     return !doc || doc->getNamedValue(QStringLiteral("OptionResponseFinish")).toBool();
 }
 
 bool CBlockrunner::ifPopUpWidgetFinish()
 {
-    IDocument *doc = popupDocument(pageEngine());
+    IDocument *doc = popupDocument(CBlockrunnerPrivate::pageEngine(*this));
     if (!doc)
         return true;
     return doc->getNamedValue(QStringLiteral("ChatDialogFinish")).toBool() &&
@@ -365,7 +369,7 @@ void CBlockrunner::onVPFinishChanged(const QString &name, bool finished)
         return;
     object->execCommand(QStringLiteral("vpHideTalkThink"), QVariantList());
     // The asking object's bubble belongs to its engine, which closes it.
-    if (CBlockrunner *engine = liveEngineOf(object, m_pPage))
+    if (CBlockrunner *engine = CBlockrunnerPrivate::liveEngineOf(object, m_pPage))
         engine->hideTalkThinkObj();
 }
 

@@ -4,6 +4,7 @@
 #include "blockrunner/core/Blockrunner.h"
 
 #include "blockrunner/core/BlockCommandTable.h"
+#include "blockrunner/core/FrameMoves.h"
 #include "blockrunner/core/SpecialPropertyGet.h"
 
 #include "blockrunner/core/SvgGeometry.h"
@@ -34,11 +35,20 @@ constexpr int kVideoPlaying = 5003;
 constexpr int kVideoVolume = 5004;
 constexpr int kVideoPosition = 5005;
 
+// A video position as the program shows it.
+QString generateVideoPosition(qint64 seconds)
+{
+    // The time of day wraps after 24 hours; negative positions read as 0.
+    const qint64 s = seconds < 0 ? 0 : seconds;
+    const QTime time = QTime(0, 0, 0).addSecs(int(s % 86400));
+    return time.toString(s < 3600 ? QStringLiteral("mm:ss") : QStringLiteral("HH:mm:ss"));
+}
+
 } // namespace
 
 CKVRootObject *CBlockrunner::GetRootObjByGUID(QString guid)
 {
-    settleMove(); // the object may be this engine's own
+    CFrameMoves::settleAll(); // the object may be any engine's
     return m_pPage ? m_pPage->objectByGUID(guid) : nullptr;
 }
 
@@ -108,7 +118,7 @@ bool CBlockrunner::getObjectShowContent()
 
 QPainterPath CBlockrunner::getObjectBoundInScene(CKVRootObject *object)
 {
-    settleMove();
+    CFrameMoves::settleAll();
     QGraphicsItem *item = object ? object->GetGraphicsItemPtr() : nullptr;
     return item ? item->mapToScene(item->shape()) : QPainterPath();
 }
@@ -166,7 +176,7 @@ bool CBlockrunner::touchingColor(const QString &colour)
     if (m_bPageEngine || !m_pRootObject || !m_pPage || !m_pRootObject->isShowContent())
         return false;
     const QColor parsed(colour);
-    settleMove();
+    CFrameMoves::settleAll(); // the page is drawn with every object where it stands
     return parsed.isValid() && m_pPage->touchColor(m_pRootObject, parsed);
 }
 
@@ -176,7 +186,7 @@ bool CBlockrunner::colorTouchingColor(const QString &ownColour, const QString &o
         return false;
     const QColor own(ownColour);
     const QColor other(otherColour);
-    settleMove();
+    CFrameMoves::settleAll();
     return own.isValid() && other.isValid() && m_pPage->colorTouchColor(m_pRootObject, own, other);
 }
 
@@ -188,10 +198,7 @@ void CBlockrunner::detectBumpEdge(bool &touched, bool bounce)
     const double w = page.width();
     const double h = page.height();
     const double r = getObjectRotation();
-    auto box = [this] {
-        settleMove();
-        return m_pRootObject->getShapeSceneBounds();
-    };
+    auto box = [this] { return CBlockCommandTable::movedShapeBounds(*this); };
     auto turn = [this](double direction) { CBlockCommandTable::pointTowards(*this, direction); };
     auto go = [this](double x, double y) { CBlockCommandTable::goTo(*this, x, y); };
     QRectF b = box();
@@ -321,14 +328,6 @@ QString CBlockrunner::getVideoProgress(const QString &guid)
     if (!video || !SpecialPropertyGet::plainGet(video, kVideoPosition, seconds))
         return QString();
     return generateVideoPosition(seconds);
-}
-
-QString CBlockrunner::generateVideoPosition(qint64 seconds)
-{
-    // The time of day wraps after 24 hours; negative positions read as 0.
-    const qint64 s = seconds < 0 ? 0 : seconds;
-    const QTime time = QTime(0, 0, 0).addSecs(int(s % 86400));
-    return time.toString(s < 3600 ? QStringLiteral("mm:ss") : QStringLiteral("HH:mm:ss"));
 }
 
 double CBlockrunner::getTimerElapsed()

@@ -4,6 +4,8 @@
 #include "blockrunner/core/Blockrunner.h"
 
 #include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/core/BlockrunnerPrivate.h"
+#include "blockrunner/core/FrameMoves.h"
 
 #include "framework/IDocument.h"
 #include "framework/IKvPage.h"
@@ -37,24 +39,39 @@ void CBlockrunner::process()
     m_move.hold(true);
     m_scheduler.runTick();
     m_move.hold(false);
-    settleMove(); // the scene hears of this tick's moves once
+    CFrameMoves::queue(this); // the scene hears of the frame's moves once
     m_runs.leaveTick();
     m_scheduler.resetFlagsAferTimeSlice();
-    releaseGraveyard();
+    CBlockrunnerPrivate::releaseGraveyard(*this);
 }
 
-bool CBlockrunner::runScheduled(CVPBaseBlock *block, bool &done, bool &yield, bool &hasValue,
-                                QVariant &value, const QString &hatGuid)
+CVPBaseBlock *CBlockrunnerPrivate::scheduledBlock(const QString &guid) const
 {
-    return m_runs.runNested(block, done, yield, hasValue, value, hatGuid);
+    return q.getBlock(guid);
 }
 
-void CBlockrunner::scriptEnded(const CRunningTrack &track)
+quint64 CBlockrunnerPrivate::scheduledTable() const
 {
-    if (m_calls.anyUnderWay())
-        m_calls.dropFrames(track.hatGuid);
-    if (!track.message.isEmpty() && m_pPage)
-        m_pPage->receiverFinished(track.message, track.hatGuid);
+    return q.m_blocks.changes();
+}
+
+void CBlockrunnerPrivate::beginTurn()
+{
+    q.m_runs.beginTurn();
+}
+
+bool CBlockrunnerPrivate::runScheduled(CVPBaseBlock *block, bool &done, bool &yield,
+                                       bool &hasValue, QVariant &value, const QString &hatGuid)
+{
+    return q.m_runs.runNested(block, done, yield, hasValue, value, hatGuid);
+}
+
+void CBlockrunnerPrivate::scriptEnded(const CRunningTrack &track)
+{
+    if (q.m_calls.anyUnderWay())
+        q.m_calls.dropFrames(track.hatGuid);
+    if (!track.message.isEmpty() && q.m_pPage)
+        q.m_pPage->receiverFinished(track.message, track.hatGuid);
 }
 
 void CBlockrunner::finishTrack(const QString &trackGuid, const QString &why)
@@ -68,14 +85,14 @@ void CBlockrunner::finishTrack(const QString &trackGuid, const QString &why)
 
 void CBlockrunner::startTrigger()
 {
-    judgeBGAnimated();
-    containTimerThenShow();
+    CBlockrunnerPrivate::judgeBGAnimated(*this);
+    CBlockrunnerPrivate::containTimerThenShow(*this);
     m_scheduler.startTrigger(m_pPage);
 }
 
 void CBlockrunner::startAsClone()
 {
-    judgeBGAnimated();
+    CBlockrunnerPrivate::judgeBGAnimated(*this);
     m_scheduler.startAsClone(m_pPage);
 }
 
@@ -96,19 +113,19 @@ void CBlockrunner::setRunningTrack(const QString &hatGuid, bool &hasValue, QVari
 {
     if (m_pPage)
         m_pPage->directRunNotice(hatGuid, hasValue, value);
-    judgeBGAnimated();
-    containTimerThenShow(hatGuid);
+    CBlockrunnerPrivate::judgeBGAnimated(*this);
+    CBlockrunnerPrivate::containTimerThenShow(*this, hatGuid);
     m_scheduler.startRunning();
     hasValue = false;
     if (m_scheduler.runTrack(hatGuid, hasValue, value))
-        releaseGraveyard();
+        CBlockrunnerPrivate::releaseGraveyard(*this);
 }
 
 void CBlockrunner::setRunningBlock(const QString &blockJson, bool &hasValue, QVariant &value)
 {
     if (m_pPage)
         m_pPage->directRunNotice(blockJson, hasValue, value);
-    judgeBGAnimated();
+    CBlockrunnerPrivate::judgeBGAnimated(*this);
     m_scheduler.startRunning();
     hasValue = false;
 
@@ -123,13 +140,14 @@ void CBlockrunner::setRunningBlock(const QString &blockJson, bool &hasValue, QVa
     if (index < 0)
         return;
     if (m_scheduler.runTemporaryTrack(index, hasValue, value))
-        releaseGraveyard();
+        CBlockrunnerPrivate::releaseGraveyard(*this);
 }
 
 // --- stopping ---------------------------------------------------------------------------
 
 void CBlockrunner::onStopScriptForVP()
 {
+    settleMove();
     m_scheduler.stopTracks();
     if (m_pRootObject && m_pRootObject->GetType() == kTypeTimer && m_pPage) {
         if (IDocument *doc = m_pPage->getDocument())
@@ -148,46 +166,48 @@ void CBlockrunner::resetRunningBlock()
 
 void CBlockrunner::resetRunningBlock(const QString &hatGuid)
 {
+    settleMove();
     m_scheduler.resetTracks(hatGuid);
     reinitBlocks();
 }
 
 // --- timer display and background -----------------------------------------------------
 
-void CBlockrunner::judgeBGAnimated()
+void CBlockrunnerPrivate::judgeBGAnimated(CBlockrunner &e)
 {
-    m_bBGAnimated = false;
-    if (m_bPageEngine || !m_pRootObject || m_pRootObject->GetType() != kTypeAnimatedImage)
+    e.m_bBGAnimated = false;
+    CKVRootObject *owner = e.m_pRootObject;
+    if (e.m_bPageEngine || !owner || owner->GetType() != kTypeAnimatedImage)
         return;
     QByteArray bytes;
     {
         QDataStream out(&bytes, QIODevice::WriteOnly);
-        m_pRootObject->GetSpecialProperty(kSpecialBackgroundAnimated, out);
+        owner->GetSpecialProperty(kSpecialBackgroundAnimated, out);
     }
     QDataStream in(bytes);
     qint32 flag = -1;
     in >> flag;
     if (in.status() != QDataStream::Ok)
         flag = -1;
-    m_bBGAnimated = flag == 1;
+    e.m_bBGAnimated = flag == 1;
 }
 
-void CBlockrunner::containTimerThenShow()
+void CBlockrunnerPrivate::containTimerThenShow(CBlockrunner &e)
 {
-    for (const CBlockScheduler::TrackPtr &track : m_scheduler.trackList())
-        containTimerThenShow(track->hatGuid);
+    for (const CBlockScheduler::TrackPtr &track : e.m_scheduler.trackList())
+        containTimerThenShow(e, track->hatGuid);
 }
 
-void CBlockrunner::containTimerThenShow(const QString &startGuid)
+void CBlockrunnerPrivate::containTimerThenShow(CBlockrunner &e, const QString &startGuid)
 {
-    CBlockWalkSession session(this);
+    CBlockWalkSession session(&e);
     QSet<QString> seen;
-    for (CVPBaseBlock *block = getBlock(startGuid); block && !seen.contains(block->guid());
-         block = getBlock(block->nextGuid())) {
+    for (CVPBaseBlock *block = e.getBlock(startGuid); block && !seen.contains(block->guid());
+         block = e.getBlock(block->nextGuid())) {
         seen.insert(block->guid());
-        if (!m_walk.blockUsesTimer(block->guid()))
+        if (!e.m_walk.blockUsesTimer(block->guid()))
             continue;
-        IDocument *doc = m_pPage ? m_pPage->getDocument() : nullptr;
+        IDocument *doc = e.m_pPage ? e.m_pPage->getDocument() : nullptr;
         if (doc)
             doc->doCommand({{QStringLiteral("command"), QStringLiteral("sensing_timer")}});
         return;
@@ -198,7 +218,7 @@ void CBlockrunner::containTimerThenShow(const QString &startGuid)
 
 QJsonObject CBlockrunner::generateScratchCode()
 {
-    m_jsonComments = QJsonObject();
+    d->comments = QJsonObject();
     QJsonObject blocks;
     for (const CBlockScheduler::TrackPtr &track : m_scheduler.trackList()) {
         CVPBaseBlock *top = getBlock(track->hatGuid);

@@ -5,11 +5,12 @@
 #include <cmath>
 
 // Where the engine's object is to stand once the scene hears of it. Moves and
-// turns of one tick go here instead of to the object, which takes the last of
-// them once: when the tick ends, or as soon as anything else is about to read
+// turns of a tick go here instead of to the object, which takes the last of
+// them once: when the frame ends, or as soon as anything else is about to read
 // or change the object. A run of moves thus ends where the last move put the
-// object, with one geometry change of the scene instead of one per block.
-// Outside a tick (holding() false) moves land at once.
+// object, with one geometry change of the scene instead of one per block; the
+// ticks of one frame share it too (CFrameMoves). Outside a tick (holding()
+// false) moves land at once.
 class CPendingMove
 {
 public:
@@ -39,6 +40,9 @@ public:
         return true;
     }
     void drop() { m_pending = false; }
+
+    // Among the moves the next frame settles (see CFrameMoves).
+    bool queued = false;
 
 private:
     bool m_pending = false;

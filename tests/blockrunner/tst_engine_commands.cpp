@@ -1,4 +1,5 @@
 #include "EngineFixture.h"
+#include "framework/BlockEngine.h"
 #include "NullSoundServer.h"
 #include "TestMain.h"
 
@@ -245,6 +246,31 @@ private slots:
         engine->onRecvCommand(cmd("looks_prevcostume"));
         QCOMPARE(obj->count(5001), 1);
         QCOMPARE(obj->count(5002), 1);
+    }
+
+    // The page's scene and its document's notices reach an object's engine
+    // while it belongs to the page, and no longer once it has left it.
+    void sceneAndDocumentReachTheEngineOnItsPage()
+    {
+        CBlockrunner *engine = f->objectEngine(f->addShape(QPointF(10, 10)));
+        engine->startTrigger();
+        auto *scene = qobject_cast<CKVPageScene *>(f->page->getScene());
+        QVERIFY(scene);
+        emit scene->keyEventForVP(false, Qt::Key_A, false);
+        emit scene->messageForVP(QStringLiteral("go"));
+        QVERIFY(QMetaObject::invokeMethod(f->doc->getNotifier(), "currentPageChanged", Q_ARG(int, 2)));
+        QVERIFY(engine->keyValue().contains(Qt::Key_A));
+        QTime time;
+        quint64 sequence = 0;
+        QVERIFY(engine->receiveMessage(QStringLiteral("go"), time, sequence));
+        QVERIFY(engine->pageSwitched(3, time));
+        engine->setBelongPage(nullptr);
+        emit scene->keyEventForVP(false, Qt::Key_B, false);
+        emit scene->messageForVP(QStringLiteral("again"));
+        QVERIFY(QMetaObject::invokeMethod(f->doc->getNotifier(), "currentPageChanged", Q_ARG(int, 5)));
+        QVERIFY(!engine->keyValue().contains(Qt::Key_B));
+        QVERIFY(!engine->receiveMessage(QStringLiteral("again"), time, sequence));
+        QVERIFY(!engine->pageSwitched(6, time));
     }
 
     void unknownAndPageEngineCommandsChangeNothing()

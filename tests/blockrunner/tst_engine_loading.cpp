@@ -91,6 +91,38 @@ private slots:
         QCOMPARE(engine->getBlock("t")->opcode(), QString("probe_yield"));
     }
 
+    // A block within a script is made the first time it is found (a clone
+    // builds only the blocks its scripts reach); the program answers as if
+    // all were made: its count, its lookups, its hats' tracks, a later block
+    // of the same id in the place of an earlier one.
+    void scriptBlocksAreMadeWhenFound()
+    {
+        uninstall(); // the library's own blocks
+        std::unique_ptr<CBlockrunner> engine(objectEngine());
+        engine->parseJsonString(program({block("f", "event_whenflagclicked", "m", true),
+                                         block("m", "motion_movesteps", "t", false),
+                                         block("t", "motion_turnright", "", false),
+                                         block("t", "motion_turnleft", "", false),
+                                         block("x", "no_such_block", "", false)}));
+        QCOMPARE(engine->blockCount(), 3);
+        QCOMPARE(engine->tracks().size(), 1);
+        const quint64 loaded = engine->blockTable();
+        CVPBaseBlock *move = engine->getBlock("m");
+        QVERIFY(move);
+        QCOMPARE(move->opcode(), QString("motion_movesteps"));
+        QCOMPARE(move->nextGuid(), QString("t"));
+        QVERIFY(engine->blockTable() != loaded); // made just now
+        const quint64 made = engine->blockTable();
+        QCOMPARE(engine->getBlock("m"), move);
+        QCOMPARE(engine->blockTable(), made);
+        QVERIFY(!engine->getBlock("x"));
+        QCOMPARE(engine->getBlock("t")->opcode(), QString("motion_turnleft"));
+        QCOMPARE(engine->blockCount(), 3);
+        engine->parseJsonString(program({block("f", "event_whenflagclicked", "", true)}));
+        QVERIFY(!engine->getBlock("m"));
+        QCOMPARE(engine->blockCount(), 1);
+    }
+
     void rearmFollowsTheHat()
     {
         uninstall(); // the library's own hats

@@ -366,9 +366,10 @@ private slots:
         QCOMPARE(steps->count(), before + 1);
     }
 
-    // Moves and turns made within one tick reach the object once, at the end of
-    // the tick, where the last of them put it.
-    void movesOfOneTickLandOnce()
+    // Moves and turns reach the object once a frame, where the last of them put
+    // it: when the event loop turns, or as soon as something reads the object.
+    // Ticks run before then share the one change.
+    void movesOfOneFrameLandOnce()
     {
         auto *counted = new CountingShape;
         f->page->addObject(counted, QPointF(100, 100), false, false);
@@ -382,13 +383,33 @@ private slots:
              block("b2", "motion_movesteps", QString(), false, {{"STEPS", num("5")}})}));
         engine->startTrigger();
         engine->process(); // move 10, then turn right 90 about the new place
-        QCOMPARE(counted->moves, 1);
+        QCOMPARE(counted->moves, 0);
+        QTRY_COMPARE(counted->moves, 1); // the frame ends
         QCOMPARE(counted->getRotate(), 90.0);
         QCOMPARE(engine->getObjectPos(), QPointF(160, 125));
         engine->process(); // go to (40, 60), then 5 steps facing 90
+        engine->process(); // the scripts are done
+        QCOMPARE(counted->moves, 1);
+        QCOMPARE(counted->getRotate(), 90.0); // the read takes the moves so far
         QCOMPARE(counted->moves, 2);
         QCOMPARE(engine->getObjectPos(), QPointF(40, 65));
-        QCOMPARE(counted->getRotate(), 90.0);
+        QCOMPARE(counted->getPos(), QPointF(-10, 40));
+        QCOMPARE(counted->moves, 2);
+    }
+
+    // Another object's engine that reads this one within the frame sees where
+    // its moves have put it by now.
+    void othersSeeTheFramesMoves()
+    {
+        CBlockrunner *engine = load({block("m", "motion_movesteps", QString(), false, {{"STEPS", num("30")}})});
+        CBlockrunner *follower = f->objectEngine(m_other);
+        follower->parseJsonString(flag({block("m", "motion_goto", QString(), false, {},
+                                              {{"TO", field(m_shape->getObjectGUID())}})}));
+        engine->startTrigger();
+        follower->startTrigger();
+        engine->process(); // 30 steps to the right: the centre is at (180, 125)
+        follower->process();
+        QCOMPARE(follower->getObjectPos(), QPointF(180, 125));
     }
 
     // A block that reads the object sees the latest move of the same tick.

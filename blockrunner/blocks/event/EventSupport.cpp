@@ -54,3 +54,17 @@ bool EventSupport::supply(CBlockrunner *engine, const QString &guid, const QStri
     }
     return true;
 }
+
+void EventSupport::readPageIndex(const QVariantMap &inputs, qint32 &number, QString &guid)
+{
+    const QVariantMap index = inputs.value(QStringLiteral("PAGE_INDEX")).toMap();
+    if (index.contains(QStringLiteral("value")))
+        number = index.value(QStringLiteral("value")).toString().toInt(nullptr, 10);
+    if (index.contains(QStringLiteral("extern")))
+        guid = index.value(QStringLiteral("extern")).toString();
+}
+
+QString EventSupport::suppliedCode(CBlockrunner *engine, const QString &guid, const QString &language)
+{
+    return guid.isEmpty() || !engine ? QString() : engine->walk().blockCode(guid, language);
+}

@@ -16,4 +16,9 @@ QString hatFunction(CBlockrunner *engine, const QStringList &header, const QStri
 // `answered` says whether `text` holds its value.
 bool supply(CBlockrunner *engine, const QString &guid, const QString &trackGuid, bool &answered,
             QString &text, bool &yield, bool &hasValue);
+// The page input "PAGE_INDEX" of `inputs`: the number typed in it, and the
+// block plugged into it; each left as it is where the input has none.
+void readPageIndex(const QVariantMap &inputs, qint32 &number, QString &guid);
+// The program text of the block `guid` that supplies an input (empty: none).
+QString suppliedCode(CBlockrunner *engine, const QString &guid, const QString &language);
 } // namespace EventSupport

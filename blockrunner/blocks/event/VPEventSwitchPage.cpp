@@ -12,11 +12,7 @@ CVPEventSwitchPage::CVPEventSwitchPage(CBlockrunner *engine, QObject *parent)
 void CVPEventSwitchPage::parseJsonObject(QJsonObject &block)
 {
     CVPBaseBlock::parseJsonObject(block);
-    const QVariantMap index = m_mapInputs.value(QStringLiteral("PAGE_INDEX")).toMap();
-    if (index.contains(QStringLiteral("value")))
-        m_nPageIndexValue = index.value(QStringLiteral("value")).toString().toInt(nullptr, 10);
-    if (index.contains(QStringLiteral("extern")))
-        m_strPageIndexGUID = index.value(QStringLiteral("extern")).toString();
+    EventSupport::readPageIndex(m_mapInputs, m_nPageIndexValue, m_strPageIndexGUID);
     m_nPageIndex = m_nPageIndexValue;
 }
 
@@ -62,9 +58,7 @@ void CVPEventSwitchPage::reset()
 
 QString CVPEventSwitchPage::code(const QString &language)
 {
-    const QString supplier = m_strPageIndexGUID.isEmpty() || !m_pEngine
-                                 ? QString()
-                                 : m_pEngine->walk().blockCode(m_strPageIndexGUID, language);
+    const QString supplier = EventSupport::suppliedCode(m_pEngine, m_strPageIndexGUID, language);
     if (language != QLatin1String("python"))
         return supplier;
     if (!supplier.isEmpty())

@@ -14,11 +14,7 @@ CVPEventWhenSwitchPage::CVPEventWhenSwitchPage(CBlockrunner *engine, QObject *pa
 void CVPEventWhenSwitchPage::parseJsonObject(QJsonObject &block)
 {
     CVPBaseBlock::parseJsonObject(block);
-    const QVariantMap index = m_mapInputs.value(QStringLiteral("PAGE_INDEX")).toMap();
-    if (index.contains(QStringLiteral("value")))
-        m_nPageIndexValue = index.value(QStringLiteral("value")).toString().toInt(nullptr, 10);
-    if (index.contains(QStringLiteral("extern")))
-        m_strPageIndexGUID = index.value(QStringLiteral("extern")).toString();
+    EventSupport::readPageIndex(m_mapInputs, m_nPageIndexValue, m_strPageIndexGUID);
 }
 
 void CVPEventWhenSwitchPage::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
@@ -46,9 +42,7 @@ void CVPEventWhenSwitchPage::run(bool &done, bool &yield, bool &hasValue, QVaria
 
 QString CVPEventWhenSwitchPage::code(const QString &language)
 {
-    const QString supplier = m_strPageIndexGUID.isEmpty() || !m_pEngine
-                                 ? QString()
-                                 : m_pEngine->walk().blockCode(m_strPageIndexGUID, language);
+    const QString supplier = EventSupport::suppliedCode(m_pEngine, m_strPageIndexGUID, language);
     const QString page = supplier.isEmpty() ? QString::number(m_nPageIndexValue) : supplier;
     return EventSupport::hatFunction(
         m_pEngine,

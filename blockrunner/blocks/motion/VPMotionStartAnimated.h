@@ -1,17 +1,15 @@
 #pragma once
 
-#include "blockrunner/blocks/motion/VPMotionBlock.h"
+#include "blockrunner/blocks/VPPlainCommand.h"
 
 // The block "motion_startanimated": starts the animation of an animated image.
-class CVPMotionStartAnimated : public CVPMotionBlock
+class CVPMotionStartAnimated : public CVPPlainCommand
 {
     Q_OBJECT
 
 public:
-    CVPMotionStartAnimated(CBlockrunner *engine, QObject *parent);
-
-    void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
-             const QString &trackGuid) override;
-    QString code(const QString &language) override;
-    void toScratch(QJsonObject &blocks) override;
+    CVPMotionStartAnimated(CBlockrunner *engine, QObject *parent)
+        : CVPPlainCommand(engine, parent, kStartAnimated)
+    {
+    }
 };

@@ -1,17 +1,15 @@
 #pragma once
 
-#include "blockrunner/blocks/motion/VPMotionBlock.h"
+#include "blockrunner/blocks/VPReadingReporter.h"
 
 // The reporter "motion_xposition": the x of its object's position.
-class CVPMotionXPosition : public CVPMotionBlock
+class CVPMotionXPosition : public CVPReadingReporter
 {
     Q_OBJECT
 
 public:
-    CVPMotionXPosition(CBlockrunner *engine, QObject *parent);
-
-    void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
-             const QString &trackGuid) override;
-    QString code(const QString &language) override;
-    void toScratch(QJsonObject &blocks) override;
+    CVPMotionXPosition(CBlockrunner *engine, QObject *parent)
+        : CVPReadingReporter(engine, parent, kXPosition)
+    {
+    }
 };

@@ -1,17 +1,15 @@
 #pragma once
 
-#include "blockrunner/blocks/motion/VPMotionBlock.h"
+#include "blockrunner/blocks/VPReadingReporter.h"
 
 // The reporter "motion_yposition": the y of its object's position.
-class CVPMotionYPosition : public CVPMotionBlock
+class CVPMotionYPosition : public CVPReadingReporter
 {
     Q_OBJECT
 
 public:
-    CVPMotionYPosition(CBlockrunner *engine, QObject *parent);
-
-    void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
-             const QString &trackGuid) override;
-    QString code(const QString &language) override;
-    void toScratch(QJsonObject &blocks) override;
+    CVPMotionYPosition(CBlockrunner *engine, QObject *parent)
+        : CVPReadingReporter(engine, parent, kYPosition)
+    {
+    }
 };

@@ -1,17 +1,15 @@
 #pragma once
 
-#include "blockrunner/blocks/VPLibraryBlock.h"
+#include "blockrunner/blocks/VPPlainCommand.h"
 
 // The block "pen_clear": removes everything pens have drawn on the page.
-class CVPPenClear : public CVPLibraryBlock
+class CVPPenClear : public CVPPlainCommand
 {
     Q_OBJECT
 
 public:
-    CVPPenClear(CBlockrunner *engine, QObject *parent);
-
-    void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
-             const QString &trackGuid) override;
-    QString code(const QString &language) override;
-    void toScratch(QJsonObject &blocks) override;
+    CVPPenClear(CBlockrunner *engine, QObject *parent)
+        : CVPPlainCommand(engine, parent, kPenClear)
+    {
+    }
 };

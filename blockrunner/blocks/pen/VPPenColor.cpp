@@ -26,8 +26,5 @@ QString CVPPenColor::code(const QString &language)
 
 void CVPPenColor::toScratch(QJsonObject &blocks)
 {
-    QJsonObject inputs;
-    QStringList exported;
-    writeColour(inputs, m_colour, exported);
-    writeBlock(blocks, QStringLiteral("pen_setPenColorToColor"), inputs, QJsonObject(), exported);
+    writeColourBlock(blocks, QStringLiteral("pen_setPenColorToColor"), m_colour);
 }

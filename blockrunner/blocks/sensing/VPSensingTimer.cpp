@@ -3,14 +3,8 @@
 #include "blockrunner/core/Blockrunner.h"
 
 CVPSensingTimer::CVPSensingTimer(CBlockrunner *engine, QObject *parent)
-    : CVPLibraryBlock(engine, parent)
+    : CVPSensingTimerBlock(engine, parent)
 {
-}
-
-void CVPSensingTimer::parseJsonObject(QJsonObject &block)
-{
-    CVPLibraryBlock::parseJsonObject(block);
-    m_pEngine->initTimer();
 }
 
 void CVPSensingTimer::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
@@ -27,11 +21,6 @@ void CVPSensingTimer::run(bool &done, bool &yield, bool &hasValue, QVariant &val
 QString CVPSensingTimer::code(const QString &language)
 {
     return pythonLine(language, QStringLiteral("%1.value_timer_elapsed()"));
-}
-
-bool CVPSensingTimer::usesTimer()
-{
-    return true;
 }
 
 void CVPSensingTimer::toScratch(QJsonObject &blocks)

@@ -3,27 +3,15 @@
 #include "blockrunner/core/Blockrunner.h"
 
 CVPSensingTimerOper::CVPSensingTimerOper(CBlockrunner *engine, QObject *parent)
-    : CVPLibraryBlock(engine, parent)
+    : CVPSensingTimerBlock(engine, parent)
 {
     declare({&m_operation});
-}
-
-void CVPSensingTimerOper::parseJsonObject(QJsonObject &block)
-{
-    CVPLibraryBlock::parseJsonObject(block);
-    m_pEngine->initTimer();
 }
 
 void CVPSensingTimerOper::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                               const QString &trackGuid)
 {
-    if (skipIfInactive(done, yield, hasValue))
-        return;
-    send(QStringLiteral("sensing_timeroper"),
-         {{QStringLiteral("TIMER_OPER"), m_operation.literalText}});
-    done = true;
-    yield = false;
-    hasValue = false;
+    runSetting(done, yield, hasValue, QStringLiteral("sensing_timeroper"), m_operation);
 }
 
 QString CVPSensingTimerOper::code(const QString &language)
@@ -36,11 +24,6 @@ QString CVPSensingTimerOper::code(const QString &language)
     if (operation == QLatin1String("reset"))
         return pythonLine(language, QStringLiteral("%1.reset_timer()"));
     return QString();
-}
-
-bool CVPSensingTimerOper::usesTimer()
-{
-    return true;
 }
 
 void CVPSensingTimerOper::toScratch(QJsonObject &blocks)

@@ -1,21 +1,19 @@
 #pragma once
 
-#include "blockrunner/blocks/VPLibraryBlock.h"
+#include "blockrunner/blocks/sensing/VPSensingTimerBlock.h"
 
 // The block "sensing_timervisible": shows ("true") or hides the page timer.
 // Scratch has no such block: it exports as a zero wait.
-class CVPSensingTimerVisible : public CVPLibraryBlock
+class CVPSensingTimerVisible : public CVPSensingTimerBlock
 {
     Q_OBJECT
 
 public:
     CVPSensingTimerVisible(CBlockrunner *engine, QObject *parent);
 
-    void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
     QString code(const QString &language) override;
-    bool usesTimer() override;
     void toScratch(QJsonObject &blocks) override;
 
 private:

@@ -25,8 +25,5 @@ QString CVPSensingTouchingColor::code(const QString &language)
 
 void CVPSensingTouchingColor::toScratch(QJsonObject &blocks)
 {
-    QJsonObject inputs;
-    QStringList exported;
-    writeColour(inputs, m_colour, exported);
-    writeBlock(blocks, QStringLiteral("sensing_touchingcolor"), inputs, QJsonObject(), exported);
+    writeColourBlock(blocks, QStringLiteral("sensing_touchingcolor"), m_colour);
 }

@@ -1,20 +1,16 @@
 #pragma once
 
-#include "blockrunner/blocks/video/VideoSupport.h"
+#include "blockrunner/blocks/video/VPVideoCommand.h"
 
 // The block "video_startatprogress": the position (h:m:s, m:s or s) at which
 // the chosen video starts playing.
-class CVPVideoStartAtProgress : public CVPVideoBlock
+class CVPVideoStartAtProgress : public CVPVideoCommand
 {
     Q_OBJECT
 
 public:
-    CVPVideoStartAtProgress(CBlockrunner *engine, QObject *parent);
-
-    void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
-             const QString &trackGuid) override;
-    QString code(const QString &language) override;
-
-private:
-    CVPInput m_position = CVPInput::textInput(QStringLiteral("PROGRESS"));
+    CVPVideoStartAtProgress(CBlockrunner *engine, QObject *parent)
+        : CVPVideoCommand(engine, parent, kStartAt)
+    {
+    }
 };

@@ -1,20 +1,16 @@
 #pragma once
 
-#include "blockrunner/blocks/video/VideoSupport.h"
+#include "blockrunner/blocks/video/VPVideoCommand.h"
 
 // The block "video_stopatprogress": the position (h:m:s, m:s or s) at which
 // the chosen video stops playing.
-class CVPVideoStopAtProgress : public CVPVideoBlock
+class CVPVideoStopAtProgress : public CVPVideoCommand
 {
     Q_OBJECT
 
 public:
-    CVPVideoStopAtProgress(CBlockrunner *engine, QObject *parent);
-
-    void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
-             const QString &trackGuid) override;
-    QString code(const QString &language) override;
-
-private:
-    CVPInput m_position = CVPInput::textInput(QStringLiteral("PROGRESS"));
+    CVPVideoStopAtProgress(CBlockrunner *engine, QObject *parent)
+        : CVPVideoCommand(engine, parent, kStopAt)
+    {
+    }
 };

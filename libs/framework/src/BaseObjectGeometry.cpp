@@ -9,6 +9,7 @@
 #include "BaseObjectState.h"
 #include "BaseObject_p.h"
 #include "ObjectShadow.h"
+#include "framework/BlockEngine.h"
 #include "framework/IFrameworkNotify.h"
 #include "framework/UndoRedo.h"
 
@@ -100,9 +101,13 @@ QPainterPath CBaseObject::shape() const
 
 QRectF CBaseObject::getShapeSceneBounds()
 {
-    const QTransform toScene = sceneTransform();
+    return shapeBoundsUnder(sceneTransform());
+}
+
+QRectF CBaseObject::shapeBoundsUnder(const QTransform &toScene) const
+{
     if (m_pRegionShape || !shapeIsClientRect() || toScene.type() >= QTransform::TxProject)
-        return mapToScene(shape()).boundingRect();
+        return toScene.map(shape()).boundingRect();
     // The corners of the client rectangle as QPainterPath::addRect lays them
     // down, each mapped as QTransform maps a path's points, and the box taken
     // as the path takes it: the same numbers, without building two paths.
@@ -131,6 +136,7 @@ QRectF CBaseObject::getShapeSceneBounds()
 
 QPointF CBaseObject::getPos()
 {
+    SettleProgramMoves(this);
     return pos();
 }
 
@@ -178,6 +184,7 @@ QSize CBaseObject::getImageSize()
 
 double CBaseObject::getRotate()
 {
+    SettleProgramMoves(this);
     return rotation();
 }
 
@@ -203,6 +210,7 @@ void CBaseObject::rotateObj(double degrees, bool aboutCentre)
 
 QPolygonF CBaseObject::getRotateObjPos()
 {
+    SettleProgramMoves(this);
     return mapToScene(m_objRect);
 }
 

@@ -6,6 +6,7 @@ namespace {
 
 std::atomic<IBlockEngineDriver *> g_driver{nullptr};
 void (*g_settler)() = nullptr;
+void (*g_moveSettler)(CKVRootObject *) = nullptr;
 
 } // namespace
 
@@ -28,4 +29,15 @@ void SettleProgramValues()
 {
     if (g_settler)
         g_settler();
+}
+
+void RegisterProgramMoveSettler(void (*settler)(CKVRootObject *))
+{
+    g_moveSettler = settler;
+}
+
+void SettleProgramMoves(CKVRootObject *object)
+{
+    if (g_moveSettler)
+        g_moveSettler(object);
 }

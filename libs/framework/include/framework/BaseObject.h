@@ -126,6 +126,9 @@ public:
     QRectF getClientRect() override;
     QPainterPath getClientPath() override;
     QRectF getShapeSceneBounds() override;
+    // The bounds of the shape mapped by `toScene` instead of the item's scene
+    // transform (where a move about to be made puts it).
+    QRectF shapeBoundsUnder(const QTransform &toScene) const;
     QSize getImageSize() override;
     double getRotate() override;
     void setRotate(double degrees, const QPointF &pivot = QPointF(), bool undo = false) override;

@@ -82,6 +82,11 @@ FRAMEWORK_EXPORT IBlockEngineDriver *GetBlockEngineDriver();
 // The engine registers its settler; null clears it. GUI thread only.
 FRAMEWORK_EXPORT void RegisterProgramValueSettler(void (*settler)());
 FRAMEWORK_EXPORT void SettleProgramValues();
+// Likewise the engine may hold moves and turns of a page object that the
+// scene takes once a frame: reading the object's place or rotation
+// (getPos, getRotate, getRotateObjPos) settles that object's first.
+FRAMEWORK_EXPORT void RegisterProgramMoveSettler(void (*settler)(CKVRootObject *object));
+FRAMEWORK_EXPORT void SettleProgramMoves(CKVRootObject *object);
 // The text a variable holds once a program sets it to `value`, or changes the
 // text `old` by `by` (a whole number keeps all its digits).
 FRAMEWORK_EXPORT QString ProgramVariableAfterSet(const QVariant &value);

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "blockrunner/blocks/VPLibraryBlock.h"
+
+// The reporters without inputs that answer one number the engine reads (the
+// object's position or size, the mouse's position). What sets them apart is a
+// row each: what is read, the program line and the Scratch opcode.
+class CVPReadingReporter : public CVPLibraryBlock
+{
+    Q_OBJECT
+
+public:
+    struct Kind
+    {
+        double (*read)(CBlockrunner &engine);
+        const char *python; // %1 the module
+        const char *opcode;
+    };
+
+    CVPReadingReporter(CBlockrunner *engine, QObject *parent, const Kind &kind);
+
+    void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
+             const QString &trackGuid) override;
+    QString code(const QString &language) override;
+    void toScratch(QJsonObject &blocks) override;
+
+    // The family's table.
+    static const Kind kXPosition, kYPosition, kHeight, kWidth, kMouseX, kMouseY;
+
+private:
+    const Kind &m_kind;
+};

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "blockrunner/core/BlockScheduler.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+class CBlockrunner;
+class CKVRootObject;
+class CVPBaseBlock;
+class IKvPage;
+
+// What only the engine's own files see of it: its side of the scheduler (the
+// scheduler's host: blocks, their runs, what an ended script reports), the
+// state it keeps for a run's status and the export, the blocks dropped while
+// a run is on the stack, and the steps of starting, dropping a program and
+// showing the bubble.
+class CBlockrunnerPrivate final : public IBlockSchedulerHost
+{
+public:
+    explicit CBlockrunnerPrivate(CBlockrunner &engine)
+        : q(engine)
+    {
+    }
+
+    CVPBaseBlock *scheduledBlock(const QString &guid) const override;
+    quint64 scheduledTable() const override;
+    void beginTurn() override;
+    bool runScheduled(CVPBaseBlock *block, bool &done, bool &yield, bool &hasValue,
+                      QVariant &value, const QString &hatGuid) override;
+    void scriptEnded(const CRunningTrack &track) override;
+
+    // The engine of an object among the engines alive in the process (GUI thread).
+    static CBlockrunner *liveEngineOf(CKVRootObject *owner, IKvPage *page);
+    // The engine that owns the page's pop-ups: `e` or its page's, or null.
+    static CBlockrunner *pageEngine(CBlockrunner &e);
+    static void init(CBlockrunner &e);
+    static void judgeBGAnimated(CBlockrunner &e);
+    // Lets the document show its timer when a script (or the one of
+    // `startGuid`) uses it.
+    static void containTimerThenShow(CBlockrunner &e);
+    static void containTimerThenShow(CBlockrunner &e, const QString &startGuid);
+    static void dropProgram(CBlockrunner &e);
+    // Frees the dropped blocks and tracks once no run is on the stack.
+    static void releaseGraveyard(CBlockrunner &e);
+    static void setTalkThink(CBlockrunner &e, int kind, const QString &text);
+    static void updateTalkThinkPos(CBlockrunner &e);
+    // Takes the bubble off the page and the pop-ups out of the scene (the
+    // page is being left or the engine goes).
+    static void releasePageItems(CBlockrunner &e);
+
+    bool documentConnected = false;
+    bool savedResizeMode = true;
+    QMap<QString, QString> broadcasts;
+    QJsonObject comments;
+    QList<CVPBaseBlock *> deadBlocks;
+
+private:
+    CBlockrunner &q;
+};
