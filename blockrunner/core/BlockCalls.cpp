@@ -72,8 +72,17 @@ QJsonObject renamedRecord(QJsonObject record, const QSet<QString> &body, int cop
 
 } // namespace
 
+const QVector<CBlockCalls::Frame> *CBlockCalls::findFrames(const QString &trackGuid) const
+{
+    const auto found = m_frames.constFind(trackGuid);
+    m_strFoundTrack = trackGuid;
+    m_pFoundFrames = found == m_frames.constEnd() ? nullptr : &found.value();
+    m_nFoundAt = m_nTrackSets;
+    return m_pFoundFrames;
+}
+
 quint64 CBlockCalls::enter(const QString &trackGuid, CVPBaseBlock *definition,
-                          const QHash<QString, QVariant> &arguments, QString &first)
+                          Arguments arguments, QString &first)
 {
     first.clear();
     const QString &guid = definition->guid();
@@ -98,17 +107,22 @@ quint64 CBlockCalls::enter(const QString &trackGuid, CVPBaseBlock *definition,
     frame.number = ++m_nFrames;
     frame.definition = guid;
     frame.copy = copy;
-    frame.arguments = arguments;
-    m_frames[trackGuid].append(frame);
-    return frame.number;
+    frame.arguments = std::move(arguments);
+    if (QVector<Frame> *frames = framesOf(trackGuid)) {
+        frames->append(std::move(frame));
+    } else {
+        m_frames[trackGuid].append(std::move(frame));
+        tracksChanged();
+    }
+    return m_nFrames;
 }
 
 void CBlockCalls::leave(const QString &trackGuid, quint64 frame)
 {
-    auto found = m_frames.find(trackGuid);
-    if (found == m_frames.end())
+    QVector<Frame> *found = framesOf(trackGuid);
+    if (!found)
         return;
-    QVector<Frame> &frames = found.value();
+    QVector<Frame> &frames = *found;
     for (int i = frames.size() - 1; i >= 0; --i) {
         if (frames.at(i).number != frame)
             continue;
@@ -118,16 +132,18 @@ void CBlockCalls::leave(const QString &trackGuid, quint64 frame)
         frames.remove(i);
         break;
     }
-    if (frames.isEmpty())
-        m_frames.erase(found);
+    if (frames.isEmpty()) {
+        m_frames.remove(trackGuid);
+        tracksChanged();
+    }
 }
 
 bool CBlockCalls::hasFrame(const QString &trackGuid, quint64 frame) const
 {
-    const auto found = m_frames.constFind(trackGuid);
-    if (found == m_frames.constEnd())
+    const QVector<Frame> *frames = framesOf(trackGuid);
+    if (!frames)
         return false;
-    for (const Frame &standing : found.value()) {
+    for (const Frame &standing : *frames) {
         if (standing.number == frame)
             return true;
     }
@@ -135,39 +151,43 @@ bool CBlockCalls::hasFrame(const QString &trackGuid, quint64 frame) const
 }
 
 bool CBlockCalls::argument(const QString &trackGuid, const QString &argumentId,
-                           QVariant &value) const
+                           ArgumentSlot &slot, QVariant &value) const
 {
-    const auto found = m_frames.constFind(trackGuid);
-    if (found == m_frames.constEnd() || found.value().isEmpty())
+    const QVector<Frame> *frames = framesOf(trackGuid);
+    if (!frames || frames->isEmpty())
         return false;
-    const QHash<QString, QVariant> &arguments = found.value().constLast().arguments;
-    const auto argument = arguments.constFind(argumentId);
-    if (argument == arguments.constEnd())
+    const Arguments &arguments = frames->constLast().arguments;
+    if (slot.ids.constData() != arguments.ids.constData() || slot.ids.isEmpty()) {
+        // Another list of ids: the id's slot is found again, the last of its name.
+        slot.ids = arguments.ids;
+        slot.slot = int(arguments.ids.lastIndexOf(argumentId));
+    }
+    if (slot.slot < 0 || slot.slot >= arguments.values.size())
         return false;
-    value = argument.value();
+    value = arguments.values.at(slot.slot);
     return true;
 }
 
 void CBlockCalls::dropFrames(const QString &trackGuid)
 {
-    const auto found = m_frames.constFind(trackGuid);
-    if (found == m_frames.constEnd())
+    const QVector<Frame> *found = framesOf(trackGuid);
+    if (!found)
         return;
-    const QVector<Frame> frames = found.value();
+    const QVector<Frame> frames = *found;
     for (const Frame &frame : frames)
         leave(trackGuid, frame.number);
 }
 
 bool CBlockCalls::returnFrom(const QString &trackGuid)
 {
-    const auto found = m_frames.constFind(trackGuid);
-    if (found == m_frames.constEnd() || found.value().isEmpty())
+    const QVector<Frame> *found = framesOf(trackGuid);
+    if (!found || found->isEmpty())
         return false;
     CRunningTrack *track = m_engine.m_scheduler.findTrack(trackGuid);
     if (!track)
         return false;
     track->finished = true;
-    track->returnFrame = found.value().constLast().number;
+    track->returnFrame = found->constLast().number;
     return true;
 }
 
@@ -255,6 +275,7 @@ void CBlockCalls::keepRecords(const QJsonArray &blocks)
 void CBlockCalls::clear()
 {
     m_frames.clear();
+    tracksChanged();
     m_bodiesInUse.clear();
     m_records.clear();
 }
@@ -262,6 +283,7 @@ void CBlockCalls::clear()
 void CBlockCalls::endAll()
 {
     m_frames.clear();
+    tracksChanged();
     for (QVector<bool> &bodies : m_bodiesInUse)
         bodies.fill(false);
 }

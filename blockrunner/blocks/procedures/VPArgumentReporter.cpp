@@ -28,7 +28,7 @@ void CVPArgumentReporter::run(bool &done, bool &yield, bool &hasValue, QVariant 
     yield = false;
     hasValue = true;
     QVariant found;
-    if (!m_pEngine || !m_pEngine->calls().argument(trackGuid, m_strArgumentId, found))
+    if (!m_pEngine || !m_pEngine->calls().argument(trackGuid, m_strArgumentId, m_slot, found))
         found = m_bBoolean ? QVariant(false) : QVariant(QString());
     value = m_bBoolean ? QVariant(BlockValue::toBool(found)) : found;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/core/BlockCalls.h"
 
 // The blocks "argument_reporter_string_number" and "argument_reporter_boolean":
 // the value of one argument in the innermost call of a custom block on the
@@ -23,6 +24,7 @@ private:
     QString argumentName() const;
 
     QString m_strArgumentId;
+    CBlockCalls::ArgumentSlot m_slot; // where the id stood in the frame last read
     QString m_strName;
     bool m_bBoolean = false;
 };

@@ -20,6 +20,7 @@ void CVPProceduresCall::parseJsonObject(QJsonObject &block)
     if (block.contains(QLatin1String("arguments")))
         m_items = ProcedureSupport::readItems(block.value(QLatin1String("arguments")).toArray());
     m_slots.clear();
+    m_argumentIds.clear();
     const QJsonArray arguments = block.value(QLatin1String("inputs"))
                                      .toObject()
                                      .value(QLatin1String("arguments"))
@@ -30,8 +31,10 @@ void CVPProceduresCall::parseJsonObject(QJsonObject &block)
         slot.argumentId = object.value(QLatin1String("argumentid")).toString();
         slot.blockId = object.value(QLatin1String("blockid")).toString();
         slot.value = object.value(QLatin1String("value")).toString();
-        if (!slot.argumentId.isEmpty())
+        if (!slot.argumentId.isEmpty()) {
             m_slots.append(slot);
+            m_argumentIds.append(slot.argumentId);
+        }
     }
 }
 
@@ -57,9 +60,10 @@ const CVPProceduresCall::Slot *CVPProceduresCall::slotOf(const QString &argument
     return nullptr;
 }
 
-bool CVPProceduresCall::takeArguments(const QString &trackGuid, QHash<QString, QVariant> &values,
+bool CVPProceduresCall::takeArguments(const QString &trackGuid, QVector<QVariant> &values,
                                       bool &yield)
 {
+    values.reserve(m_slots.size());
     for (Slot &slot : m_slots) {
         QVariant value = slot.value;
         if (CVPBaseBlock *reporter = slot.blockId.isEmpty() ? nullptr : slot.reporter.find(m_pEngine, slot.blockId)) {
@@ -77,7 +81,7 @@ bool CVPProceduresCall::takeArguments(const QString &trackGuid, QHash<QString, Q
                 return false;
             }
         }
-        values.insert(slot.argumentId, value);
+        values.append(value);
     }
     return true;
 }
@@ -110,8 +114,8 @@ void CVPProceduresCall::run(bool &done, bool &yield, bool &hasValue, QVariant &v
     if (!m_bEntered) {
         if (!called)
             return; // a call of a block that is not defined does nothing
-        QHash<QString, QVariant> values;
-        if (!takeArguments(trackGuid, values, yield)) {
+        CBlockCalls::Arguments arguments;
+        if (!takeArguments(trackGuid, arguments.values, yield)) {
             done = false;
             return;
         }
@@ -123,7 +127,9 @@ void CVPProceduresCall::run(bool &done, bool &yield, bool &hasValue, QVariant &v
             return;
         }
         QString first;
-        const quint64 frame = m_pEngine->calls().enter(trackGuid, called, values, first);
+        arguments.ids = m_argumentIds;
+        const quint64 frame =
+            m_pEngine->calls().enter(trackGuid, called, std::move(arguments), first);
         if (frame == 0) {
             m_pEngine->finishTrack(trackGuid, QStringLiteral("no room for the custom block's call"));
             yield = true;
