@@ -30,6 +30,10 @@ double CVPOperatorBlock::Operand::answerNumericOf(bool &ok) const
     }
     case QMetaType::QString:
         return BlockValue::textToDouble(*static_cast<const QString *>(answer.constData()), &ok);
+    case QMetaType::Int:
+        // A whole number's digits read back as that number (a length, an index).
+        ok = true;
+        return answer.toInt();
     default:
         return text().toDouble(&ok);
     }
