@@ -81,28 +81,47 @@ const QVector<CBlockCalls::Frame> *CBlockCalls::findFrames(const QString &trackG
     return m_pFoundFrames;
 }
 
+const QString &CBlockCalls::Bodies::first(const QString &definitionFirst, int copy)
+{
+    if (copy == 0)
+        return definitionFirst;
+    if (firsts.size() <= copy)
+        firsts.resize(copy + 1);
+    QString &made = firsts[copy];
+    // Made once per copy while the definition's first block stays the same.
+    if (!SharedText::sameString(madeFrom, definitionFirst)) {
+        for (QString &other : firsts)
+            other.clear();
+        madeFrom = definitionFirst;
+    }
+    if (made.isEmpty())
+        made = bodyCopyGuid(definitionFirst, copy);
+    return made;
+}
+
 quint64 CBlockCalls::enter(const QString &trackGuid, CVPBaseBlock *definition,
                           Arguments arguments, QString &first)
 {
     first.clear();
     const QString &guid = definition->guid();
-    QVector<bool> &bodies = m_bodiesInUse[guid];
-    if (bodies.isEmpty())
-        bodies.append(false);
-    int copy = bodies.indexOf(false);
+    Bodies *bodies = &m_bodies[guid];
+    if (bodies->inUse.isEmpty())
+        bodies->inUse.append(false);
+    int copy = bodies->inUse.indexOf(false);
     if (copy < 0) {
-        copy = bodies.size();
+        copy = bodies->inUse.size();
         if (!copyBody(guid, copy)) {
             qWarning().noquote() << QStringLiteral("custom block %1: no room for another call "
                                                    "of its body")
                                         .arg(guid);
             return 0;
         }
-        m_bodiesInUse[guid].append(false); // the copy may have moved the table
+        bodies = &m_bodies[guid]; // the copy may have moved the table
+        bodies->inUse.append(false);
     }
-    m_bodiesInUse[guid][copy] = true;
+    bodies->inUse[copy] = true;
     if (!definition->nextGuid().isEmpty())
-        first = copy == 0 ? definition->nextGuid() : bodyCopyGuid(definition->nextGuid(), copy);
+        first = bodies->first(definition->nextGuid(), copy);
     Frame frame;
     frame.number = ++m_nFrames;
     frame.definition = guid;
@@ -126,9 +145,9 @@ void CBlockCalls::leave(const QString &trackGuid, quint64 frame)
     for (int i = frames.size() - 1; i >= 0; --i) {
         if (frames.at(i).number != frame)
             continue;
-        auto bodies = m_bodiesInUse.find(frames.at(i).definition);
-        if (bodies != m_bodiesInUse.end() && frames.at(i).copy < bodies->size())
-            (*bodies)[frames.at(i).copy] = false;
+        auto bodies = m_bodies.find(frames.at(i).definition);
+        if (bodies != m_bodies.end() && frames.at(i).copy < bodies->inUse.size())
+            bodies->inUse[frames.at(i).copy] = false;
         frames.remove(i);
         break;
     }
@@ -206,7 +225,7 @@ bool CBlockCalls::takeReturn(const QString &trackGuid, quint64 frame)
         if (CVPBaseBlock *definition = m_engine.getBlock(standing.definition)) {
             first = definition->nextGuid();
             if (standing.copy > 0 && !first.isEmpty())
-                first = bodyCopyGuid(first, standing.copy);
+                first = m_bodies[standing.definition].first(first, standing.copy);
         }
         break;
     }
@@ -276,7 +295,7 @@ void CBlockCalls::clear()
 {
     m_frames.clear();
     tracksChanged();
-    m_bodiesInUse.clear();
+    m_bodies.clear();
     m_records.clear();
 }
 
@@ -284,6 +303,6 @@ void CBlockCalls::endAll()
 {
     m_frames.clear();
     tracksChanged();
-    for (QVector<bool> &bodies : m_bodiesInUse)
-        bodies.fill(false);
+    for (Bodies &bodies : m_bodies)
+        bodies.inUse.fill(false);
 }

@@ -124,8 +124,18 @@ private:
     mutable QString m_strFoundTrack;
     mutable const QVector<Frame> *m_pFoundFrames = nullptr;
     mutable quint64 m_nFoundAt = 0;
-    // Per definition: which of its bodies (0 its own, then the copies) a call is in.
-    QHash<QString, QVector<bool>> m_bodiesInUse;
+    // Per definition: which of its bodies (0 its own, then the copies) a call
+    // is in, and the GUIDs the copies' first blocks have (made once, so a
+    // call's body is found by the same string every time).
+    struct Bodies
+    {
+        QVector<bool> inUse;
+        QVector<QString> firsts;
+        QString madeFrom; // the definition's first block the GUIDs were made from
+
+        const QString &first(const QString &definitionFirst, int copy);
+    };
+    QHash<QString, Bodies> m_bodies;
     // The program's block records by id (the first of an id).
     QHash<QString, QJsonObject> m_records;
 };

@@ -28,6 +28,7 @@ protected:
         AsBoolean  // a reporter only
     };
 
+public:
     // One operand: its input and what its reporter answered on this run.
     struct Operand
     {
@@ -94,6 +95,8 @@ protected:
         // The answer as a variant (a number answered in place included).
         QVariant answerValue() const { return isNumber ? QVariant(answerNumber) : answer; }
     };
+
+protected:
 
     void operands(std::initializer_list<Operand *> list);
 
