@@ -49,7 +49,7 @@ bool CVPLibraryBlock::evaluate(CVPInput &input, bool &done, bool &yield, bool &h
         double number = 0;
         bool whole = false;
         int runs = 0;
-        if (reporter->quickNumber(number, whole, 0, runs) && !whole) {
+        if (reporter->quickNumber(number, whole, 0, runs, trackGuid) && !whole) {
             m_pEngine->runs().spendQuickRuns(runs);
             input.takeAnswer(number);
             return true;
@@ -93,7 +93,7 @@ bool CVPLibraryBlock::quickAnswer(CVPInput &input, double &number)
         return m_pQuickTree->evaluate(number);
     bool whole = false;
     int runs = 0;
-    if (!reporter->quickNumber(number, whole, 0, runs) || whole)
+    if (!reporter->quickNumber(number, whole, 0, runs, QString()) || whole)
         return false;
     m_pEngine->runs().spendQuickRuns(runs);
     return true;

@@ -281,6 +281,17 @@ bool CBlockCalls::copyBody(const QString &definition, int copy)
     return true;
 }
 
+QVector<QString> CBlockCalls::sharedIds(const QVector<QString> &ids)
+{
+    if (ids.isEmpty())
+        return ids;
+    const auto found = m_sharedIds.constFind(ids);
+    if (found != m_sharedIds.constEnd())
+        return *found;
+    m_sharedIds.insert(ids);
+    return ids;
+}
+
 void CBlockCalls::keepRecords(const QJsonArray &blocks)
 {
     for (const QJsonValue &element : blocks) {
@@ -296,6 +307,7 @@ void CBlockCalls::clear()
     m_frames.clear();
     tracksChanged();
     m_bodies.clear();
+    m_sharedIds.clear();
     m_records.clear();
 }
 

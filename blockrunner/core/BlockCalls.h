@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -82,6 +83,10 @@ public:
     // under way start afresh on the next call).
     bool takeReturn(const QString &trackGuid, quint64 frame);
 
+    // `ids` as one list shared by every call that hands the same ids, so that
+    // an argument reporter finds its slot once for all of them.
+    QVector<QString> sharedIds(const QVector<QString> &ids);
+
     // The program's records, kept when it defines custom blocks.
     void keepRecords(const QJsonArray &blocks);
     // The program goes: frames, bodies and records.
@@ -136,6 +141,7 @@ private:
         const QString &first(const QString &definitionFirst, int copy);
     };
     QHash<QString, Bodies> m_bodies;
+    QSet<QVector<QString>> m_sharedIds;
     // The program's block records by id (the first of an id).
     QHash<QString, QJsonObject> m_records;
 };

@@ -32,7 +32,8 @@ protected:
     // Asks the reporter `guid` for this block's input. False while the reporter
     // is not done: the call then answers (done, yield, hasValue) and the input
     // is asked again on the next call. Otherwise `answered` tells whether
-    // `answer` holds a value.
+    // `answer` holds a value. `answer` comes in empty; the reporter's run
+    // writes into it.
     bool askInput(const QString &guid, const QString &trackGuid, bool &answered,
                   QVariant &answer, bool &done, bool &yield, bool &hasValue);
     // The reporter's program text, or empty.

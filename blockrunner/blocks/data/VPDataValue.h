@@ -15,7 +15,7 @@ public:
 
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
-    bool quickNumber(double &number, bool &whole, int depth, int &runs) override
+    bool quickNumber(double &number, bool &whole, int depth, int &runs, const QString &) override
     {
         return quickVariable(number, whole, depth, runs);
     }

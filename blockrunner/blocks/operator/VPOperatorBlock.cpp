@@ -114,7 +114,7 @@ bool CVPOperatorBlock::evaluateOperands(bool &done, bool &yield, bool &hasValue,
             double number = 0;
             bool whole = false;
             int runs = 0;
-            if (reporter->quickNumber(number, whole, 0, runs)) {
+            if (reporter->quickNumber(number, whole, 0, runs, trackGuid)) {
                 m_pEngine->runs().spendQuickRuns(runs);
                 takeNumber(*operand, number, whole);
                 continue;
@@ -143,7 +143,8 @@ bool CVPOperatorBlock::compute(double &result) const
     return false;
 }
 
-bool CVPOperatorBlock::quickNumber(double &number, bool &whole, int depth, int &runs)
+bool CVPOperatorBlock::quickNumber(double &number, bool &whole, int depth, int &runs,
+                                   const QString &trackGuid)
 {
     if (!computes() || m_bDisabled || m_bUnavailable || !m_pEngine ||
         !m_pEngine->runs().quickRunAllowed(this, depth, runs))
@@ -162,7 +163,7 @@ bool CVPOperatorBlock::quickNumber(double &number, bool &whole, int depth, int &
         const bool answered =
             reporter->isVariableReporter()
                 ? static_cast<CVPDataValue *>(reporter)->quickVariable(value, valueWhole, depth + 1, runs)
-                : reporter->quickNumber(value, valueWhole, depth + 1, runs);
+                : reporter->quickNumber(value, valueWhole, depth + 1, runs, trackGuid);
         if (!answered)
             return false;
         takeNumber(*operand, value, valueWhole);

@@ -17,7 +17,8 @@ public:
     CVPOperatorBlock(CBlockrunner *engine, QObject *parent);
 
     void parseJsonObject(QJsonObject &block) override;
-    bool quickNumber(double &number, bool &whole, int depth, int &runs) override;
+    bool quickNumber(double &number, bool &whole, int depth, int &runs,
+                     const QString &trackGuid) override;
     bool layOutArithmetic(CQuickArithmetic &tree) override;
 
 protected:

@@ -16,6 +16,9 @@ public:
     void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
+    // An argument that holds a number answers it in place.
+    bool quickNumber(double &number, bool &whole, int depth, int &runs,
+                     const QString &trackGuid) override;
     QString code(const QString &language) override;
     void toScratch(QJsonObject &blocks) override;
 

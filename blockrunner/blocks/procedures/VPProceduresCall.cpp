@@ -36,6 +36,8 @@ void CVPProceduresCall::parseJsonObject(QJsonObject &block)
             m_argumentIds.append(slot.argumentId);
         }
     }
+    if (m_pEngine)
+        m_argumentIds = m_pEngine->calls().sharedIds(m_argumentIds);
 }
 
 CVPProceduresDefinition *CVPProceduresCall::definition() const
@@ -65,8 +67,19 @@ bool CVPProceduresCall::takeArguments(const QString &trackGuid, QVector<QVariant
 {
     values.reserve(m_slots.size());
     for (Slot &slot : m_slots) {
+        CVPBaseBlock *reporter =
+            slot.blockId.isEmpty() ? nullptr : slot.reporter.find(m_pEngine, slot.blockId);
+        // A number answered in place is the value its run would give.
+        double number = 0;
+        bool whole = false;
+        int runs = 0;
+        if (reporter && reporter->quickNumber(number, whole, 0, runs, trackGuid) && !whole) {
+            m_pEngine->runs().spendQuickRuns(runs);
+            values.append(number);
+            continue;
+        }
         QVariant value = slot.value;
-        if (CVPBaseBlock *reporter = slot.blockId.isEmpty() ? nullptr : slot.reporter.find(m_pEngine, slot.blockId)) {
+        if (reporter) {
             bool rDone = false, rYield = false, rHasValue = false;
             QVariant rValue;
             if (m_pEngine->runs().runNested(reporter, rDone, rYield, rHasValue, rValue, trackGuid)) {
