@@ -44,7 +44,15 @@ CVPProceduresDefinition *CVPProceduresCall::definition() const
 {
     if (!m_pEngine || m_strProccode.isEmpty())
         return nullptr;
-    return qobject_cast<CVPProceduresDefinition *>(m_definitionLink.find(m_pEngine, m_strProccode));
+    // Cast again only for another block or another block table (a block of
+    // another table may stand where a deleted one stood).
+    CVPBaseBlock *found = m_definitionLink.find(m_pEngine, m_strProccode);
+    if (found != m_pDefinitionFrom || m_nDefinitionTable != m_pEngine->blockTable()) {
+        m_pDefinitionFrom = found;
+        m_nDefinitionTable = m_pEngine->blockTable();
+        m_pDefinition = qobject_cast<CVPProceduresDefinition *>(found);
+    }
+    return m_pDefinition;
 }
 
 QVector<ProcedureSupport::Item> CVPProceduresCall::calledItems() const

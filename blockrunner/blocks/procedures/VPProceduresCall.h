@@ -52,4 +52,8 @@ private:
     QString m_strCurrent; // the body's block to run next
     CBlockLink m_currentLink;
     mutable CBlockLink m_definitionLink;
+    // The definition as last cast, from the block the link found.
+    mutable CVPBaseBlock *m_pDefinitionFrom = nullptr;
+    mutable CVPProceduresDefinition *m_pDefinition = nullptr;
+    mutable quint64 m_nDefinitionTable = 0;
 };
