@@ -40,9 +40,12 @@ void CVPLibraryBlock::declare(std::initializer_list<CVPInput *> inputs)
 bool CVPLibraryBlock::evaluate(CVPInput &input, bool &done, bool &yield, bool &hasValue,
                                const QString &trackGuid)
 {
-    input.useLiteral();
-    if (!input.hasReporter())
+    // The literal is taken only where it stays: an answer replaces all of
+    // the input that the literal would have set (see CVPInput::takeAnswer).
+    if (!input.hasReporter()) {
+        input.useLiteral();
         return true;
+    }
     // A number answered in place is taken as the run's value would be (a
     // variable's whole number is text to an input: it runs).
     if (CVPBaseBlock *reporter = reporterOf(input)) {
@@ -57,9 +60,12 @@ bool CVPLibraryBlock::evaluate(CVPInput &input, bool &done, bool &yield, bool &h
     }
     bool rDone = false, rYield = false, rHasValue = false;
     QVariant rValue;
-    if (!runReporter(input, rDone, rYield, rHasValue, rValue, trackGuid))
-        return true; // no such block: the literal stays
+    if (!runReporter(input, rDone, rYield, rHasValue, rValue, trackGuid)) {
+        input.useLiteral(); // no such block: the literal stays
+        return true;
+    }
     if (!rDone) {
+        input.useLiteral();
         done = false;
         yield = rYield;
         hasValue = rHasValue;
@@ -67,6 +73,8 @@ bool CVPLibraryBlock::evaluate(CVPInput &input, bool &done, bool &yield, bool &h
     }
     if (rHasValue)
         input.takeAnswer(rValue);
+    else
+        input.useLiteral();
     return true;
 }
 
