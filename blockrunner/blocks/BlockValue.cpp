@@ -43,6 +43,23 @@ void BlockValue::rememberNumberText(const QString &text, double number)
     slot.number = number;
 }
 
+int BlockValue::variantToInt(const QVariant &value)
+{
+    if (value.userType() == QMetaType::QString) {
+        const QString &text = *static_cast<const QString *>(value.constData());
+        const QChar *data = text.constData();
+        for (const KnownText &known : t_known) {
+            // Only whole numbers below 1e15 are remembered: their digits read
+            // as a 64-bit number, which the variant cuts to an int.
+            if (known.text.constData() == data && known.text.size() == text.size() &&
+                !text.isEmpty() && known.number == std::trunc(known.number) &&
+                std::fabs(known.number) < 1e15)
+                return int(qint64(known.number));
+        }
+    }
+    return value.toInt();
+}
+
 QString BlockValue::text(const QVariant &value)
 {
     return value.toString();

@@ -18,6 +18,10 @@ QString text(const QVariant &value);
 double textToDouble(const QString &text, bool *ok = nullptr);
 // Remembers that `text`, made from `number`, reads back as it.
 void rememberNumberText(const QString &text, double number);
+// value.toInt(), answered at once for a text lately made from a whole number
+// with rememberNumberText (its digits read as the variant reads them: a
+// number past the int range wraps as the variant's own reading wraps it).
+int variantToInt(const QVariant &value);
 
 // The number `value` reads as; *ok tells whether it read as one (0 when not).
 double toNumber(const QVariant &value, bool *ok = nullptr);

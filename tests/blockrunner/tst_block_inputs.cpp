@@ -123,6 +123,30 @@ private slots:
         QCOMPARE(BlockValue::toInt(number), expected);
     }
 
+    // A text remembered as made from a whole number reads as an int just as
+    // the variant reads its digits, past the int range included.
+    void rememberedTextReadsAsTheVariant_data()
+    {
+        QTest::addColumn<double>("number");
+        QTest::newRow("small") << 123.0;
+        QTest::newRow("negative") << -5.0;
+        QTest::newRow("zero") << 0.0;
+        QTest::newRow("past the int range") << 3000000000.0;
+        QTest::newRow("below the int range") << -3000000000.0;
+        QTest::newRow("fifteen digits") << 999999999999999.0;
+    }
+    void rememberedTextReadsAsTheVariant()
+    {
+        QFETCH(double, number);
+        const QString text = QString::number(qint64(number));
+        BlockValue::rememberNumberText(text, number);
+        QCOMPARE(BlockValue::variantToInt(QVariant(text)), QVariant(QString(text.constData(), text.size())).toInt());
+        // Texts not remembered read as the variant reads them.
+        QCOMPARE(BlockValue::variantToInt(QVariant(QStringLiteral("12.0"))), 0);
+        QCOMPARE(BlockValue::variantToInt(QVariant(QStringLiteral(" 7 "))), 7);
+        QCOMPARE(BlockValue::variantToInt(QVariant(2.6)), QVariant(2.6).toInt());
+    }
+
     void truncationOfValues_data()
     {
         QTest::addColumn<QVariant>("value");

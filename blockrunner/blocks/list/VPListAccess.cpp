@@ -1,6 +1,7 @@
 #include "blockrunner/blocks/list/VPListAccess.h"
 
 #include "blockrunner/blocks/BlockStep.h"
+#include "blockrunner/blocks/BlockValue.h"
 #include "blockrunner/blocks/list/ListSupport.h"
 #include "blockrunner/core/Blockrunner.h"
 
@@ -62,12 +63,12 @@ void CVPListAccess::run(bool &done, bool &yield, bool &hasValue, QVariant &value
     if (m_row.reports) {
         BlockStep::answer(m_pEngine ? m_pEngine->lists().read(m_listRef, m_list.literalText, m_read,
                                                               m_row.item ? m_item.text : QString(),
-                                                              m_row.index ? m_index.value.toInt() : -1)
+                                                              m_row.index ? BlockValue::variantToInt(m_index.value) : -1)
                                     : QVariant())
             .apply(done, yield, hasValue, value);
         return;
     }
-    const QVariant index = m_row.index ? QVariant(m_index.value.toInt()) : QVariant();
+    const QVariant index = m_row.index ? QVariant(BlockValue::variantToInt(m_index.value)) : QVariant();
     const QVariant item = m_row.item ? QVariant(m_item.text) : QVariant();
     if (m_pEngine && !m_pEngine->commandsWatched() && !m_row.line) {
         // Nothing else hears the engine's commands: the change goes straight
