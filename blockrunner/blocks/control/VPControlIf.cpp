@@ -30,6 +30,14 @@ void CVPControlIf::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
         else if (m_bElse)
             m_strCurrentSubTrackGUID = m_strSubTrack2GUID;
     }
+    // No branch to take (a false condition without else, or an empty
+    // mouth): the if is done at once, as stepBranch would find.
+    if (m_strCurrentSubTrackGUID.isEmpty()) {
+        m_bEntered = false;
+        done = true;
+        yield = false;
+        return;
+    }
     // With an else branch the block after it runs in the next tick.
     stepBranch(trackGuid, m_bElse, done, yield);
 }
