@@ -224,6 +224,11 @@ bool CVPBaseBlock::quickNumber(double &number, bool &whole, int depth, int &runs
     return false;
 }
 
+bool CVPBaseBlock::quickTruth(bool &truth, int depth, int &runs, const QString &trackGuid)
+{
+    return false;
+}
+
 bool CVPBaseBlock::layOutArithmetic(CQuickArithmetic &tree)
 {
     return false;

@@ -36,6 +36,10 @@ protected:
     // writes into it.
     bool askInput(const QString &guid, const QString &trackGuid, bool &answered,
                   QVariant &answer, bool &done, bool &yield, bool &hasValue);
+    // The truth of the condition `guid` answered in place, without a run of
+    // its reporter (false where it names no block); `runs` counts the runs so
+    // answered, for the caller to spend. false where it has to run.
+    bool quickCondition(const QString &guid, const QString &trackGuid, bool &truth, int &runs);
     // The reporter's program text, or empty.
     QString reporterCode(const QString &guid, const QString &language);
     // Runs the current sub-block of a branch, one per call. The branch ends

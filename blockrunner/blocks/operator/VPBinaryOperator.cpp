@@ -142,6 +142,15 @@ void CVPBinaryOperator::run(bool &done, bool &yield, bool &hasValue, QVariant &v
     step.apply(done, yield, hasValue, value);
 }
 
+bool CVPBinaryOperator::quickTruth(bool &truth, int depth, int &runs, const QString &trackGuid)
+{
+    // Rows of a number answer it as run() would only through their number.
+    if (m_row.number || !m_row.value || !quickOperands(depth, runs, trackGuid))
+        return false;
+    truth = m_row.value(m_first, m_second).toBool();
+    return true;
+}
+
 bool CVPBinaryOperator::compute(double &result) const
 {
     return m_row.number && m_row.number(m_first, m_second, result);

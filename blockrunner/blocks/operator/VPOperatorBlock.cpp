@@ -146,7 +146,15 @@ bool CVPOperatorBlock::compute(double &result) const
 bool CVPOperatorBlock::quickNumber(double &number, bool &whole, int depth, int &runs,
                                    const QString &trackGuid)
 {
-    if (!computes() || m_bDisabled || m_bUnavailable || !m_pEngine ||
+    if (!computes() || !quickOperands(depth, runs, trackGuid) || !compute(number))
+        return false;
+    whole = false;
+    return true;
+}
+
+bool CVPOperatorBlock::quickOperands(int depth, int &runs, const QString &trackGuid)
+{
+    if (m_bDisabled || m_bUnavailable || !m_pEngine ||
         !m_pEngine->runs().quickRunAllowed(this, depth, runs))
         return false;
     ++runs; // this block's run comes before its reporters'
@@ -168,9 +176,6 @@ bool CVPOperatorBlock::quickNumber(double &number, bool &whole, int depth, int &
             return false;
         takeNumber(*operand, value, valueWhole);
     }
-    if (!compute(number))
-        return false;
-    whole = false;
     return true;
 }
 

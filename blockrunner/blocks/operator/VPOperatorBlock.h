@@ -100,6 +100,10 @@ public:
 protected:
 
     void operands(std::initializer_list<Operand *> list);
+    // The operands as evaluateOperands takes them, every reporter answering in
+    // place (see quickNumber), with this block's run counted first; false
+    // where one does not.
+    bool quickOperands(int depth, int &runs, const QString &trackGuid);
 
     // Runs the operands' reporters in order. A reporter that is not done ends
     // the evaluation: done is false, yield and hasValue are the reporter's, and
