@@ -1,6 +1,7 @@
 #include "blockrunner/blocks/BlockValue.h"
 
 #include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/core/ProgramValueStore.h"
 
 #include <cerrno>
 #include <climits>
@@ -62,6 +63,14 @@ int BlockValue::variantToInt(const QVariant &value)
 
 QString BlockValue::text(const QVariant &value)
 {
+    if (value.userType() == QMetaType::Double) {
+        // A whole number below 1e15 whose last digit is not 0 is written with
+        // all its digits, never shorter as a power of ten: made without the
+        // toolkit's shortest-form search.
+        const double number = *static_cast<const double *>(value.constData());
+        if (std::fabs(number) < 1e15 && number == std::trunc(number) && qint64(number) % 10 != 0)
+            return CProgramValueStore::wholeNumberText(qint64(number));
+    }
     return value.toString();
 }
 

@@ -9,7 +9,7 @@
 // double) reads as none, so that nothing built from it reaches the page.
 namespace BlockValue {
 
-// The value's text, as blocks show and compare it.
+// The value's text, as blocks show and compare it (the variant's own).
 QString text(const QVariant &value);
 
 // text.toDouble(ok), answered at once for a text lately made from a number
