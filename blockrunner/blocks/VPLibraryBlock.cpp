@@ -2,6 +2,7 @@
 
 #include "blockrunner/blocks/BlockValue.h"
 #include "blockrunner/blocks/ScratchColour.h"
+#include "blockrunner/blocks/data/VPDataValue.h"
 #include "blockrunner/core/Blockrunner.h"
 
 #include "framework/KVRootObject.h"
@@ -46,13 +47,22 @@ bool CVPLibraryBlock::evaluate(CVPInput &input, bool &done, bool &yield, bool &h
         input.useLiteral();
         return true;
     }
-    // A number answered in place is taken as the run's value would be (a
-    // variable's whole number is text to an input: it runs).
+    // A value answered in place is taken as the run's value would be: a
+    // variable's as its run reads it (a whole number is text to an input),
+    // another reporter's number as the number.
     if (CVPBaseBlock *reporter = reporterOf(input)) {
         double number = 0;
         bool whole = false;
         int runs = 0;
-        if (reporter->quickNumber(number, whole, 0, runs, trackGuid) && !whole) {
+        if (reporter->isVariableReporter()) {
+            // A variable's value (a whole number's text included) read in place.
+            QVariant answer;
+            if (static_cast<CVPDataValue *>(reporter)->quickValue(answer, 0, runs)) {
+                m_pEngine->runs().spendQuickRuns(runs);
+                input.takeAnswer(answer);
+                return true;
+            }
+        } else if (reporter->quickNumber(number, whole, 0, runs, trackGuid) && !whole) {
             m_pEngine->runs().spendQuickRuns(runs);
             input.takeAnswer(number);
             return true;

@@ -32,6 +32,19 @@ public:
         ++runs;
         return true;
     }
+    // The value run() would answer, read in place (an invalid value where the
+    // scope has no such variable, as run() answers it); runs counted as
+    // quickNumber counts them.
+    bool quickValue(QVariant &value, int depth, int &runs)
+    {
+        if (m_bDisabled || m_bUnavailable || m_variable.hasReporter() || !m_pEngine ||
+            !m_pEngine->runs().quickRunAllowed(this, depth, runs))
+            return false;
+        m_variable.useLiteral();
+        value = m_pEngine->variables().read(m_ref, m_variable.text);
+        ++runs;
+        return true;
+    }
     bool layOutArithmetic(CQuickArithmetic &tree) override;
     QString code(const QString &language) override;
     void toScratch(QJsonObject &blocks) override;
