@@ -65,16 +65,6 @@ bool CVPWrapBlock::askInput(const QString &guid, const QString &trackGuid, bool 
     return true;
 }
 
-bool CVPWrapBlock::quickCondition(const QString &guid, const QString &trackGuid, bool &truth,
-                                  int &runs)
-{
-    if (!m_pEngine)
-        return false;
-    CVPBaseBlock *reporter = m_reporterLink.find(m_pEngine, guid);
-    truth = false;
-    return !reporter || reporter->quickTruth(truth, 0, runs, trackGuid);
-}
-
 QString CVPWrapBlock::reporterCode(const QString &guid, const QString &language)
 {
     return m_pEngine ? m_pEngine->walk().blockCode(guid, language) : QString();

@@ -39,7 +39,14 @@ protected:
     // The truth of the condition `guid` answered in place, without a run of
     // its reporter (false where it names no block); `runs` counts the runs so
     // answered, for the caller to spend. false where it has to run.
-    bool quickCondition(const QString &guid, const QString &trackGuid, bool &truth, int &runs);
+    bool quickCondition(const QString &guid, const QString &trackGuid, bool &truth, int &runs)
+    {
+        if (!m_pEngine)
+            return false;
+        CVPBaseBlock *reporter = m_reporterLink.find(m_pEngine, guid);
+        truth = false;
+        return !reporter || reporter->quickTruth(truth, 0, runs, trackGuid);
+    }
     // The reporter's program text, or empty.
     QString reporterCode(const QString &guid, const QString &language);
     // Runs the current sub-block of a branch, one per call. The branch ends
