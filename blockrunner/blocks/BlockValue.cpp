@@ -1,6 +1,7 @@
 #include "blockrunner/blocks/BlockValue.h"
 
 #include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/core/ProgramValueStore.h"
 
 #include <cerrno>
 #include <climits>
@@ -43,8 +44,33 @@ void BlockValue::rememberNumberText(const QString &text, double number)
     slot.number = number;
 }
 
+int BlockValue::variantToInt(const QVariant &value)
+{
+    if (value.userType() == QMetaType::QString) {
+        const QString &text = *static_cast<const QString *>(value.constData());
+        const QChar *data = text.constData();
+        for (const KnownText &known : t_known) {
+            // Only whole numbers below 1e15 are remembered: their digits read
+            // as a 64-bit number, which the variant cuts to an int.
+            if (known.text.constData() == data && known.text.size() == text.size() &&
+                !text.isEmpty() && known.number == std::trunc(known.number) &&
+                std::fabs(known.number) < 1e15)
+                return int(qint64(known.number));
+        }
+    }
+    return value.toInt();
+}
+
 QString BlockValue::text(const QVariant &value)
 {
+    if (value.userType() == QMetaType::Double) {
+        // A whole number below 1e15 whose last digit is not 0 is written with
+        // all its digits, never shorter as a power of ten: made without the
+        // toolkit's shortest-form search.
+        const double number = *static_cast<const double *>(value.constData());
+        if (std::fabs(number) < 1e15 && number == std::trunc(number) && qint64(number) % 10 != 0)
+            return CProgramValueStore::wholeNumberText(qint64(number));
+    }
     return value.toString();
 }
 

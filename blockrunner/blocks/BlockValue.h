@@ -9,7 +9,7 @@
 // double) reads as none, so that nothing built from it reaches the page.
 namespace BlockValue {
 
-// The value's text, as blocks show and compare it.
+// The value's text, as blocks show and compare it (the variant's own).
 QString text(const QVariant &value);
 
 // text.toDouble(ok), answered at once for a text lately made from a number
@@ -18,6 +18,10 @@ QString text(const QVariant &value);
 double textToDouble(const QString &text, bool *ok = nullptr);
 // Remembers that `text`, made from `number`, reads back as it.
 void rememberNumberText(const QString &text, double number);
+// value.toInt(), answered at once for a text lately made from a whole number
+// with rememberNumberText (its digits read as the variant reads them: a
+// number past the int range wraps as the variant's own reading wraps it).
+int variantToInt(const QVariant &value);
 
 // The number `value` reads as; *ok tells whether it read as one (0 when not).
 double toNumber(const QVariant &value, bool *ok = nullptr);

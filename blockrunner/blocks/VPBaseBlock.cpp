@@ -218,7 +218,13 @@ CVPBaseBlock *CVPBaseBlock::findNextBlock()
     return m_pNextBlock;
 }
 
-bool CVPBaseBlock::quickNumber(double &number, bool &whole, int depth, int &runs)
+bool CVPBaseBlock::quickNumber(double &number, bool &whole, int depth, int &runs,
+                               const QString &trackGuid)
+{
+    return false;
+}
+
+bool CVPBaseBlock::quickTruth(bool &truth, int depth, int &runs, const QString &trackGuid)
 {
     return false;
 }

@@ -87,8 +87,13 @@ public:
     // a whole number whose text is its digits (a variable's), else the value
     // is the number itself. It stands `depth` levels below the present run;
     // `runs` counts the runs so answered (the caller spends them once the
-    // answer stands). false: run it.
-    virtual bool quickNumber(double &number, bool &whole, int depth, int &runs);
+    // answer stands). `trackGuid` is the track it would run on (empty where
+    // the caller has none at hand). false: run it.
+    virtual bool quickNumber(double &number, bool &whole, int depth, int &runs,
+                             const QString &trackGuid);
+    // The same for a condition: the truth (the variant's toBool) of the value
+    // its run would at once answer, changing nothing; runs counted as above.
+    virtual bool quickTruth(bool &truth, int depth, int &runs, const QString &trackGuid);
     // Whether the block is a variable reporter (CVPDataValue), whose
     // quickNumber an operator asks without a virtual call.
     bool isVariableReporter() const { return m_bVariableReporter; }

@@ -97,25 +97,31 @@ void CVPInput::takeLiteral()
 
 void CVPInput::takeAnswer(const QVariant &answer)
 {
-    fromLiteral = false;
+    // What an answer leaves as it is holds the literal already: a number
+    // input's flag, a boolean's number and text, a text's number (and its
+    // text where `textOfAnswer` is false). Answers never change those.
     switch (kind) {
     case Number:
         if (read == Untested) {
             number = BlockValue::numberOrZero(answer);
         } else if (!BlockValue::readNumber(answer, number)) {
-            return; // the literal stays
+            useLiteral(); // the literal stays
+            return;
         }
         text = BlockValue::text(answer);
         value = number;
+        fromLiteral = false;
         break;
     case Boolean:
         flag = BlockValue::toBool(answer);
         value = flag;
+        fromLiteral = false;
         break;
     default:
         if (textOfAnswer)
             text = BlockValue::text(answer);
         value = answer;
+        fromLiteral = false;
         break;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "blockrunner/blocks/BlockValue.h"
 #include "blockrunner/blocks/ScratchColour.h"
+#include "blockrunner/blocks/data/VPDataValue.h"
 #include "blockrunner/core/Blockrunner.h"
 
 #include "framework/KVRootObject.h"
@@ -40,16 +41,28 @@ void CVPLibraryBlock::declare(std::initializer_list<CVPInput *> inputs)
 bool CVPLibraryBlock::evaluate(CVPInput &input, bool &done, bool &yield, bool &hasValue,
                                const QString &trackGuid)
 {
-    input.useLiteral();
-    if (!input.hasReporter())
+    // The literal is taken only where it stays: an answer replaces all of
+    // the input that the literal would have set (see CVPInput::takeAnswer).
+    if (!input.hasReporter()) {
+        input.useLiteral();
         return true;
-    // A number answered in place is taken as the run's value would be (a
-    // variable's whole number is text to an input: it runs).
+    }
+    // A value answered in place is taken as the run's value would be: a
+    // variable's as its run reads it (a whole number is text to an input),
+    // another reporter's number as the number.
     if (CVPBaseBlock *reporter = reporterOf(input)) {
         double number = 0;
         bool whole = false;
         int runs = 0;
-        if (reporter->quickNumber(number, whole, 0, runs) && !whole) {
+        if (reporter->isVariableReporter()) {
+            // A variable's value (a whole number's text included) read in place.
+            QVariant answer;
+            if (static_cast<CVPDataValue *>(reporter)->quickValue(answer, 0, runs)) {
+                m_pEngine->runs().spendQuickRuns(runs);
+                input.takeAnswer(answer);
+                return true;
+            }
+        } else if (reporter->quickNumber(number, whole, 0, runs, trackGuid) && !whole) {
             m_pEngine->runs().spendQuickRuns(runs);
             input.takeAnswer(number);
             return true;
@@ -57,9 +70,12 @@ bool CVPLibraryBlock::evaluate(CVPInput &input, bool &done, bool &yield, bool &h
     }
     bool rDone = false, rYield = false, rHasValue = false;
     QVariant rValue;
-    if (!runReporter(input, rDone, rYield, rHasValue, rValue, trackGuid))
-        return true; // no such block: the literal stays
+    if (!runReporter(input, rDone, rYield, rHasValue, rValue, trackGuid)) {
+        input.useLiteral(); // no such block: the literal stays
+        return true;
+    }
     if (!rDone) {
+        input.useLiteral();
         done = false;
         yield = rYield;
         hasValue = rHasValue;
@@ -67,6 +83,8 @@ bool CVPLibraryBlock::evaluate(CVPInput &input, bool &done, bool &yield, bool &h
     }
     if (rHasValue)
         input.takeAnswer(rValue);
+    else
+        input.useLiteral();
     return true;
 }
 
@@ -93,7 +111,7 @@ bool CVPLibraryBlock::quickAnswer(CVPInput &input, double &number)
         return m_pQuickTree->evaluate(number);
     bool whole = false;
     int runs = 0;
-    if (!reporter->quickNumber(number, whole, 0, runs) || whole)
+    if (!reporter->quickNumber(number, whole, 0, runs, QString()) || whole)
         return false;
     m_pEngine->runs().spendQuickRuns(runs);
     return true;

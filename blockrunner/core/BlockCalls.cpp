@@ -72,62 +72,97 @@ QJsonObject renamedRecord(QJsonObject record, const QSet<QString> &body, int cop
 
 } // namespace
 
+const QVector<CBlockCalls::Frame> *CBlockCalls::findFrames(const QString &trackGuid) const
+{
+    const auto found = m_frames.constFind(trackGuid);
+    m_strFoundTrack = trackGuid;
+    m_pFoundFrames = found == m_frames.constEnd() ? nullptr : &found.value();
+    m_nFoundAt = m_nTrackSets;
+    return m_pFoundFrames;
+}
+
+const QString &CBlockCalls::Bodies::first(const QString &definitionFirst, int copy)
+{
+    if (copy == 0)
+        return definitionFirst;
+    if (firsts.size() <= copy)
+        firsts.resize(copy + 1);
+    QString &made = firsts[copy];
+    // Made once per copy while the definition's first block stays the same.
+    if (!SharedText::sameString(madeFrom, definitionFirst)) {
+        for (QString &other : firsts)
+            other.clear();
+        madeFrom = definitionFirst;
+    }
+    if (made.isEmpty())
+        made = bodyCopyGuid(definitionFirst, copy);
+    return made;
+}
+
 quint64 CBlockCalls::enter(const QString &trackGuid, CVPBaseBlock *definition,
-                          const QHash<QString, QVariant> &arguments, QString &first)
+                          Arguments arguments, QString &first)
 {
     first.clear();
     const QString &guid = definition->guid();
-    QVector<bool> &bodies = m_bodiesInUse[guid];
-    if (bodies.isEmpty())
-        bodies.append(false);
-    int copy = bodies.indexOf(false);
+    Bodies *bodies = &m_bodies[guid];
+    if (bodies->inUse.isEmpty())
+        bodies->inUse.append(false);
+    int copy = bodies->inUse.indexOf(false);
     if (copy < 0) {
-        copy = bodies.size();
+        copy = bodies->inUse.size();
         if (!copyBody(guid, copy)) {
             qWarning().noquote() << QStringLiteral("custom block %1: no room for another call "
                                                    "of its body")
                                         .arg(guid);
             return 0;
         }
-        m_bodiesInUse[guid].append(false); // the copy may have moved the table
+        bodies = &m_bodies[guid]; // the copy may have moved the table
+        bodies->inUse.append(false);
     }
-    m_bodiesInUse[guid][copy] = true;
+    bodies->inUse[copy] = true;
     if (!definition->nextGuid().isEmpty())
-        first = copy == 0 ? definition->nextGuid() : bodyCopyGuid(definition->nextGuid(), copy);
+        first = bodies->first(definition->nextGuid(), copy);
     Frame frame;
     frame.number = ++m_nFrames;
     frame.definition = guid;
     frame.copy = copy;
-    frame.arguments = arguments;
-    m_frames[trackGuid].append(frame);
-    return frame.number;
+    frame.arguments = std::move(arguments);
+    if (QVector<Frame> *frames = framesOf(trackGuid)) {
+        frames->append(std::move(frame));
+    } else {
+        m_frames[trackGuid].append(std::move(frame));
+        tracksChanged();
+    }
+    return m_nFrames;
 }
 
 void CBlockCalls::leave(const QString &trackGuid, quint64 frame)
 {
-    auto found = m_frames.find(trackGuid);
-    if (found == m_frames.end())
+    QVector<Frame> *found = framesOf(trackGuid);
+    if (!found)
         return;
-    QVector<Frame> &frames = found.value();
+    QVector<Frame> &frames = *found;
     for (int i = frames.size() - 1; i >= 0; --i) {
         if (frames.at(i).number != frame)
             continue;
-        auto bodies = m_bodiesInUse.find(frames.at(i).definition);
-        if (bodies != m_bodiesInUse.end() && frames.at(i).copy < bodies->size())
-            (*bodies)[frames.at(i).copy] = false;
+        auto bodies = m_bodies.find(frames.at(i).definition);
+        if (bodies != m_bodies.end() && frames.at(i).copy < bodies->inUse.size())
+            bodies->inUse[frames.at(i).copy] = false;
         frames.remove(i);
         break;
     }
-    if (frames.isEmpty())
-        m_frames.erase(found);
+    if (frames.isEmpty()) {
+        m_frames.remove(trackGuid);
+        tracksChanged();
+    }
 }
 
 bool CBlockCalls::hasFrame(const QString &trackGuid, quint64 frame) const
 {
-    const auto found = m_frames.constFind(trackGuid);
-    if (found == m_frames.constEnd())
+    const QVector<Frame> *frames = framesOf(trackGuid);
+    if (!frames)
         return false;
-    for (const Frame &standing : found.value()) {
+    for (const Frame &standing : *frames) {
         if (standing.number == frame)
             return true;
     }
@@ -135,39 +170,43 @@ bool CBlockCalls::hasFrame(const QString &trackGuid, quint64 frame) const
 }
 
 bool CBlockCalls::argument(const QString &trackGuid, const QString &argumentId,
-                           QVariant &value) const
+                           ArgumentSlot &slot, QVariant &value) const
 {
-    const auto found = m_frames.constFind(trackGuid);
-    if (found == m_frames.constEnd() || found.value().isEmpty())
+    const QVector<Frame> *frames = framesOf(trackGuid);
+    if (!frames || frames->isEmpty())
         return false;
-    const QHash<QString, QVariant> &arguments = found.value().constLast().arguments;
-    const auto argument = arguments.constFind(argumentId);
-    if (argument == arguments.constEnd())
+    const Arguments &arguments = frames->constLast().arguments;
+    if (slot.ids.constData() != arguments.ids.constData() || slot.ids.isEmpty()) {
+        // Another list of ids: the id's slot is found again, the last of its name.
+        slot.ids = arguments.ids;
+        slot.slot = int(arguments.ids.lastIndexOf(argumentId));
+    }
+    if (slot.slot < 0 || slot.slot >= arguments.values.size())
         return false;
-    value = argument.value();
+    value = arguments.values.at(slot.slot);
     return true;
 }
 
 void CBlockCalls::dropFrames(const QString &trackGuid)
 {
-    const auto found = m_frames.constFind(trackGuid);
-    if (found == m_frames.constEnd())
+    const QVector<Frame> *found = framesOf(trackGuid);
+    if (!found)
         return;
-    const QVector<Frame> frames = found.value();
+    const QVector<Frame> frames = *found;
     for (const Frame &frame : frames)
         leave(trackGuid, frame.number);
 }
 
 bool CBlockCalls::returnFrom(const QString &trackGuid)
 {
-    const auto found = m_frames.constFind(trackGuid);
-    if (found == m_frames.constEnd() || found.value().isEmpty())
+    const QVector<Frame> *found = framesOf(trackGuid);
+    if (!found || found->isEmpty())
         return false;
     CRunningTrack *track = m_engine.m_scheduler.findTrack(trackGuid);
     if (!track)
         return false;
     track->finished = true;
-    track->returnFrame = found.value().constLast().number;
+    track->returnFrame = found->constLast().number;
     return true;
 }
 
@@ -186,7 +225,7 @@ bool CBlockCalls::takeReturn(const QString &trackGuid, quint64 frame)
         if (CVPBaseBlock *definition = m_engine.getBlock(standing.definition)) {
             first = definition->nextGuid();
             if (standing.copy > 0 && !first.isEmpty())
-                first = bodyCopyGuid(first, standing.copy);
+                first = m_bodies[standing.definition].first(first, standing.copy);
         }
         break;
     }
@@ -242,6 +281,17 @@ bool CBlockCalls::copyBody(const QString &definition, int copy)
     return true;
 }
 
+QVector<QString> CBlockCalls::sharedIds(const QVector<QString> &ids)
+{
+    if (ids.isEmpty())
+        return ids;
+    const auto found = m_sharedIds.constFind(ids);
+    if (found != m_sharedIds.constEnd())
+        return *found;
+    m_sharedIds.insert(ids);
+    return ids;
+}
+
 void CBlockCalls::keepRecords(const QJsonArray &blocks)
 {
     for (const QJsonValue &element : blocks) {
@@ -255,13 +305,16 @@ void CBlockCalls::keepRecords(const QJsonArray &blocks)
 void CBlockCalls::clear()
 {
     m_frames.clear();
-    m_bodiesInUse.clear();
+    tracksChanged();
+    m_bodies.clear();
+    m_sharedIds.clear();
     m_records.clear();
 }
 
 void CBlockCalls::endAll()
 {
     m_frames.clear();
-    for (QVector<bool> &bodies : m_bodiesInUse)
-        bodies.fill(false);
+    tracksChanged();
+    for (Bodies &bodies : m_bodies)
+        bodies.inUse.fill(false);
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "blockrunner/core/BlockrunnerGlobal.h"
+#include "blockrunner/core/SharedText.h"
 
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -19,9 +21,29 @@ class CVPBaseBlock;
 // reused) for a call that comes while the body is busy (recursion, or another
 // track in the same definition). Copies are made from the program's records,
 // kept where the program defines custom blocks.
+//
+// A frame holds its values by slot, in the order of the call's argument ids;
+// an argument reporter finds its slot once per id list (ArgumentSlot) and the
+// track's frames are found once per track while no track enters or leaves its
+// first call, so a read costs no name lookup.
 class BLOCKRUNNER_EXPORT CBlockCalls
 {
 public:
+    // The values a call hands its body: ids[i] names values[i]. Where an id
+    // stands twice, the last one holds.
+    struct Arguments
+    {
+        QVector<QString> ids; // shared with the call block
+        QVector<QVariant> values;
+    };
+    // Where an argument reporter found its id among a frame's ids: the list it
+    // looked in (held, so the same data means the same ids) and the slot (-1: none).
+    struct ArgumentSlot
+    {
+        QVector<QString> ids;
+        int slot = -1;
+    };
+
     explicit CBlockCalls(CBlockrunner &engine)
         : m_engine(engine)
     {
@@ -32,17 +54,23 @@ public:
     // `first` is the first block of the call's body (empty: none). Answers the
     // frame's number, or 0 where no body could be made (the program would
     // outgrow its bound), with one line logged.
-    quint64 enter(const QString &trackGuid, CVPBaseBlock *definition,
-                  const QHash<QString, QVariant> &arguments, QString &first);
+    quint64 enter(const QString &trackGuid, CVPBaseBlock *definition, Arguments arguments,
+                  QString &first);
     // The call of frame `frame` is over: its frame and body are free again.
     void leave(const QString &trackGuid, quint64 frame);
     // Whether frame `frame` still stands on the track (a stop drops them all).
     bool hasFrame(const QString &trackGuid, quint64 frame) const;
-    int depth(const QString &trackGuid) const { return m_frames.value(trackGuid).size(); }
+    int depth(const QString &trackGuid) const
+    {
+        const QVector<Frame> *frames = framesOf(trackGuid);
+        return frames ? frames->size() : 0;
+    }
     bool anyUnderWay() const { return !m_frames.isEmpty(); }
     // The argument's value in the innermost call of the track; false when the
     // track is in no call or that call has no such argument.
-    bool argument(const QString &trackGuid, const QString &argumentId, QVariant &value) const;
+    // `slot` remembers where the id was found.
+    bool argument(const QString &trackGuid, const QString &argumentId, ArgumentSlot &slot,
+                  QVariant &value) const;
     // Every call of the track is over.
     void dropFrames(const QString &trackGuid);
     // "stop this script" run inside a custom block's body: the track's
@@ -54,6 +82,10 @@ public:
     // on, and the blocks of that call's body are reset (loops the stop left
     // under way start afresh on the next call).
     bool takeReturn(const QString &trackGuid, quint64 frame);
+
+    // `ids` as one list shared by every call that hands the same ids, so that
+    // an argument reporter finds its slot once for all of them.
+    QVector<QString> sharedIds(const QVector<QString> &ids);
 
     // The program's records, kept when it defines custom blocks.
     void keepRecords(const QJsonArray &blocks);
@@ -71,14 +103,45 @@ private:
         quint64 number = 0;
         QString definition;
         int copy = 0;
-        QHash<QString, QVariant> arguments;
+        Arguments arguments;
     };
+    // The track's calls under way (null: none), found once while the set of
+    // tracks in calls stays.
+    const QVector<Frame> *framesOf(const QString &trackGuid) const
+    {
+        if (m_nFoundAt == m_nTrackSets && SharedText::sameString(m_strFoundTrack, trackGuid))
+            return m_pFoundFrames;
+        return findFrames(trackGuid);
+    }
+    QVector<Frame> *framesOf(const QString &trackGuid)
+    {
+        return const_cast<QVector<Frame> *>(qAsConst(*this).framesOf(trackGuid));
+    }
+    const QVector<Frame> *findFrames(const QString &trackGuid) const;
+    // A track enters its first call or leaves its last: found frames are stale.
+    void tracksChanged() { ++m_nTrackSets; }
+
     CBlockrunner &m_engine;
     // Calls under way, by track, the innermost last.
     QHash<QString, QVector<Frame>> m_frames;
     quint64 m_nFrames = 0;
-    // Per definition: which of its bodies (0 its own, then the copies) a call is in.
-    QHash<QString, QVector<bool>> m_bodiesInUse;
+    quint64 m_nTrackSets = 1;
+    mutable QString m_strFoundTrack;
+    mutable const QVector<Frame> *m_pFoundFrames = nullptr;
+    mutable quint64 m_nFoundAt = 0;
+    // Per definition: which of its bodies (0 its own, then the copies) a call
+    // is in, and the GUIDs the copies' first blocks have (made once, so a
+    // call's body is found by the same string every time).
+    struct Bodies
+    {
+        QVector<bool> inUse;
+        QVector<QString> firsts;
+        QString madeFrom; // the definition's first block the GUIDs were made from
+
+        const QString &first(const QString &definitionFirst, int copy);
+    };
+    QHash<QString, Bodies> m_bodies;
+    QSet<QVector<QString>> m_sharedIds;
     // The program's block records by id (the first of an id).
     QHash<QString, QJsonObject> m_records;
 };

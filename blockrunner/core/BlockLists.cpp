@@ -3,6 +3,7 @@
 #include "blockrunner/core/BlockLists.h"
 
 #include "blockrunner/core/Blockrunner.h"
+#include "blockrunner/core/SharedText.h"
 #include "blockrunner/core/SpecialPropertyGet.h"
 
 #include "framework/IDocument.h"
@@ -23,9 +24,35 @@ constexpr int kListContains = 5013;
 
 } // namespace
 
-CBlockLists::Found &CBlockLists::found(const QString &name)
+CBlockLists::~CBlockLists() = default;
+
+CBlockLists::Read CBlockLists::readOf(const QString &opcode)
 {
-    Found &entry = m_found[name];
+    if (opcode == QLatin1String("list_value"))
+        return Whole;
+    if (opcode == QLatin1String("list_itemoflist"))
+        return Item;
+    if (opcode == QLatin1String("list_itemnumoflist"))
+        return IndexOf;
+    if (opcode == QLatin1String("list_lengthoflist"))
+        return Length;
+    if (opcode == QLatin1String("list_listcontainsitem"))
+        return Contains;
+    return NoRead;
+}
+
+CBlockLists::Found &CBlockLists::found(Ref &ref, const QString &name)
+{
+    if (!ref.found || !(SharedText::sameString(ref.name, name) || ref.name == name)) {
+        Found *&slot = m_found[name];
+        if (!slot) {
+            m_entries.push_back(std::make_unique<Found>());
+            slot = m_entries.back().get();
+        }
+        ref.found = slot;
+        ref.name = name;
+    }
+    Found &entry = *ref.found;
     const quint64 epoch = CProgramListStore::instance().epoch();
     IKvPage *page = m_engine.getBelongPage();
     if (entry.epoch != epoch || entry.page != page) {
@@ -45,12 +72,19 @@ void CBlockLists::change(const QString &command, const QVariantMap &keys)
 void CBlockLists::change(const QString &command, const QString &name, const QVariant &item,
                          const QVariant &index)
 {
+    Ref ref;
+    change(ref, command, name, item, index);
+}
+
+void CBlockLists::change(Ref &ref, const QString &command, const QString &name,
+                         const QVariant &item, const QVariant &index)
+{
     IKvPage *page = m_engine.getBelongPage();
     IDocument *doc = page ? page->getDocument() : nullptr;
     if (!doc)
         return;
     CProgramListStore &store = CProgramListStore::instance();
-    Found &entry = found(name);
+    Found &entry = found(ref, name);
     if (!entry.list) {
         QVariantMap scope = m_engine.variables().scope(name);
         scope.insert(QStringLiteral("LIST"), name);
@@ -64,10 +98,17 @@ void CBlockLists::change(const QString &command, const QString &name, const QVar
 QVariant CBlockLists::read(const QString &name, const QString &opcode, const QString &item,
                            int index)
 {
+    Ref ref;
+    return read(ref, name, readOf(opcode), item, index);
+}
+
+QVariant CBlockLists::read(Ref &ref, const QString &name, Read what, const QString &item,
+                           int index)
+{
     IKvPage *page = m_engine.getBelongPage();
     if (!page)
         return QVariant();
-    Found &entry = found(name);
+    Found &entry = found(ref, name);
     if (!entry.displayFound) {
         const bool pageEngine = m_engine.isPageEngine();
         CKVRootObject *root = m_engine.getRootObj();
@@ -85,48 +126,56 @@ QVariant CBlockLists::read(const QString &name, const QString &opcode, const QSt
     }
     const CProgramListStore::List *writer = CProgramListStore::instance().writerOf(entry.display);
     if (!writer)
-        return readDisplay(entry.display, opcode, item, index);
+        return readDisplay(entry.display, what, item, index);
     const QStringList &items = writer->items;
-    if (opcode == QLatin1String("list_value"))
+    switch (what) {
+    case Whole:
         return QVariant(CProgramListStore::shownWhole(items));
-    if (opcode == QLatin1String("list_itemoflist"))
+    case Item:
         return QVariant(CProgramListStore::shownItem(items, index > 1 ? index - 1 : 0));
-    if (opcode == QLatin1String("list_itemnumoflist"))
+    case IndexOf:
         return QVariant(CProgramListStore::shownIndexOf(items, item) + 1);
-    if (opcode == QLatin1String("list_lengthoflist"))
+    case Length:
         return QVariant(CProgramListStore::shownLength(items));
-    if (opcode == QLatin1String("list_listcontainsitem"))
+    case Contains:
         return QVariant(CProgramListStore::shownIndexOf(items, item) >= 0);
+    case NoRead:
+        break;
+    }
     return QVariant();
 }
 
-QVariant CBlockLists::readDisplay(CKVRootObject *display, const QString &opcode,
-                                  const QString &item, int index)
+QVariant CBlockLists::readDisplay(CKVRootObject *display, Read what, const QString &item,
+                                  int index)
 {
     // Nothing is pending for this display: what it holds is the list.
     CProgramListStore::Reading reading;
-    if (opcode == QLatin1String("list_value")) {
+    switch (what) {
+    case Whole: {
         QString text;
         return SpecialPropertyGet::plainGet(display, kListWhole, text) ? QVariant(text) : QVariant();
     }
-    if (opcode == QLatin1String("list_itemoflist")) {
+    case Item: {
         // index counts from 1; 0 and below ask for the first place (INT_MIN included).
         const qint32 position = index > 1 ? qint32(index - 1) : 0;
         QString text;
         return SpecialPropertyGet::requestGet(display, kListItem, position, text) ? QVariant(text) : QVariant();
     }
-    if (opcode == QLatin1String("list_itemnumoflist")) {
+    case IndexOf: {
         qint32 at = -1;
         return SpecialPropertyGet::requestGet(display, kListIndexOf, item, at) ? QVariant(int(at) + 1) : QVariant();
     }
-    if (opcode == QLatin1String("list_lengthoflist")) {
+    case Length: {
         qint32 length = 0;
         return SpecialPropertyGet::plainGet(display, kListLength, length) ? QVariant(int(length)) : QVariant();
     }
-    if (opcode == QLatin1String("list_listcontainsitem")) {
+    case Contains: {
         bool contained = false;
         return SpecialPropertyGet::requestGet(display, kListContains, item, contained) ? QVariant(contained)
                                                                     : QVariant();
+    }
+    case NoRead:
+        break;
     }
     return QVariant();
 }

@@ -7,6 +7,9 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
+#include <vector>
+
 class CBlockrunner;
 class CKVRootObject;
 class IKvPage;
@@ -18,11 +21,27 @@ class IKvPage;
 // and found again once the store has settled.
 class BLOCKRUNNER_EXPORT CBlockLists
 {
+    struct Found;
+
 public:
+    // What a list reporter reads.
+    enum Read { Whole, Item, IndexOf, Length, Contains, NoRead };
+    // The read of a reporter's opcode ("list_value", "list_itemoflist", ...).
+    static Read readOf(const QString &opcode);
+
+    // A block's hold on the entry of the list it names: found by name once,
+    // and again only for another name.
+    struct Ref
+    {
+        QString name;
+        Found *found = nullptr;
+    };
+
     explicit CBlockLists(CBlockrunner &engine)
         : m_engine(engine)
     {
     }
+    ~CBlockLists();
     CBlockLists(const CBlockLists &) = delete;
     CBlockLists &operator=(const CBlockLists &) = delete;
 
@@ -33,8 +52,13 @@ public:
     // invalid item or index where the command takes none).
     void change(const QString &command, const QString &name, const QVariant &item,
                 const QVariant &index);
+    // The same through a block's hold on the list.
+    void change(Ref &ref, const QString &command, const QString &name, const QVariant &item,
+                const QVariant &index);
     // The list reporters' reads (CBlockrunner::getList).
     QVariant read(const QString &name, const QString &opcode, const QString &item, int index);
+    // The same through a block's hold on the list.
+    QVariant read(Ref &ref, const QString &name, Read what, const QString &item, int index);
 
 private:
     struct Found
@@ -45,10 +69,12 @@ private:
         bool displayFound = false;
         CKVRootObject *display = nullptr; // found for a read
     };
-    Found &found(const QString &name);
-    QVariant readDisplay(CKVRootObject *display, const QString &opcode, const QString &item,
-                         int index);
+    // The entry of `name`, as of the present epoch and page.
+    Found &found(Ref &ref, const QString &name);
+    QVariant readDisplay(CKVRootObject *display, Read what, const QString &item, int index);
 
     CBlockrunner &m_engine;
-    QHash<QString, Found> m_found;
+    // The entries by name; they stay where they are for the engine's life.
+    QHash<QString, Found *> m_found;
+    std::vector<std::unique_ptr<Found>> m_entries;
 };

@@ -443,6 +443,11 @@ void CBlockrunner::resetVPParameter()
 
 void CBlockrunner::doSendCommand(QVariantMap &command)
 {
+    // Heard by the engine alone: its own handler, without the signal's trip.
+    if (!commandsWatched()) {
+        onRecvCommand(command);
+        return;
+    }
     emit sendCommand(command);
 }
 

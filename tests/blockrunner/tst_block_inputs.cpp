@@ -123,6 +123,49 @@ private slots:
         QCOMPARE(BlockValue::toInt(number), expected);
     }
 
+    // A text remembered as made from a whole number reads as an int just as
+    // the variant reads its digits, past the int range included.
+    void rememberedTextReadsAsTheVariant_data()
+    {
+        QTest::addColumn<double>("number");
+        QTest::newRow("small") << 123.0;
+        QTest::newRow("negative") << -5.0;
+        QTest::newRow("zero") << 0.0;
+        QTest::newRow("past the int range") << 3000000000.0;
+        QTest::newRow("below the int range") << -3000000000.0;
+        QTest::newRow("fifteen digits") << 999999999999999.0;
+    }
+    void rememberedTextReadsAsTheVariant()
+    {
+        QFETCH(double, number);
+        const QString text = QString::number(qint64(number));
+        BlockValue::rememberNumberText(text, number);
+        QCOMPARE(BlockValue::variantToInt(QVariant(text)), QVariant(QString(text.constData(), text.size())).toInt());
+        // Texts not remembered read as the variant reads them.
+        QCOMPARE(BlockValue::variantToInt(QVariant(QStringLiteral("12.0"))), 0);
+        QCOMPARE(BlockValue::variantToInt(QVariant(QStringLiteral(" 7 "))), 7);
+        QCOMPARE(BlockValue::variantToInt(QVariant(2.6)), QVariant(2.6).toInt());
+    }
+
+    // A value's text is the variant's own, numbers made without it included.
+    void textIsTheVariantsText_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        for (double n : {1.0, -1.0, 7.0, 999999.0, -999999.0, 1234567.0, 1000000.0, -1000000.0, 1200000.0,
+                         120000.0, 10.0, 0.0, -0.0, 123456789012345.0, 999999999999999.0, 1e15, 1e15 + 1,
+                         -999999999999999.0, 0.5, -2.25, 1e21, 3e-7})
+            QTest::newRow(qPrintable(QString::number(n, 'g', 17))) << QVariant(n);
+        QTest::newRow("nan") << QVariant(std::numeric_limits<double>::quiet_NaN());
+        QTest::newRow("inf") << QVariant(std::numeric_limits<double>::infinity());
+        QTest::newRow("int") << QVariant(42);
+        QTest::newRow("text") << QVariant(QStringLiteral(" 12 "));
+    }
+    void textIsTheVariantsText()
+    {
+        QFETCH(QVariant, value);
+        QCOMPARE(BlockValue::text(value), value.toString());
+    }
+
     void truncationOfValues_data()
     {
         QTest::addColumn<QVariant>("value");

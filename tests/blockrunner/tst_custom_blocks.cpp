@@ -147,6 +147,10 @@ private slots:
         QTest::addColumn<double>("moved");
         QTest::newRow("typed") << QJsonArray{slot("a", "5")} << "def" << 5.0;
         QTest::newRow("plugged reporter") << QJsonArray{slot("a", "5", "sum")} << "def" << 7.0;
+        // A number answered stays one in the frame, a text stays text.
+        QTest::newRow("plugged fraction") << QJsonArray{slot("a", "5", "half")} << "def" << 1.5;
+        QTest::newRow("plugged text") << QJsonArray{slot("a", "5", "joined")} << "def" << 12.0;
+        QTest::newRow("plugged word") << QJsonArray{slot("a", "5", "word")} << "def" << 0.0;
         QTest::newRow("empty slot") << QJsonArray{slot("a", "")} << "def" << 0.0;
         QTest::newRow("no slot") << QJsonArray{} << "def" << 0.0;
         QTest::newRow("undefined block") << QJsonArray{slot("a", "5")} << "gone" << 0.0;
@@ -160,6 +164,9 @@ private slots:
         QJsonArray blocks = flag("call");
         blocks.append(call("call", proccode, items, callSlots, "after"));
         blocks.append(binary("sum", "operator_add", "NUM", "3", "4"));
+        blocks.append(binary("half", "operator_divide", "NUM", "3", "2"));
+        blocks.append(binary("joined", "operator_join", "STRING", "1", "2"));
+        blocks.append(binary("word", "operator_join", "STRING", "a", "b"));
         blocks.append(block("after", "probe_done"));
         blocks.append(definition("def", "body", items));
         blocks.append(changeX("body", "", "rep"));

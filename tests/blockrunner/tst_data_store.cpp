@@ -281,6 +281,59 @@ private slots:
         QCOMPARE(m_engine->getVariable("score"), QVariant(QString::number(3 * perPass)));
     }
 
+    // Ifs whose conditions are answered in place stand in a straight body as
+    // the commands do: a pass per turn, whether their branch is empty or
+    // runs, the else branch's end closing the pass as it does elsewhere.
+    void conditionsInAStraightBody_data()
+    {
+        QTest::addColumn<QString>("opcode");
+        QTest::addColumn<QString>("condition"); // score compared with 1
+        QTest::addColumn<bool>("branch");       // whether the taken branch changes hits
+        QTest::addColumn<QStringList>("ticks"); // "score/hits" after each tick
+        QTest::newRow("false, empty") << "control_if" << "operator_lt" << false
+                                      << QStringList{"1/0", "2/0", "3/0", "3/0"};
+        QTest::newRow("true from the second pass") << "control_if" << "operator_gt" << true
+                                                   << QStringList{"1/0", "2/1", "3/2", "3/2"};
+        QTest::newRow("else, empty") << "control_if_else" << "operator_equals" << false
+                                     << QStringList{"1/0", "2/0", "3/0", "3/0"};
+        QTest::newRow("else taken on the first pass") << "control_if_else" << "operator_gt" << true
+                                                      << QStringList{"1/1", "2/1", "3/1", "3/1"};
+    }
+    void conditionsInAStraightBody()
+    {
+        QFETCH(QString, opcode);
+        QFETCH(QString, condition);
+        QFETCH(bool, branch);
+        QFETCH(QStringList, ticks);
+        const QString mouth = opcode == "control_if" ? "SUBSTACK" : "SUBSTACK2";
+        QStringList blocks{
+            "{'id':'hat','opcode':'event_whenflagclicked','topLevel':true,'next':'s0'}",
+            "{'id':'s0','opcode':'data_setvariableto','next':'s1','fields':{'VARIABLE':{'value':'score'}},"
+            "'inputs':{'VALUE':{'value':'0'}}}",
+            "{'id':'s1','opcode':'data_setvariableto','next':'loop','fields':{'VARIABLE':{'value':'hits'}},"
+            "'inputs':{'VALUE':{'value':'0'}}}",
+            "{'id':'loop','opcode':'control_repeat','inputs':{'TIMES':{'value':'3'},'SUBSTACK':{'extern':'inc'}}}",
+            "{'id':'inc','opcode':'data_changevariableby','next':'if','fields':{'VARIABLE':{'value':'score'}},"
+            "'inputs':{'VALUE':{'value':'1'}}}",
+            QStringLiteral("{'id':'if','opcode':'%1','inputs':{'CONDITION':{'extern':'c'}%2}}")
+                .arg(opcode, branch ? QStringLiteral(",'%1':{'extern':'hit'}").arg(mouth) : QString()),
+            QStringLiteral("{'id':'c','opcode':'%1','inputs':{'OPERAND1':{'value':'','extern':'v'},"
+                           "'OPERAND2':{'value':'1'}}}").arg(condition),
+            "{'id':'v','opcode':'data_value','fields':{'VARIABLE':{'value':'score'}}}",
+            "{'id':'hit','opcode':'data_changevariableby','fields':{'VARIABLE':{'value':'hits'}},"
+            "'inputs':{'VALUE':{'value':'1'}}}"};
+        addDisplay("hits", false, f->owner->getObjectGUID());
+        m_engine->parseJsonString(programText("[" + blocks.join(',') + "]"));
+        m_engine->startTrigger();
+        for (const QString &expected : qAsConst(ticks)) {
+            m_engine->process();
+            QCOMPARE(m_engine->getVariable("score").toString() + "/" + m_engine->getVariable("hits").toString(),
+                     expected);
+        }
+        m_engine->process();
+        QVERIFY(!m_engine->hasScriptUnderWay());
+    }
+
     // Once the event loop runs, the values are handed over without a read.
     void handedOverByTheEventLoop()
     {

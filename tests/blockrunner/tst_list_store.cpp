@@ -95,6 +95,10 @@ private slots:
         QTest::newRow("add, then replace it") << QStringList{"list_addtolist|ITEM:d",
                                                              "list_replaceitemoflist|INDEX:4|ITEM:z"}
                                               << "a b c z";
+        QTest::newRow("replace at 0") << QStringList{"list_replaceitemoflist|INDEX:0|ITEM:q"} << "a b c";
+        QTest::newRow("delete at -1") << QStringList{"list_deleteoflist|INDEX:-1"} << "a b c";
+        QTest::newRow("delete the last") << QStringList{"list_deleteoflist|INDEX:3"} << "a b";
+        QTest::newRow("insert at 0") << QStringList{"list_insertatlist|INDEX:0|ITEM:e"} << "a b c";
         QTest::newRow("delete the first three") << QStringList{"list_deleteoflist|INDEX:1",
                                                                "list_deleteoflist|INDEX:1",
                                                                "list_deleteoflist|INDEX:1"}

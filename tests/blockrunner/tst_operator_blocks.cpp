@@ -172,6 +172,30 @@ private slots:
         row("gt nan 1", oprTwo("operator_gt", "'nan'", "'1'", "OPERAND1", "OPERAND2"), false);
         row("lt apple banana", oprTwo("operator_lt", "'apple'", "'banana'", "OPERAND1", "OPERAND2"), true);
         row("lt empty 1", oprTwo("operator_lt", "''", "'1'", "OPERAND1", "OPERAND2"), false);
+        // Comparisons of answers: a number answered reads as its text would.
+        const auto answered = [](const char *opcode, const QString &first, const QString &second,
+                                 const QString &reporter) {
+            return oprBlock(opcode, "'OPERAND1':{'value':'','extern':'r'}," + oprLit("OPERAND2", second),
+                            reporter.isEmpty() ? oprProbe("r", first) : reporter);
+        };
+        const auto quotient = [](const char *a, const char *b) {
+            return QStringLiteral(",{'id':'r','opcode':'operator_divide','inputs':{'NUM1':{'value':'%1'},"
+                                  "'NUM2':{'value':'%2'}}}").arg(a, b);
+        };
+        row("lt answered -inf 5", answered("operator_lt", "", "'5'", quotient("-1", "0")), true);
+        row("gt answered inf text", answered("operator_gt", "", "'a'", quotient("1", "0")), false);
+        row("equals answered inf", answered("operator_equals", "", "'Infinity'", quotient("1", "0")), false);
+        row("lt answered nan", answered("operator_lt", "", "'5'", quotient("0", "0")), false);
+        row("equals answered -0 0", answered("operator_equals", "", "'0'", quotient("0", "-1")), true);
+        row("equals answered 0.1+0.2", answered("operator_equals", "", "'0.3'",
+                                                ",{'id':'r','opcode':'operator_add','inputs':{'NUM1':"
+                                                "{'value':0.1},'NUM2':{'value':0.2}}}"),
+            false);
+        row("equals answered 4 4.0", answered("operator_equals", "4", "'4.0'", QString()), true);
+        row("gt answered true 0", answered("operator_gt", "true", "'0'", QString()), false);
+        row("equals answered true true", answered("operator_equals", "true", "'true'", QString()), true);
+        row("lt answered apple b", answered("operator_lt", "'apple'", "'b'", QString()), true);
+        row("lt answered 10 9", answered("operator_lt", "'10'", "'9'", QString()), false);
         // Logic.
         row("and none", oprBlock("operator_and", ""), false);
         row("or none", oprBlock("operator_or", ""), false);

@@ -19,19 +19,57 @@ void CVPControlIf::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
     hasValue = false;
     if (!m_bEntered) {
         m_bEntered = true;
-        bool answered = false;
-        QVariant answer;
-        if (!askInput(m_strConditionGUID, trackGuid, answered, answer, done, yield, hasValue)) {
-            m_bEntered = false;
-            return;
+        // A condition answered in place spends its runs as its run would.
+        bool truth = false;
+        int runs = 0;
+        if (quickCondition(m_strConditionGUID, trackGuid, truth, runs)) {
+            m_pEngine->runs().spendQuickRuns(runs);
+        } else {
+            bool answered = false;
+            QVariant answer;
+            if (!askInput(m_strConditionGUID, trackGuid, answered, answer, done, yield, hasValue)) {
+                m_bEntered = false;
+                return;
+            }
+            truth = answered && answer.toBool();
         }
-        if (answered && answer.toBool())
+        if (truth)
             m_strCurrentSubTrackGUID = m_strSubTrackGUID;
         else if (m_bElse)
             m_strCurrentSubTrackGUID = m_strSubTrack2GUID;
     }
+    // No branch to take (a false condition without else, or an empty
+    // mouth): the if is done at once, as stepBranch would find.
+    if (m_strCurrentSubTrackGUID.isEmpty()) {
+        m_bEntered = false;
+        done = true;
+        yield = false;
+        return;
+    }
     // With an else branch the block after it runs in the next tick.
     stepBranch(trackGuid, m_bElse, done, yield);
+}
+
+bool CVPControlIf::runStraight()
+{
+    if (isInactive())
+        return true;
+    if (m_bEntered || !m_pEngine)
+        return false;
+    // Straight only where the condition is answered in place and the branch
+    // it leads to is empty: nothing is spent otherwise, and run() goes its way.
+    bool truth = false;
+    int runs = 0;
+    if (!quickCondition(m_strConditionGUID, QString(), truth, runs))
+        return false;
+    const QString &branch =
+        truth ? m_strSubTrackGUID : (m_bElse ? m_strSubTrack2GUID : m_strCurrentSubTrackGUID);
+    if (!branch.isEmpty())
+        return false;
+    m_pEngine->runs().spendQuickRuns(runs);
+    if (truth || m_bElse)
+        m_strCurrentSubTrackGUID.clear();
+    return true;
 }
 
 void CVPControlIf::reset()

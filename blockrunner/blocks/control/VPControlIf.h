@@ -18,6 +18,8 @@ public:
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
     void reset() override;
+    // Done at once where the branch its condition leads to is empty.
+    bool runStraight() override;
     QString code(const QString &language) override;
     bool usesTimer() override;
     void toScratch(QJsonObject &blocks) override;
@@ -27,6 +29,7 @@ protected:
         : CVPWrapBlock(engine, parent)
         , m_bElse(withElse)
     {
+        m_bStraightCapable = true;
     }
 
 private:

@@ -11,6 +11,13 @@ void CVPControlRepeatUntil::parseJsonObject(QJsonObject &block)
 
 CVPControlRepeatUntil::Condition CVPControlRepeatUntil::condition(const QString &trackGuid)
 {
+    // A condition answered in place spends its runs as its run would.
+    bool truth = false;
+    int runs = 0;
+    if (quickCondition(m_strConditionGUID, trackGuid, truth, runs)) {
+        m_pEngine->runs().spendQuickRuns(runs);
+        return truth ? Holds : Fails;
+    }
     bool rDone = false, rYield = false, rHasValue = false;
     QVariant rValue;
     if (!runReporter(m_strConditionGUID, trackGuid, rDone, rYield, rHasValue, rValue))

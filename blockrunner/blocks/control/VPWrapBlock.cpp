@@ -52,8 +52,8 @@ bool CVPWrapBlock::askInput(const QString &guid, const QString &trackGuid, bool 
 {
     answered = false;
     bool rDone = false, rYield = false, rHasValue = false;
-    QVariant rValue;
-    if (!runReporter(guid, trackGuid, rDone, rYield, rHasValue, rValue))
+    // The reporter's run answers into `answer` itself.
+    if (!runReporter(guid, trackGuid, rDone, rYield, rHasValue, answer))
         return true;
     if (!rDone) {
         done = false;
@@ -62,7 +62,6 @@ bool CVPWrapBlock::askInput(const QString &guid, const QString &trackGuid, bool 
         return false;
     }
     answered = rHasValue;
-    answer = rValue;
     return true;
 }
 

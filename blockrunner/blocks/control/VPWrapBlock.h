@@ -32,9 +32,21 @@ protected:
     // Asks the reporter `guid` for this block's input. False while the reporter
     // is not done: the call then answers (done, yield, hasValue) and the input
     // is asked again on the next call. Otherwise `answered` tells whether
-    // `answer` holds a value.
+    // `answer` holds a value. `answer` comes in empty; the reporter's run
+    // writes into it.
     bool askInput(const QString &guid, const QString &trackGuid, bool &answered,
                   QVariant &answer, bool &done, bool &yield, bool &hasValue);
+    // The truth of the condition `guid` answered in place, without a run of
+    // its reporter (false where it names no block); `runs` counts the runs so
+    // answered, for the caller to spend. false where it has to run.
+    bool quickCondition(const QString &guid, const QString &trackGuid, bool &truth, int &runs)
+    {
+        if (!m_pEngine)
+            return false;
+        CVPBaseBlock *reporter = m_reporterLink.find(m_pEngine, guid);
+        truth = false;
+        return !reporter || reporter->quickTruth(truth, 0, runs, trackGuid);
+    }
     // The reporter's program text, or empty.
     QString reporterCode(const QString &guid, const QString &language);
     // Runs the current sub-block of a branch, one per call. The branch ends

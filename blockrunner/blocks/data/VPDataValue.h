@@ -15,7 +15,7 @@ public:
 
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
-    bool quickNumber(double &number, bool &whole, int depth, int &runs) override
+    bool quickNumber(double &number, bool &whole, int depth, int &runs, const QString &) override
     {
         return quickVariable(number, whole, depth, runs);
     }
@@ -29,6 +29,19 @@ public:
         if (!m_pEngine->variables().readWhole(m_ref, m_variable.text, number))
             return false;
         whole = true;
+        ++runs;
+        return true;
+    }
+    // The value run() would answer, read in place (an invalid value where the
+    // scope has no such variable, as run() answers it); runs counted as
+    // quickNumber counts them.
+    bool quickValue(QVariant &value, int depth, int &runs)
+    {
+        if (m_bDisabled || m_bUnavailable || m_variable.hasReporter() || !m_pEngine ||
+            !m_pEngine->runs().quickRunAllowed(this, depth, runs))
+            return false;
+        m_variable.useLiteral();
+        value = m_pEngine->variables().read(m_ref, m_variable.text);
         ++runs;
         return true;
     }

@@ -6,6 +6,8 @@
 #include "blockrunner/blocks/event/EventSupport.h"
 #include "blockrunner/core/Blockrunner.h"
 
+#include "framework/IKvPage.h"
+
 const CVPEventBroadcaster::Row &CVPEventBroadcaster::row(Kind kind)
 {
     static const Row rows[] = {
@@ -50,10 +52,18 @@ void CVPEventBroadcaster::run(bool &done, bool &yield, bool &hasValue, QVariant 
     hasValue = false;
     if (!m_row.waits || !m_bSent) {
         m_bSent = m_row.waits;
-        QVariantMap command{{QStringLiteral("command"), QLatin1String(m_row.opcode)},
-                            {QStringLiteral("BROADCAST_OPTION"), name}};
-        if (m_pEngine)
+        if (m_pEngine && !m_pEngine->commandsWatched()) {
+            // Nothing else hears the engine's commands: the message goes
+            // straight to the page, the engine's moves settled first as
+            // before any command.
+            m_pEngine->settleMove();
+            if (IKvPage *page = m_pEngine->getBelongPage())
+                page->broadcast(name, m_row.waits);
+        } else if (m_pEngine) {
+            QVariantMap command{{QStringLiteral("command"), QLatin1String(m_row.opcode)},
+                                {QStringLiteral("BROADCAST_OPTION"), name}};
             m_pEngine->doSendCommand(command);
+        }
     }
     BlockStep step;
     if (m_row.waits) {

@@ -1,6 +1,7 @@
 #include "blockrunner/blocks/list/VPListAccess.h"
 
 #include "blockrunner/blocks/BlockStep.h"
+#include "blockrunner/blocks/BlockValue.h"
 #include "blockrunner/blocks/list/ListSupport.h"
 #include "blockrunner/core/Blockrunner.h"
 
@@ -29,6 +30,7 @@ CVPListAccess::CVPListAccess(Kind kind, CBlockrunner *engine, QObject *parent)
     : CVPLibraryBlock(engine, parent)
     , m_row(row(kind))
     , m_command(QLatin1String(m_row.opcode))
+    , m_read(CBlockLists::readOf(m_command))
 {
     if (m_row.index && m_row.item)
         declare({&m_index, &m_item, &m_list});
@@ -59,19 +61,19 @@ void CVPListAccess::run(bool &done, bool &yield, bool &hasValue, QVariant &value
     if (m_row.item && !evaluate(m_item, done, yield, hasValue, trackGuid))
         return;
     if (m_row.reports) {
-        BlockStep::answer(m_pEngine ? m_pEngine->getList(m_list.literalText, m_command,
-                                                         m_row.item ? m_item.text : QString(),
-                                                         m_row.index ? m_index.value.toInt() : -1)
+        BlockStep::answer(m_pEngine ? m_pEngine->lists().read(m_listRef, m_list.literalText, m_read,
+                                                              m_row.item ? m_item.text : QString(),
+                                                              m_row.index ? BlockValue::variantToInt(m_index.value) : -1)
                                     : QVariant())
             .apply(done, yield, hasValue, value);
         return;
     }
-    const QVariant index = m_row.index ? QVariant(m_index.value.toInt()) : QVariant();
+    const QVariant index = m_row.index ? QVariant(BlockValue::variantToInt(m_index.value)) : QVariant();
     const QVariant item = m_row.item ? QVariant(m_item.text) : QVariant();
     if (m_pEngine && !m_pEngine->commandsWatched() && !m_row.line) {
         // Nothing else hears the engine's commands: the change goes straight
         // to its lists.
-        m_pEngine->lists().change(m_command, m_list.literalText, item, index);
+        m_pEngine->lists().change(m_listRef, m_command, m_list.literalText, item, index);
     } else {
         QVariantMap keys{{QStringLiteral("LIST"), m_list.literalText}};
         if (m_row.index)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "blockrunner/blocks/VPLibraryBlock.h"
+#include "blockrunner/core/BlockLists.h"
 
 // A block on a list the engine's document holds: a command that changes it
 // or its display (sent as a map), or a reporter that reads it (asked of the
@@ -53,6 +54,8 @@ private:
 
     const Row &m_row;
     const QString m_command; // the row's opcode, made once
+    const CBlockLists::Read m_read; // a reporter's read, from its opcode
+    CBlockLists::Ref m_listRef;
     CVPInput m_index = CVPInput::textInput(QStringLiteral("INDEX"));
     CVPInput m_item = CVPInput::textInput(QStringLiteral("ITEM"));
     CVPInput m_list = CVPInput::fieldInput(QStringLiteral("LIST"));

@@ -6,19 +6,22 @@
 namespace {
 
 // Both texts read as numbers: compared as numbers; neither does: as texts;
-// one does: no order, so false. NaN is ordered with nothing.
+// one does: no order, so false. NaN is ordered with nothing. A number is read
+// without the trip through its text (see Operand::numeric), which is made
+// only where both are compared as texts.
 template <typename Compare>
-QVariant ordered(const QString &t1, const QString &t2, bool nanIsFalse, Compare compare)
+QVariant ordered(const CVPOperatorBlock::Operand &o1, const CVPOperatorBlock::Operand &o2,
+                 bool nanIsFalse, Compare compare)
 {
     bool ok1 = false, ok2 = false;
-    const double a = t1.toDouble(&ok1);
-    const double b = t2.toDouble(&ok2);
+    const double a = o1.numeric(ok1);
+    const double b = o2.numeric(ok2);
     if (nanIsFalse && (std::isnan(a) || std::isnan(b)))
         return false;
     if (ok1 && ok2)
         return compare(a, b);
     if (!ok1 && !ok2)
-        return compare(t1, t2);
+        return compare(o1.text(), o2.text());
     return false;
 }
 
@@ -87,18 +90,18 @@ const CVPBinaryOperator::Row &CVPBinaryOperator::row(Kind kind)
         {"operator_gt", "OPERAND1", "OPERAND2", AsText, QuotedUnlessNumeric, "(%1 > %2)", PrimText,
          Q::Literal, nullptr,
          [](const Operand &a, const Operand &b) {
-             return ordered(a.text(), b.text(), true, [](const auto &x, const auto &y) { return y < x; });
+             return ordered(a, b, true, [](const auto &x, const auto &y) { return y < x; });
          }},
         {"operator_lt", "OPERAND1", "OPERAND2", AsText, QuotedUnlessNumeric, "(%1 < %2)", PrimText,
          Q::Literal, nullptr,
          [](const Operand &a, const Operand &b) {
-             return ordered(a.text(), b.text(), true, [](const auto &x, const auto &y) { return x < y; });
+             return ordered(a, b, true, [](const auto &x, const auto &y) { return x < y; });
          }},
         // Texts compare case-sensitively.
         {"operator_equals", "OPERAND1", "OPERAND2", AsText, QuotedUnlessNumeric, "(%1 == %2)", PrimText,
          Q::Literal, nullptr,
          [](const Operand &a, const Operand &b) {
-             return ordered(a.text(), b.text(), false,
+             return ordered(a, b, false,
                             [](const auto &x, const auto &y) { return x == y; });
          }},
         // Both conditions are always evaluated.
@@ -137,6 +140,15 @@ void CVPBinaryOperator::run(bool &done, bool &yield, bool &hasValue, QVariant &v
     else
         step = BlockStep::answer(m_row.value(m_first, m_second));
     step.apply(done, yield, hasValue, value);
+}
+
+bool CVPBinaryOperator::quickTruth(bool &truth, int depth, int &runs, const QString &trackGuid)
+{
+    // Rows of a number answer it as run() would only through their number.
+    if (m_row.number || !m_row.value || !quickOperands(depth, runs, trackGuid))
+        return false;
+    truth = m_row.value(m_first, m_second).toBool();
+    return true;
 }
 
 bool CVPBinaryOperator::compute(double &result) const

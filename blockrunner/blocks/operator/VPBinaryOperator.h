@@ -24,6 +24,9 @@ protected:
     CVPBinaryOperator(Kind kind, CBlockrunner *engine, QObject *parent);
 
     bool compute(double &result) const override;
+    // The comparisons, the logic and the join: their value's truth, from
+    // operands answered in place.
+    bool quickTruth(bool &truth, int depth, int &runs, const QString &trackGuid) override;
     bool computes() const override;
     CQuickArithmetic::Kind arithmetic() const override;
 

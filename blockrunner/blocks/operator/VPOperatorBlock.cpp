@@ -30,6 +30,10 @@ double CVPOperatorBlock::Operand::answerNumericOf(bool &ok) const
     }
     case QMetaType::QString:
         return BlockValue::textToDouble(*static_cast<const QString *>(answer.constData()), &ok);
+    case QMetaType::Int:
+        // A whole number's digits read back as that number (a length, an index).
+        ok = true;
+        return answer.toInt();
     default:
         return text().toDouble(&ok);
     }
@@ -110,7 +114,7 @@ bool CVPOperatorBlock::evaluateOperands(bool &done, bool &yield, bool &hasValue,
             double number = 0;
             bool whole = false;
             int runs = 0;
-            if (reporter->quickNumber(number, whole, 0, runs)) {
+            if (reporter->quickNumber(number, whole, 0, runs, trackGuid)) {
                 m_pEngine->runs().spendQuickRuns(runs);
                 takeNumber(*operand, number, whole);
                 continue;
@@ -139,9 +143,18 @@ bool CVPOperatorBlock::compute(double &result) const
     return false;
 }
 
-bool CVPOperatorBlock::quickNumber(double &number, bool &whole, int depth, int &runs)
+bool CVPOperatorBlock::quickNumber(double &number, bool &whole, int depth, int &runs,
+                                   const QString &trackGuid)
 {
-    if (!computes() || m_bDisabled || m_bUnavailable || !m_pEngine ||
+    if (!computes() || !quickOperands(depth, runs, trackGuid) || !compute(number))
+        return false;
+    whole = false;
+    return true;
+}
+
+bool CVPOperatorBlock::quickOperands(int depth, int &runs, const QString &trackGuid)
+{
+    if (m_bDisabled || m_bUnavailable || !m_pEngine ||
         !m_pEngine->runs().quickRunAllowed(this, depth, runs))
         return false;
     ++runs; // this block's run comes before its reporters'
@@ -158,14 +171,11 @@ bool CVPOperatorBlock::quickNumber(double &number, bool &whole, int depth, int &
         const bool answered =
             reporter->isVariableReporter()
                 ? static_cast<CVPDataValue *>(reporter)->quickVariable(value, valueWhole, depth + 1, runs)
-                : reporter->quickNumber(value, valueWhole, depth + 1, runs);
+                : reporter->quickNumber(value, valueWhole, depth + 1, runs, trackGuid);
         if (!answered)
             return false;
         takeNumber(*operand, value, valueWhole);
     }
-    if (!compute(number))
-        return false;
-    whole = false;
     return true;
 }
 

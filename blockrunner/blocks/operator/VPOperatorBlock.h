@@ -17,7 +17,8 @@ public:
     CVPOperatorBlock(CBlockrunner *engine, QObject *parent);
 
     void parseJsonObject(QJsonObject &block) override;
-    bool quickNumber(double &number, bool &whole, int depth, int &runs) override;
+    bool quickNumber(double &number, bool &whole, int depth, int &runs,
+                     const QString &trackGuid) override;
     bool layOutArithmetic(CQuickArithmetic &tree) override;
 
 protected:
@@ -28,6 +29,7 @@ protected:
         AsBoolean  // a reporter only
     };
 
+public:
     // One operand: its input and what its reporter answered on this run.
     struct Operand
     {
@@ -95,7 +97,13 @@ protected:
         QVariant answerValue() const { return isNumber ? QVariant(answerNumber) : answer; }
     };
 
+protected:
+
     void operands(std::initializer_list<Operand *> list);
+    // The operands as evaluateOperands takes them, every reporter answering in
+    // place (see quickNumber), with this block's run counted first; false
+    // where one does not.
+    bool quickOperands(int depth, int &runs, const QString &trackGuid);
 
     // Runs the operands' reporters in order. A reporter that is not done ends
     // the evaluation: done is false, yield and hasValue are the reporter's, and

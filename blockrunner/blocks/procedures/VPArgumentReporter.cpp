@@ -28,9 +28,25 @@ void CVPArgumentReporter::run(bool &done, bool &yield, bool &hasValue, QVariant 
     yield = false;
     hasValue = true;
     QVariant found;
-    if (!m_pEngine || !m_pEngine->calls().argument(trackGuid, m_strArgumentId, found))
+    if (!m_pEngine || !m_pEngine->calls().argument(trackGuid, m_strArgumentId, m_slot, found))
         found = m_bBoolean ? QVariant(false) : QVariant(QString());
     value = m_bBoolean ? QVariant(BlockValue::toBool(found)) : found;
+}
+
+bool CVPArgumentReporter::quickNumber(double &number, bool &whole, int depth, int &runs,
+                                      const QString &trackGuid)
+{
+    if (m_bBoolean || m_bDisabled || m_bUnavailable || !m_pEngine || trackGuid.isEmpty() ||
+        !m_pEngine->runs().quickRunAllowed(this, depth, runs))
+        return false;
+    QVariant found;
+    if (!m_pEngine->calls().argument(trackGuid, m_strArgumentId, m_slot, found) ||
+        found.userType() != QMetaType::Double)
+        return false;
+    number = found.toDouble();
+    whole = false;
+    ++runs;
+    return true;
 }
 
 QString CVPArgumentReporter::argumentName() const

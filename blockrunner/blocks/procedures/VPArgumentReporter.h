@@ -1,6 +1,7 @@
 #pragma once
 
 #include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/core/BlockCalls.h"
 
 // The blocks "argument_reporter_string_number" and "argument_reporter_boolean":
 // the value of one argument in the innermost call of a custom block on the
@@ -15,6 +16,9 @@ public:
     void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
+    // An argument that holds a number answers it in place.
+    bool quickNumber(double &number, bool &whole, int depth, int &runs,
+                     const QString &trackGuid) override;
     QString code(const QString &language) override;
     void toScratch(QJsonObject &blocks) override;
 
@@ -23,6 +27,7 @@ private:
     QString argumentName() const;
 
     QString m_strArgumentId;
+    CBlockCalls::ArgumentSlot m_slot; // where the id stood in the frame last read
     QString m_strName;
     bool m_bBoolean = false;
 };

@@ -20,6 +20,7 @@ void CVPProceduresCall::parseJsonObject(QJsonObject &block)
     if (block.contains(QLatin1String("arguments")))
         m_items = ProcedureSupport::readItems(block.value(QLatin1String("arguments")).toArray());
     m_slots.clear();
+    m_argumentIds.clear();
     const QJsonArray arguments = block.value(QLatin1String("inputs"))
                                      .toObject()
                                      .value(QLatin1String("arguments"))
@@ -30,16 +31,28 @@ void CVPProceduresCall::parseJsonObject(QJsonObject &block)
         slot.argumentId = object.value(QLatin1String("argumentid")).toString();
         slot.blockId = object.value(QLatin1String("blockid")).toString();
         slot.value = object.value(QLatin1String("value")).toString();
-        if (!slot.argumentId.isEmpty())
+        if (!slot.argumentId.isEmpty()) {
             m_slots.append(slot);
+            m_argumentIds.append(slot.argumentId);
+        }
     }
+    if (m_pEngine)
+        m_argumentIds = m_pEngine->calls().sharedIds(m_argumentIds);
 }
 
 CVPProceduresDefinition *CVPProceduresCall::definition() const
 {
     if (!m_pEngine || m_strProccode.isEmpty())
         return nullptr;
-    return qobject_cast<CVPProceduresDefinition *>(m_definitionLink.find(m_pEngine, m_strProccode));
+    // Cast again only for another block or another block table (a block of
+    // another table may stand where a deleted one stood).
+    CVPBaseBlock *found = m_definitionLink.find(m_pEngine, m_strProccode);
+    if (found != m_pDefinitionFrom || m_nDefinitionTable != m_pEngine->blockTable()) {
+        m_pDefinitionFrom = found;
+        m_nDefinitionTable = m_pEngine->blockTable();
+        m_pDefinition = qobject_cast<CVPProceduresDefinition *>(found);
+    }
+    return m_pDefinition;
 }
 
 QVector<ProcedureSupport::Item> CVPProceduresCall::calledItems() const
@@ -57,12 +70,24 @@ const CVPProceduresCall::Slot *CVPProceduresCall::slotOf(const QString &argument
     return nullptr;
 }
 
-bool CVPProceduresCall::takeArguments(const QString &trackGuid, QHash<QString, QVariant> &values,
+bool CVPProceduresCall::takeArguments(const QString &trackGuid, QVector<QVariant> &values,
                                       bool &yield)
 {
+    values.reserve(m_slots.size());
     for (Slot &slot : m_slots) {
+        CVPBaseBlock *reporter =
+            slot.blockId.isEmpty() ? nullptr : slot.reporter.find(m_pEngine, slot.blockId);
+        // A number answered in place is the value its run would give.
+        double number = 0;
+        bool whole = false;
+        int runs = 0;
+        if (reporter && reporter->quickNumber(number, whole, 0, runs, trackGuid) && !whole) {
+            m_pEngine->runs().spendQuickRuns(runs);
+            values.append(number);
+            continue;
+        }
         QVariant value = slot.value;
-        if (CVPBaseBlock *reporter = slot.blockId.isEmpty() ? nullptr : slot.reporter.find(m_pEngine, slot.blockId)) {
+        if (reporter) {
             bool rDone = false, rYield = false, rHasValue = false;
             QVariant rValue;
             if (m_pEngine->runs().runNested(reporter, rDone, rYield, rHasValue, rValue, trackGuid)) {
@@ -77,7 +102,7 @@ bool CVPProceduresCall::takeArguments(const QString &trackGuid, QHash<QString, Q
                 return false;
             }
         }
-        values.insert(slot.argumentId, value);
+        values.append(value);
     }
     return true;
 }
@@ -110,8 +135,8 @@ void CVPProceduresCall::run(bool &done, bool &yield, bool &hasValue, QVariant &v
     if (!m_bEntered) {
         if (!called)
             return; // a call of a block that is not defined does nothing
-        QHash<QString, QVariant> values;
-        if (!takeArguments(trackGuid, values, yield)) {
+        CBlockCalls::Arguments arguments;
+        if (!takeArguments(trackGuid, arguments.values, yield)) {
             done = false;
             return;
         }
@@ -123,7 +148,9 @@ void CVPProceduresCall::run(bool &done, bool &yield, bool &hasValue, QVariant &v
             return;
         }
         QString first;
-        const quint64 frame = m_pEngine->calls().enter(trackGuid, called, values, first);
+        arguments.ids = m_argumentIds;
+        const quint64 frame =
+            m_pEngine->calls().enter(trackGuid, called, std::move(arguments), first);
         if (frame == 0) {
             m_pEngine->finishTrack(trackGuid, QStringLiteral("no room for the custom block's call"));
             yield = true;

@@ -3,7 +3,7 @@
 #include "blockrunner/blocks/VPBaseBlock.h"
 #include "blockrunner/blocks/procedures/ProcedureSupport.h"
 
-#include <QHash>
+#include <QVector>
 
 class CVPProceduresDefinition;
 
@@ -40,15 +40,20 @@ private:
     QVector<ProcedureSupport::Item> calledItems() const;
     const Slot *slotOf(const QString &argumentId) const;
     // Takes the argument values; false while a plugged reporter is not done.
-    bool takeArguments(const QString &trackGuid, QHash<QString, QVariant> &values, bool &yield);
+    bool takeArguments(const QString &trackGuid, QVector<QVariant> &values, bool &yield);
     void leave(const QString &trackGuid);
 
     QString m_strProccode;
     QVector<ProcedureSupport::Item> m_items;
     QVector<Slot> m_slots;
+    QVector<QString> m_argumentIds; // the slots' ids, handed to every frame
     bool m_bEntered = false;
     quint64 m_nFrame = 0;
     QString m_strCurrent; // the body's block to run next
     CBlockLink m_currentLink;
     mutable CBlockLink m_definitionLink;
+    // The definition as last cast, from the block the link found.
+    mutable CVPBaseBlock *m_pDefinitionFrom = nullptr;
+    mutable CVPProceduresDefinition *m_pDefinition = nullptr;
+    mutable quint64 m_nDefinitionTable = 0;
 };

@@ -411,9 +411,15 @@ void CDocument::variableCommand(const QVariantMap &command)
 bool ProgramListEdit(QStringList &items, const QString &name, const QVariant &itemValue,
                      const QVariant &index)
 {
-    const QString indexText = index.toString();
+    // A whole number is its own position, read without its digits.
+    const bool whole = index.userType() == QMetaType::Int;
+    const QString indexText = whole ? QString() : index.toString();
     // Positions count from 1; "last" names the last; anything else outside the list is ignored.
     auto position = [&](int size) -> int {
+        if (whole) {
+            const int at = index.toInt();
+            return at < 1 || at > size ? -1 : at;
+        }
         if (indexText == QLatin1String("last"))
             return size;
         bool ok = false;

@@ -193,7 +193,13 @@ void CPage::registerReceiver(const QString &name, const QString &hatGuid)
 void CPage::receiverFinished(const QString &name, const QString &hatGuid)
 {
     const auto it = d->runningReceivers.find(name);
-    if (it != d->runningReceivers.end())
+    if (it == d->runningReceivers.end())
+        return;
+    // The set is shared with the registered receivers: the last one left is
+    // let go without a copy of the set made for its removal.
+    if (it->size() == 1 && it->contains(hatGuid))
+        *it = QSet<QString>();
+    else
         it->remove(hatGuid);
 }
 

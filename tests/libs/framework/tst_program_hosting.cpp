@@ -383,6 +383,15 @@ private slots:
         page->broadcast("go", false);
         QVERIFY(!page->checkMessageAllDone("go"));
         QVERIFY(page->checkMessageAllDone("other"));
+        // A hat that was not running leaves the others running; the last
+        // one's end leaves the registered receivers as they were.
+        page->receiverFinished("go", "hat-3");
+        page->receiverFinished("go", "hat-1");
+        QVERIFY(!page->checkMessageAllDone("go"));
+        page->receiverFinished("go", "hat-2");
+        QVERIFY(page->checkMessageAllDone("go"));
+        page->broadcast("go", true);
+        QVERIFY(!page->checkMessageAllDone("go"));
     }
 
     void variableAndListIds()
