@@ -13,9 +13,12 @@
 // after the main window shows until the window's pixels have settled: the time
 // from the window's first show to the last change of its picture is the time
 // the user waits for the document's first page with its pictures.
+// --settle-region L,T,W,H (fractions of the window) watches that part of the
+// window alone, e.g. the canvas without the side panels, whose thumbnails of
+// the document's other pages go on changing as their pictures arrive.
 //
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bin/bench_startup [--rounds N]
-//       [--peer "command args"] [--min-size WxH] [--document FILE]
+//       [--peer "command args"] [--min-size WxH] [--document FILE [--settle-region L,T,W,H]]
 // The peer is the distribution's whiteboard program by default ("OpenBoard", the
 // name Debian installs it under); a peer that is not installed is reported as
 // skipped.
@@ -123,13 +126,21 @@ Window mainWindow(Display *display, pid_t pid, int minW, int minH, bool drawn, A
     return found;
 }
 
-Signature signature(Display *display, Window window)
+// The part of a window watched for changes, in fractions of its size.
+struct WatchedPart
+{
+    double left = 0, top = 0, width = 1, height = 1;
+};
+
+Signature signature(Display *display, Window window, const WatchedPart &region)
 {
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable)
         return {};
-    XImage *image = XGetImage(display, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
-                              AllPlanes, ZPixmap);
+    const int x = int(region.left * attributes.width), y = int(region.top * attributes.height);
+    const int w = std::max(1, std::min(attributes.width - x, int(region.width * attributes.width)));
+    const int h = std::max(1, std::min(attributes.height - y, int(region.height * attributes.height)));
+    XImage *image = XGetImage(display, window, x, y, unsigned(w), unsigned(h), AllPlanes, ZPixmap);
     if (!image)
         return {};
     constexpr int kColumns = 160, kRows = 90;
@@ -137,8 +148,7 @@ Signature signature(Display *display, Window window)
     points.reserve(kColumns * kRows);
     for (int gy = 0; gy < kRows; ++gy) {
         for (int gx = 0; gx < kColumns; ++gx)
-            points.push_back(XGetPixel(image, (2 * gx + 1) * attributes.width / (2 * kColumns),
-                                       (2 * gy + 1) * attributes.height / (2 * kRows)));
+            points.push_back(XGetPixel(image, (2 * gx + 1) * w / (2 * kColumns), (2 * gy + 1) * h / (2 * kRows)));
     }
     XDestroyImage(image);
     return points;
@@ -158,14 +168,15 @@ bool differs(const Signature &a, const Signature &b)
 
 // Seconds on `timer` at which the window's picture last changed: sampled until
 // it has stayed the same for `quiet` seconds or `limit` seconds have passed.
-double settleTime(Display *display, Window window, const QElapsedTimer &timer, double quiet, double limit)
+double settleTime(Display *display, Window window, const WatchedPart &region, const QElapsedTimer &timer, double quiet,
+                  double limit)
 {
-    Signature last = signature(display, window);
+    Signature last = signature(display, window, region);
     double changedAt = timer.nsecsElapsed() / 1e9;
     while (true) {
         usleep(5000);
         const double now = timer.nsecsElapsed() / 1e9;
-        const Signature next = signature(display, window);
+        const Signature next = signature(display, window, region);
         if (differs(next, last)) {
             last = next;
             changedAt = now;
@@ -192,10 +203,10 @@ double processorSeconds(pid_t pid)
     return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
 }
 
-// With `settle`, a start goes on after the window shows until its picture has
-// settled (Start::settled).
+// With `settle`, a start goes on after the window shows until its picture (the
+// part `region` names) has settled (Start::settled).
 Start startOnce(const QStringList &command, const QString &home, int minW, int minH, Display *display, Atom pidAtom,
-                bool settle = false)
+                bool settle = false, const WatchedPart &region = WatchedPart())
 {
     Start result;
     std::vector<QByteArray> args;
@@ -241,7 +252,7 @@ Start startOnce(const QStringList &command, const QString &home, int minW, int m
             shown = true;
             result.wall = timer.nsecsElapsed() / 1e9;
             if (settle)
-                result.settled = settleTime(display, window, timer, 3.0, 60.0);
+                result.settled = settleTime(display, window, region, timer, 3.0, 60.0);
             result.cpu = processorSeconds(pid);
             break;
         }
@@ -293,17 +304,19 @@ QString freshHome(QTemporaryDir &base, const QString &name, int round)
 
 // The document's first page: the program started on `document` in fresh homes,
 // from its main window's first show to its picture's last change.
-int documentRounds(const QString &document, int rounds, int minW, int minH, Display *display, Atom pidAtom)
+int documentRounds(const QString &document, const WatchedPart &region, int rounds, int minW, int minH, Display *display,
+                   Atom pidAtom)
 {
     const QStringList ours{QCoreApplication::applicationDirPath() + QStringLiteral("/velmoracode"),
                            QFileInfo(document).absoluteFilePath()};
     QTemporaryDir base;
     std::vector<double> shownAt, settledAt, waits;
-    std::printf("start-up on %s: main window (>= %dx%d) shown, then its picture settled (3 s unchanged), %d rounds\n",
-                qPrintable(document), minW, minH, rounds);
+    std::printf("start-up on %s: main window (>= %dx%d) shown, then its picture settled (3 s unchanged; watched: "
+                "%.2f,%.2f %.2f x %.2f of the window), %d rounds\n",
+                qPrintable(document), minW, minH, region.left, region.top, region.width, region.height, rounds);
     for (int round = 0; round < rounds; ++round) {
         const Start start = startOnce(ours, freshHome(base, QStringLiteral("document"), round), minW, minH, display,
-                                      pidAtom, true);
+                                      pidAtom, true, region);
         if (!start.ok) {
             std::printf("round %d: the program showed no main window within %.1f s\n", round + 1, start.wall);
             continue;
@@ -331,6 +344,7 @@ int main(int argc, char *argv[])
     int minW = 600, minH = 400;
     bool sizeGiven = false;
     QString document;
+    WatchedPart region;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--rounds") && i + 1 < args.size())
@@ -346,6 +360,10 @@ int main(int argc, char *argv[])
             }
         } else if (args[i] == QLatin1String("--document") && i + 1 < args.size()) {
             document = args[++i];
+        } else if (args[i] == QLatin1String("--settle-region") && i + 1 < args.size()) {
+            const QStringList parts = args[++i].split(QLatin1Char(','));
+            if (parts.size() == 4)
+                region = WatchedPart{parts[0].toDouble(), parts[1].toDouble(), parts[2].toDouble(), parts[3].toDouble()};
         }
     }
     Display *display = XOpenDisplay(nullptr);
@@ -361,7 +379,7 @@ int main(int argc, char *argv[])
             minW = 1000;
             minH = 700;
         }
-        const int result = documentRounds(document, rounds, minW, minH, display, pidAtom);
+        const int result = documentRounds(document, region, rounds, minW, minH, display, pidAtom);
         XCloseDisplay(display);
         return result;
     }
