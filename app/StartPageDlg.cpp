@@ -11,6 +11,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QThread>
+#include <QThreadPool>
 #include <QTime>
 
 namespace {
@@ -224,6 +225,11 @@ void CStartPageDlg::showSplash()
     d->progressText = translated("IDS_STARTUP_INIT", "init ...");
     d->progressLabel->setText(d->progressText);
     QCoreApplication::processEvents();
+    // The first picture read by a reader that guesses its format (Qt's own
+    // style icons, a QML image) asks every image plug-in installed, which
+    // loads them all with their codec libraries: done now on a worker, while
+    // this thread waits anyway, it is not in the way of the first page.
+    QThreadPool::globalInstance()->start([] { QImageReader::supportedImageFormats(); });
     // The page is painted by now and stays up while the thread waits.
     QThread::msleep(kShowPauseMs);
 

@@ -3,7 +3,10 @@
 #include "util/KVAppSetting.h"
 #include "util/LocalPath.h"
 
+#include <qimageex/RasterFormat.h>
+
 #include <QFileInfo>
+#include <QImageReader>
 #include <QPixmap>
 #include <QTransform>
 
@@ -131,8 +134,16 @@ QCursor CToolCursorFactory::make(const QString &name, int angle)
     const QString file = entry ? QLatin1String(entry->file) : QStringLiteral("image_choice.svg");
     const QString path = toLocalPath(CKVAppSetting::GetInstance()->getCommonSkinPath()) + QStringLiteral("cursor/") + file;
     QPixmap picture;
-    if (QFileInfo(path).isFile())
-        picture.load(path);
+    if (QFileInfo(path).isFile()) {
+        // A raster cursor is read by its own format's reader: a reader that
+        // guesses asks every image plug-in installed first, which loads them
+        // all with their codec libraries while the window is being made.
+        QImageReader reader(path);
+        if (RasterFormat::bind(reader))
+            picture = QPixmap::fromImage(reader.read());
+        else
+            picture.load(path);
+    }
     if (picture.isNull())
         return QCursor(entry ? entry->shape : Qt::ArrowCursor);
     if ((angle % 360) != 0)

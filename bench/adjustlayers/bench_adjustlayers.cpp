@@ -3,7 +3,12 @@
 //  - a 4000 x 3000 page with a picture under a levels and a curves layer, rendered,
 //    against `vips maplut` with the same combined table and ImageMagick `-level`;
 //  - the five histograms of a 6000 x 4000 picture against `vips hist_find`.
-// Each peer's load and save are taken off by a plain copy of the same file.
+// Each peer's load and save are taken off by a plain copy of the same file
+// (vips's tone table by its own report of the evaluation); a difference that
+// the noise of starting the peer swallows is reported as not measured, never
+// as a time of its own.
+
+#include "PeerTools.h"
 
 #include "imaging/tonal/HistogramSet.h"
 
@@ -17,14 +22,14 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
+
+using benchpeer::run;
 
 namespace {
 
@@ -32,6 +37,12 @@ constexpr int kRuns = 3;
 // The peers' times are the difference of two process runs: more runs keep the noise of
 // starting and of the file system out of the smaller figure.
 constexpr int kPeerRuns = 9;
+
+double timeTool(const QString &program, const QStringList &arguments)
+{
+    return benchpeer::timeTool(program, arguments, kPeerRuns);
+}
+
 const QString kLevels = QStringLiteral(
     "{\"effecttype\":1000,\"low_input\":[20,0,0,0,0],\"high_input\":[230,255,255,255,255],\"gamma\":[1.2,1,1,1,1]}");
 const QString kCurves = QStringLiteral("{\"effecttype\":1003,\"curves\":[[[0,0],[128,100],[255,255]],[[0,0],[255,255]],"
@@ -50,54 +61,6 @@ QImage photo(int w, int h)
         }
     }
     return image;
-}
-
-double timeTool(const QString &program, const QStringList &arguments)
-{
-    double best = -1;
-    for (int i = 0; i < kPeerRuns; ++i) {
-        QProcess process;
-        QElapsedTimer timer;
-        timer.start();
-        process.start(program, arguments);
-        if (!process.waitForFinished(600000) || process.exitCode() != 0) {
-            std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), process.readAllStandardError().constData());
-            return -1;
-        }
-        const double s = timer.nsecsElapsed() / 1e9;
-        best = best < 0 ? s : std::min(best, s);
-    }
-    return best;
-}
-
-// vips's own time for its evaluation of `arguments` (the "done in" of its
-// progress report: the operation over the mapped input, written out), best of
-// kRuns; negative when it fails or reports none.
-double vipsOwnSeconds(const QString &vips, const QStringList &arguments)
-{
-    static const QRegularExpression done(QStringLiteral("done in ([0-9.]+)s"));
-    double best = -1;
-    for (int i = 0; i < kRuns; ++i) {
-        QProcess process;
-        process.start(vips, QStringList{QStringLiteral("--vips-progress")} + arguments);
-        if (!process.waitForFinished(600000) || process.exitCode() != 0)
-            return -1;
-        double seconds = -1;
-        auto it = done.globalMatch(QString::fromLocal8Bit(process.readAllStandardOutput() + process.readAllStandardError()));
-        while (it.hasNext())
-            seconds = it.next().captured(1).toDouble();
-        if (seconds < 0)
-            return -1;
-        best = best < 0 ? seconds : std::min(best, seconds);
-    }
-    return best;
-}
-
-bool run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    return process.waitForFinished(600000) && process.exitCode() == 0;
 }
 
 template<typename F>
@@ -173,7 +136,8 @@ int main(int argc, char **argv)
         // The program's start and the file's load dwarf the table itself, so the
         // wall-time difference says little (it can come out at nothing): the
         // figure is the time vips measures for its own evaluation.
-        const double net = vipsOwnSeconds(vips, {QStringLiteral("maplut"), file("page.v"), file("mapped.v"), file("lut.v")});
+        const double net = benchpeer::vipsOwnSeconds(
+            vips, {QStringLiteral("maplut"), file("page.v"), file("mapped.v"), file("lut.v")}, kRuns);
         std::printf("vips maplut (its own time):     %7.3f s (%.3f s with start, load and save, copy %.3f s)\n", net,
                     lut, copy);
         if (net <= 0) {
@@ -189,10 +153,13 @@ int main(int argc, char **argv)
         const double copy = timeTool(convert, {file("page.mpc"), file("copy.mpc")});
         const double level = timeTool(convert, {file("page.mpc"), QStringLiteral("-level"), QStringLiteral("8%,90%,1.2"),
                                                 file("level.mpc")});
-        const double net = std::max(1e-3, level - copy);
+        const double net = level - copy;
         std::printf("ImageMagick -level:             %7.3f s (%.3f s with load and save, copy %.3f s)\n", net, level,
                     copy);
-        std::printf("ImageMagick / ours (layers):    %7.2f\n", net / kernels);
+        if (net > 0)
+            std::printf("ImageMagick / ours (layers):    %7.2f\n", net / kernels);
+        else
+            std::printf("ImageMagick / ours (layers):    not measured (the copy took as long)\n");
     } else {
         std::printf("ImageMagick:                    not run\n");
     }
@@ -213,10 +180,13 @@ int main(int argc, char **argv)
         run(vips, {QStringLiteral("copy"), file("tiny.png"), file("tiny.v")});
         const double start = timeTool(vips, {QStringLiteral("hist_find"), file("tiny.v"), file("tinyhist.v")});
         const double hist = timeTool(vips, {QStringLiteral("hist_find"), file("large.v"), file("hist.v")});
-        const double net = std::max(1e-3, hist - start);
+        const double net = hist - start;
         std::printf("vips hist_find (3 bands):       %7.3f s (%.3f s in all, %.3f s for one pixel)\n", net, hist,
                     start);
-        std::printf("ours / vips:                    %7.2f\n", ours / net);
+        if (net > 0)
+            std::printf("ours / vips:                    %7.2f\n", ours / net);
+        else
+            std::printf("ours / vips:                    not measured (the one-pixel run took as long)\n");
     }
     ReleaseFramework();
     return 0;

@@ -1,8 +1,9 @@
 // bench_imaging [folder] [sigma]: a 6000 x 4000 RGB picture blurred with
 // sigma 5 (or the one given) through a picture object's effect command
 // (code 31, committed at once), by `vips gaussblur` and by `convert -blur 0xS`.
-// Each peer's load and save is taken out by timing a plain copy through it on
-// the same file (.v for vips, .mpc for ImageMagick). Prints the times, the
+// vips is timed by its own report of the evaluation, as the effect benchmark
+// times it; ImageMagick's load and save are taken out by timing a plain copy
+// through it on the same file (.mpc). Prints the times, the
 // ratios and the mean difference of our result from the peers', and writes a
 // crop of our blur beside the same crop of the peer's as side_by_side.png.
 
@@ -186,10 +187,11 @@ int main(int argc, char **argv)
         const double copy = timeTool(vips, {QStringLiteral("copy"), file("in.v"), file("copy.v")});
         const double blur = timeTool(vips, {QStringLiteral("gaussblur"), file("in.v"), file("vips.v"),
                                             QString::number(sigma)});
-        if (copy >= 0 && blur >= 0) {
-            const double net = std::max(1e-3, blur - copy);
-            std::printf("vips gaussblur:                 %7.3f s (%.3f s with load and save, copy %.3f s)\n", net,
-                        blur, copy);
+        const double net = benchpeer::vipsOwnSeconds(vips, {QStringLiteral("gaussblur"), file("in.v"), file("vips.v"),
+                                                            QString::number(sigma)});
+        if (copy >= 0 && blur >= 0 && net > 0) {
+            std::printf("vips gaussblur (its own time):  %7.3f s (%.3f s with start, load and save, copy %.3f s)\n",
+                        net, blur, copy);
             std::printf("ours / vips:                    %7.2f\n", ours / net);
             run(vips, {QStringLiteral("copy"), file("vips.v"), file("vips.png")});
             peerResult = QImage(file("vips.png"));
@@ -198,6 +200,8 @@ int main(int argc, char **argv)
             difference(ourResult, peerResult, mean, largest);
             std::printf("mean difference from vips:      %7.3f levels (largest %d)\n", mean, largest);
             peerName = QStringLiteral("vips");
+        } else {
+            std::printf("vips:                           not measured (a run failed or reported no time)\n");
         }
     }
 
@@ -208,8 +212,8 @@ int main(int argc, char **argv)
         const double copy = timeTool(convert, {file("in.mpc"), file("copy.mpc")});
         const QString geometry = QStringLiteral("0x%1").arg(sigma);
         const double blur = timeTool(convert, {file("in.mpc"), QStringLiteral("-blur"), geometry, file("im.mpc")});
-        if (copy >= 0 && blur >= 0) {
-            const double net = std::max(1e-3, blur - copy);
+        const double net = blur - copy;
+        if (copy >= 0 && blur >= 0 && net > 0) {
             std::printf("ImageMagick -blur:              %7.3f s (%.3f s with load and save, copy %.3f s)\n", net,
                         blur, copy);
             std::printf("ImageMagick / ours:             %7.2f\n", net / ours);
@@ -223,6 +227,8 @@ int main(int argc, char **argv)
                 peerResult = im;
                 peerName = QStringLiteral("ImageMagick");
             }
+        } else {
+            std::printf("ImageMagick:                    not measured (a run failed or took no longer than the copy)\n");
         }
     }
 

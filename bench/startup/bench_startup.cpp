@@ -8,8 +8,17 @@
 // started process used until the end, and the medians of the per-round ratios.
 // Not a test.
 //
+// With --document FILE only this program runs, started with the file as a user
+// starting it on a document would (the start page first), and a round goes on
+// after the main window shows until the window's pixels have settled: the time
+// from the window's first show to the last change of its picture is the time
+// the user waits for the document's first page with its pictures.
+// --settle-region L,T,W,H (fractions of the window) watches that part of the
+// window alone, e.g. the canvas without the side panels, whose thumbnails of
+// the document's other pages go on changing as their pictures arrive.
+//
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bin/bench_startup [--rounds N]
-//       [--peer "command args"] [--min-size WxH]
+//       [--peer "command args"] [--min-size WxH] [--document FILE [--settle-region L,T,W,H]]
 // The peer is the distribution's whiteboard program by default ("OpenBoard", the
 // name Debian installs it under); a peer that is not installed is reported as
 // skipped.
@@ -48,7 +57,12 @@ struct Start
     double mapped = 0; // seconds from exec to a viewable window
     double wall = 0;   // to that window painted (more than its background)
     double cpu = 0;  // user + system seconds of the process until it was ended
+    double settled = 0; // with a document: to the last change of the window's picture
 };
+
+// The picture of a window on a coarse grid: enough to tell a page drawn from
+// one still being drawn, and cheap to compare.
+using Signature = std::vector<unsigned long>;
 
 int ignoreXErrors(Display *, XErrorEvent *)
 {
@@ -89,26 +103,87 @@ bool isDrawn(Display *display, Window window, int width, int height)
     return varied;
 }
 
-// Whether a viewable top-level window of `pid` (or a frame holding one) is at
-// least minW × minH and, with `drawn`, painted.
-bool hasMainWindow(Display *display, pid_t pid, int minW, int minH, bool drawn, Atom pidAtom)
+// A viewable top-level window of `pid` (or a frame holding one) of at least
+// minW × minH and, with `drawn`, painted; 0 when there is none.
+Window mainWindow(Display *display, pid_t pid, int minW, int minH, bool drawn, Atom pidAtom)
 {
     Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
     unsigned int count = 0;
     if (!XQueryTree(display, root, &root, &parent, &children, &count))
         return false;
-    bool found = false;
+    Window found = 0;
     for (unsigned int i = 0; i < count && !found; ++i) {
         XWindowAttributes attributes;
         if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable
             || attributes.width < minW || attributes.height < minH)
             continue;
-        found = windowPid(display, children[i], pidAtom) == long(pid)
-                && (!drawn || isDrawn(display, children[i], attributes.width, attributes.height));
+        if (windowPid(display, children[i], pidAtom) == long(pid)
+            && (!drawn || isDrawn(display, children[i], attributes.width, attributes.height)))
+            found = children[i];
     }
     if (children)
         XFree(children);
     return found;
+}
+
+// The part of a window watched for changes, in fractions of its size.
+struct WatchedPart
+{
+    double left = 0, top = 0, width = 1, height = 1;
+};
+
+Signature signature(Display *display, Window window, const WatchedPart &region)
+{
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable)
+        return {};
+    const int x = int(region.left * attributes.width), y = int(region.top * attributes.height);
+    const int w = std::max(1, std::min(attributes.width - x, int(region.width * attributes.width)));
+    const int h = std::max(1, std::min(attributes.height - y, int(region.height * attributes.height)));
+    XImage *image = XGetImage(display, window, x, y, unsigned(w), unsigned(h), AllPlanes, ZPixmap);
+    if (!image)
+        return {};
+    constexpr int kColumns = 160, kRows = 90;
+    Signature points;
+    points.reserve(kColumns * kRows);
+    for (int gy = 0; gy < kRows; ++gy) {
+        for (int gx = 0; gx < kColumns; ++gx)
+            points.push_back(XGetPixel(image, (2 * gx + 1) * w / (2 * kColumns), (2 * gy + 1) * h / (2 * kRows)));
+    }
+    XDestroyImage(image);
+    return points;
+}
+
+// Whether two pictures differ in more than a few grid points (a progress
+// text or a caret is not a page being drawn).
+bool differs(const Signature &a, const Signature &b)
+{
+    if (a.size() != b.size())
+        return true;
+    size_t changed = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        changed += a[i] != b[i] ? 1 : 0;
+    return changed * 200 > a.size();
+}
+
+// Seconds on `timer` at which the window's picture last changed: sampled until
+// it has stayed the same for `quiet` seconds or `limit` seconds have passed.
+double settleTime(Display *display, Window window, const WatchedPart &region, const QElapsedTimer &timer, double quiet,
+                  double limit)
+{
+    Signature last = signature(display, window, region);
+    double changedAt = timer.nsecsElapsed() / 1e9;
+    while (true) {
+        usleep(5000);
+        const double now = timer.nsecsElapsed() / 1e9;
+        const Signature next = signature(display, window, region);
+        if (differs(next, last)) {
+            last = next;
+            changedAt = now;
+        }
+        if (now - changedAt >= quiet || now >= limit)
+            return changedAt;
+    }
 }
 
 // User + system seconds the process has used so far (/proc/<pid>/stat).
@@ -128,7 +203,10 @@ double processorSeconds(pid_t pid)
     return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
 }
 
-Start startOnce(const QStringList &command, const QString &home, int minW, int minH, Display *display, Atom pidAtom)
+// With `settle`, a start goes on after the window shows until its picture (the
+// part `region` names) has settled (Start::settled).
+Start startOnce(const QStringList &command, const QString &home, int minW, int minH, Display *display, Atom pidAtom,
+                bool settle = false, const WatchedPart &region = WatchedPart())
 {
     Start result;
     std::vector<QByteArray> args;
@@ -167,10 +245,14 @@ Start startOnce(const QStringList &command, const QString &home, int minW, int m
     int status = 0;
     bool exited = false;
     while (timer.elapsed() < 120000) {
-        if (result.mapped == 0 && hasMainWindow(display, pid, minW, minH, false, pidAtom))
+        if (result.mapped == 0 && mainWindow(display, pid, minW, minH, false, pidAtom))
             result.mapped = timer.nsecsElapsed() / 1e9;
-        if (result.mapped > 0 && hasMainWindow(display, pid, minW, minH, true, pidAtom)) {
+        const Window window = result.mapped > 0 ? mainWindow(display, pid, minW, minH, true, pidAtom) : 0;
+        if (window) {
             shown = true;
+            result.wall = timer.nsecsElapsed() / 1e9;
+            if (settle)
+                result.settled = settleTime(display, window, region, timer, 3.0, 60.0);
             result.cpu = processorSeconds(pid);
             break;
         }
@@ -180,7 +262,8 @@ Start startOnce(const QStringList &command, const QString &home, int minW, int m
         }
         usleep(2000);
     }
-    result.wall = timer.nsecsElapsed() / 1e9;
+    if (!shown)
+        result.wall = timer.nsecsElapsed() / 1e9;
     // Ended as a user would end it (the program frees its single-instance
     // block on the way out); one that lingers is killed.
     if (!exited) {
@@ -219,6 +302,38 @@ QString freshHome(QTemporaryDir &base, const QString &name, int round)
     return home;
 }
 
+// The document's first page: the program started on `document` in fresh homes,
+// from its main window's first show to its picture's last change.
+int documentRounds(const QString &document, const WatchedPart &region, int rounds, int minW, int minH, Display *display,
+                   Atom pidAtom)
+{
+    const QStringList ours{QCoreApplication::applicationDirPath() + QStringLiteral("/velmoracode"),
+                           QFileInfo(document).absoluteFilePath()};
+    QTemporaryDir base;
+    std::vector<double> shownAt, settledAt, waits;
+    std::printf("start-up on %s: main window (>= %dx%d) shown, then its picture settled (3 s unchanged; watched: "
+                "%.2f,%.2f %.2f x %.2f of the window), %d rounds\n",
+                qPrintable(document), minW, minH, region.left, region.top, region.width, region.height, rounds);
+    for (int round = 0; round < rounds; ++round) {
+        const Start start = startOnce(ours, freshHome(base, QStringLiteral("document"), round), minW, minH, display,
+                                      pidAtom, true, region);
+        if (!start.ok) {
+            std::printf("round %d: the program showed no main window within %.1f s\n", round + 1, start.wall);
+            continue;
+        }
+        shownAt.push_back(start.wall);
+        settledAt.push_back(start.settled);
+        waits.push_back(start.settled - start.wall);
+        std::printf("round %d: window shown %.3f s, picture settled %.3f s: %.3f s after the window\n", round + 1,
+                    start.wall, start.settled, start.settled - start.wall);
+    }
+    if (waits.empty())
+        return 1;
+    std::printf("median: window shown %.3f s, picture settled %.3f s: %.3f s after the window (goal < 1)\n",
+                median(shownAt), median(settledAt), median(waits));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -227,6 +342,9 @@ int main(int argc, char *argv[])
     int rounds = 5;
     QString peerLine = QStringLiteral("OpenBoard");
     int minW = 600, minH = 400;
+    bool sizeGiven = false;
+    QString document;
+    WatchedPart region;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--rounds") && i + 1 < args.size())
@@ -238,7 +356,14 @@ int main(int argc, char *argv[])
             if (wh.size() == 2) {
                 minW = wh[0].toInt();
                 minH = wh[1].toInt();
+                sizeGiven = true;
             }
+        } else if (args[i] == QLatin1String("--document") && i + 1 < args.size()) {
+            document = args[++i];
+        } else if (args[i] == QLatin1String("--settle-region") && i + 1 < args.size()) {
+            const QStringList parts = args[++i].split(QLatin1Char(','));
+            if (parts.size() == 4)
+                region = WatchedPart{parts[0].toDouble(), parts[1].toDouble(), parts[2].toDouble(), parts[3].toDouble()};
         }
     }
     Display *display = XOpenDisplay(nullptr);
@@ -248,6 +373,16 @@ int main(int argc, char *argv[])
     }
     XSetErrorHandler(ignoreXErrors);
     const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+    if (!document.isEmpty()) {
+        // Larger than the start page (900 x 612), which shows first.
+        if (!sizeGiven) {
+            minW = 1000;
+            minH = 700;
+        }
+        const int result = documentRounds(document, region, rounds, minW, minH, display, pidAtom);
+        XCloseDisplay(display);
+        return result;
+    }
 
     const QStringList ours{QCoreApplication::applicationDirPath() + QStringLiteral("/velmoracode"),
                            QStringLiteral("disable_splash")};

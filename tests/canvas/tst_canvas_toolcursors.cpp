@@ -4,7 +4,9 @@
 #include "canvas/ToolCursorFactory.h"
 #include "util/KVAppSetting.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QPixmap>
 #include <QUrl>
 #include <QtTest>
@@ -23,6 +25,13 @@ private slots:
         QDir().mkpath(m_skin.file(QStringLiteral("cursor")));
         m_skin.write(QStringLiteral("cursor/image_cursor_rotate.svg"), svg);
         m_skin.write(QStringLiteral("cursor/image_choice.svg"), svg);
+        // The one raster cursor of the skin, and a picture that is neither.
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QImage(24, 20, QImage::Format_ARGB32).save(&buffer, "PNG");
+        m_skin.write(QStringLiteral("cursor/input_vertical.png"), png);
+        m_skin.write(QStringLiteral("cursor/cut_vertical.svg"), QByteArray("not a picture"));
         CKVAppSetting *setting = CKVAppSetting::GetInstance();
         m_skinBefore = setting->getCommonSkinPath();
         // The skin path is kept as a file URL.
@@ -45,6 +54,10 @@ private slots:
         QTest::newRow("corner hot spot") << "select" << 0 << "select" << picture << QSize(32, 16) << QPoint(0, 0);
         QTest::newRow("unknown name: the select picture") << "lasso" << 0 << "lasso" << picture << QSize(32, 16)
                                                           << QPoint(16, 8);
+        QTest::newRow("PNG picture") << "text-vertical" << 0 << "text-vertical" << picture << QSize(24, 20)
+                                     << QPoint(12, 10);
+        QTest::newRow("picture unreadable: nearest shape") << "SizeVerCursor" << 0 << "SizeVerCursor"
+                                                           << int(Qt::SizeVerCursor) << QSize() << QPoint();
         QTest::newRow("picture missing: nearest shape") << "SizeHorCursor" << 0 << "SizeHorCursor"
                                                         << int(Qt::SizeHorCursor) << QSize() << QPoint();
         QTest::newRow("move: the open hand") << "move" << 45 << "move_r" << int(Qt::OpenHandCursor) << QSize()

@@ -3,9 +3,13 @@
 //
 // A picture (a store key) has at most one job. Workers take queued jobs from
 // the front; a job a caller needs now is taken over by the caller when no
-// worker has begun decoding it. Results wait in the job until the GUI thread
-// collects them (a queued call, or a caller that waits) and hands them to the
-// objects that still wait, found by their keys.
+// worker has begun decoding it. The page shown first has the workers to
+// itself: a worker that finds only other pages' pictures left waits until the
+// first page's are decoded, so they do not share the processors with pictures
+// nobody sees yet (a picture of another page asked for ends the wait). Results
+// wait in the job until the GUI thread collects them (a queued call, or a
+// caller that waits) and hands them to the objects that still wait, found by
+// their keys.
 
 #include "framework/DocumentPictures.h"
 
@@ -16,6 +20,7 @@
 
 #include <QHash>
 #include <QMultiHash>
+#include <QSet>
 #include <QThread>
 
 #include <algorithm>
@@ -34,6 +39,9 @@ std::atomic<bool> s_held{false};
 
 // How often a held worker looks whether it was let go.
 constexpr std::chrono::milliseconds kHeldPoll(5);
+// How often a worker waiting for the first page looks again (a job dropped
+// meanwhile wakes nobody).
+constexpr std::chrono::milliseconds kFirstPagePoll(20);
 
 struct Job
 {
@@ -62,6 +70,8 @@ struct CDocumentPictures::Private
     QHash<QString, Job> jobs;
     std::vector<std::thread> threads;
     std::set<std::thread::id> ended;
+    // Pictures of the page shown first not decoded yet; others wait for them.
+    QSet<QString> firstPage;
     int live = 0;
     bool stop = false;
     bool started = false;
@@ -80,6 +90,21 @@ struct CDocumentPictures::Private
                 ++it;
             }
         }
+    }
+
+    // Whether `key` must wait for the first page's pictures (under `mutex`).
+    bool waitsForFirstPageLocked(const QString &key)
+    {
+        if (firstPage.isEmpty() || firstPage.contains(key))
+            return false;
+        for (auto it = firstPage.begin(); it != firstPage.end();) {
+            const auto job = jobs.constFind(*it);
+            if (job == jobs.constEnd() || job->state == Job::Done)
+                it = firstPage.erase(it);
+            else
+                ++it;
+        }
+        return !firstPage.isEmpty();
     }
 
     ArchiveError decode(const QString &key, QImage &out) const { return store->image(key, out); }
@@ -101,6 +126,7 @@ CDocumentPictures::~CDocumentPictures()
         d->queue.clear();
         threads.swap(d->threads);
     }
+    d->done.notify_all();
     for (std::thread &thread : threads)
         thread.join();
 }
@@ -209,7 +235,10 @@ void CDocumentPictures::prioritise(const QString &key)
         if (at != d->queue.end())
             d->queue.erase(at);
         d->queue.push_front(key);
+        if (!d->firstPage.contains(key))
+            d->firstPage.clear();
     }
+    d->done.notify_all();
     kick();
 }
 
@@ -271,7 +300,10 @@ void CDocumentPictures::awaitPage(const QString &pageGuid)
                 d->queue.erase(at);
             d->queue.push_front(*it);
         }
+        if (std::any_of(keys.cbegin(), keys.cend(), [this](const QString &key) { return !d->firstPage.contains(key); }))
+            d->firstPage.clear();
     }
+    d->done.notify_all();
     kick();
     for (const QString &key : qAsConst(keys))
         await(key);
@@ -299,6 +331,12 @@ void CDocumentPictures::start(const QString &firstPageGuid)
         if (!first.isEmpty())
             std::stable_partition(d->queue.begin(), d->queue.end(),
                                   [&first](const QString &key) { return first.contains(key); });
+        d->firstPage.clear();
+        for (const QString &key : qAsConst(first)) {
+            const auto job = d->jobs.constFind(key);
+            if (job != d->jobs.constEnd() && job->state != Job::Done)
+                d->firstPage.insert(key);
+        }
     }
     kick();
 }
@@ -324,6 +362,10 @@ void CDocumentPictures::work()
     std::unique_lock<std::mutex> lock(d->mutex);
     while (!d->stop && !d->queue.empty()) {
         const QString key = d->queue.front();
+        if (d->waitsForFirstPageLocked(key)) {
+            d->done.wait_for(lock, kFirstPagePoll);
+            continue;
+        }
         d->queue.pop_front();
         auto job = d->jobs.find(key);
         if (job == d->jobs.end() || job->state != Job::Queued)
