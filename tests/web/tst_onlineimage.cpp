@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 #include <memory>
@@ -230,6 +231,52 @@ private slots:
         QVERIFY(!images.splitSkyApplyMask(junk));
         QVERIFY(!QFile::exists(junk));
         QVERIFY(window.selected->commands.isEmpty());
+    }
+
+    // A small PNG answer whose text chunk before the end claims 1.5 GB: the PNG
+    // library would allocate that before reading it. The answer is refused
+    // unread, as any other that is no picture; with the chunk's true length
+    // the same file is applied.
+    void skySplitChunkClaims_data()
+    {
+        QTest::addColumn<quint32>("claimed");
+        QTest::addColumn<bool>("applied");
+        QTest::newRow("chunk inside the file") << quint32(0) << true;
+        QTest::newRow("chunk claims 1.5 GB") << quint32(0x60000025) << false;
+    }
+    void skySplitChunkClaims()
+    {
+        QFETCH(quint32, claimed);
+        QFETCH(bool, applied);
+        Window window;
+        Picture *picture = window.add(QSize(64, 48), 5);
+        COnlineImageController images(&window);
+        images.doSplitTheSky();
+        const QString request = window.sent.value(0).second.value(QStringLiteral("image")).toString();
+        const QString result =
+            window.writePicture(QStringLiteral("sky.png"), QSize(64, 48), QImage::Format_Grayscale8);
+        QFile file(result);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QByteArray png = file.readAll();
+        QVERIFY(png.endsWith(QByteArray("IEND\xae\x42\x60\x82", 8)));
+        const QByteArray text("date:modify\0" "2026-12-20", 22);
+        QByteArray chunk(4, '\0');
+        qToBigEndian<quint32>(claimed ? claimed : quint32(text.size()), chunk.data());
+        chunk += "tEXt" + text;
+        chunk += QByteArray(4, '\0'); // the check sum: not looked at before the length
+        png.insert(png.size() - 12, chunk);
+        QVERIFY(file.resize(0));
+        QCOMPARE(file.write(png), qint64(png.size()));
+        file.close();
+
+        QCOMPARE(COnlineImageController::resultSize(result).isValid(), applied);
+        images.onImageUserProcessResult(4, 0, reply(request, result));
+        QCOMPARE(window.messages,
+                 applied ? QStringList() : QStringList{QStringLiteral("IDS_MSGBOX_SPLITSKY_ERR ERROR")});
+        QCOMPARE(picture->commands.size(), applied ? 1 : 0);
+        QCOMPARE(window.waitsEnded, 1);
+        QVERIFY(window.progresses.contains(100));
+        QVERIFY(!QFile::exists(result));
     }
 
     void commandBytes()
