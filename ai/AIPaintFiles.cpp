@@ -6,14 +6,13 @@
 #include "util/KVAppSetting.h"
 #include "util/KVLog.h"
 #include "util/KVTranslator.h"
+#include "util/UtilFunction.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QUrl>
-#include <QtEndian>
 
 namespace aipaint {
 
@@ -96,37 +95,9 @@ QString skinFile(const QString &name)
     return folder + name;
 }
 
-// A PNG whose chunks all lie inside the file. The PNG library allocates what
-// a chunk claims before it reads it, so a small file claiming a chunk of
-// gigabytes would take them; such a file is no picture here.
-static bool pngChunksFit(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    static const QByteArray kSignature("\x89PNG\r\n\x1a\n", 8);
-    if (file.peek(8) != kSignature)
-        return true; // not a PNG: its own reader decides
-    const qint64 size = file.size();
-    qint64 at = 8;
-    while (at + 12 <= size) {
-        file.seek(at);
-        const QByteArray head = file.read(8);
-        if (head.size() != 8)
-            return false;
-        const quint32 length = qFromBigEndian<quint32>(head.constData());
-        if (qint64(length) > size - at - 12)
-            return false;
-        if (head.mid(4, 4) == "IEND")
-            return true;
-        at += 12 + qint64(length);
-    }
-    return false;
-}
-
 QImage readPicture(const QString &path, int maxSide)
 {
-    if (path.isEmpty() || !pngChunksFit(path))
+    if (path.isEmpty() || !UtilFunction::pngChunksFit(path))
         return QImage();
     QImageReader reader(path);
     const QSize size = reader.size();

@@ -50,6 +50,11 @@ public:
     static QImage imageToMaskType(const QImage &image, int maskType, int factor);
     static bool hasVisiblePixel(QImageEx image);
     static bool hasTransparency(QImageEx image);
+    // Whether every chunk of the PNG at path lies inside the file (true for a
+    // file that is no PNG: its own reader decides). The PNG library allocates
+    // what a chunk claims before it reads it, so a small file claiming a chunk
+    // of gigabytes would take them: check a received PNG before reading it.
+    static bool pngChunksFit(const QString &path);
 
     // ---- files and folders (any thread) ----
 

@@ -3,8 +3,10 @@
 #include <qimageex/QImageEx.h>
 #include <zozada/Blur.h>
 
+#include <QFile>
 #include <QPainter>
 #include <QPen>
+#include <QtEndian>
 
 #include <cstdlib>
 #include <cstring>
@@ -307,4 +309,29 @@ bool UtilFunction::hasVisiblePixel(QImageEx image)
 bool UtilFunction::hasTransparency(QImageEx image)
 {
     return anyAlpha(image, [](int alpha) { return alpha != 255; });
+}
+
+bool UtilFunction::pngChunksFit(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    static const QByteArray kSignature("\x89PNG\r\n\x1a\n", 8);
+    if (file.peek(8) != kSignature)
+        return true; // not a PNG: its own reader decides
+    const qint64 size = file.size();
+    qint64 at = 8;
+    while (at + 12 <= size) {
+        file.seek(at);
+        const QByteArray head = file.read(8);
+        if (head.size() != 8)
+            return false;
+        const quint32 length = qFromBigEndian<quint32>(head.constData());
+        if (qint64(length) > size - at - 12)
+            return false;
+        if (head.mid(4, 4) == "IEND")
+            return true;
+        at += 12 + qint64(length);
+    }
+    return false;
 }

@@ -369,6 +369,8 @@ void COnlineImageController::onReplyAiRecognitionFilling(int code, const QJsonOb
 
 QSize COnlineImageController::resultSize(const QString &file)
 {
+    if (!UtilFunction::pngChunksFit(file))
+        return QSize();
     QImageReader reader(file);
     const QSize size = reader.size();
     if (!reader.canRead() || !size.isValid() || size.isEmpty() || size.width() > kMaxResultSide

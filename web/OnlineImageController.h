@@ -53,7 +53,8 @@ public:
     static constexpr int kMaxResultSide = 16384;
     static constexpr qint64 kMaxResultPixels = qint64(1) << 26;
     // The size a result file's header claims, when it is a picture within
-    // the limits; else an invalid size.
+    // the limits and, for a PNG, its chunks lie inside the file; else an
+    // invalid size.
     static QSize resultSize(const QString &file);
 
 private:

@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 #include <memory>
@@ -28,6 +29,25 @@ namespace {
 QJsonObject reply(const QString &request, const QString &result)
 {
     return QJsonObject{{QStringLiteral("strFilePath"), request}, {QStringLiteral("strResultFile"), result}};
+}
+
+// Puts a text chunk before the end of the PNG at path, its length field
+// claiming the given bytes (0: its true length). The check sum stays zero: the
+// PNG library allocates what the length claims before it looks at it.
+bool addTextChunk(const QString &path, quint32 claimed)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray png = file.readAll();
+    if (!png.endsWith(QByteArray("IEND\xae\x42\x60\x82", 8)))
+        return false;
+    const QByteArray text("date:modify\0" "2026-12-20", 22);
+    QByteArray chunk(4, '\0');
+    qToBigEndian<quint32>(claimed ? claimed : quint32(text.size()), chunk.data());
+    chunk += "tEXt" + text + QByteArray(4, '\0');
+    png.insert(png.size() - 12, chunk);
+    return file.resize(0) && file.write(png) == png.size();
 }
 
 } // namespace
@@ -177,29 +197,44 @@ private slots:
         QTest::addColumn<int>("format");
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("message");
-        QTest::newRow("grey mask inverted") << int(QImage::Format_Grayscale8) << 0 << QString();
-        QTest::newRow("colour mask unchanged") << int(QImage::Format_RGB32) << 0 << QString();
-        QTest::newRow("failed") << int(QImage::Format_RGB32) << 2 << QStringLiteral("IDS_MSGBOX_SPLIT_SKY_ERR ERROR");
+        QTest::addColumn<qint64>("textChunk"); // -1: none; else the bytes its length claims (0: its own)
+        QTest::newRow("grey mask inverted") << int(QImage::Format_Grayscale8) << 0 << QString() << qint64(-1);
+        QTest::newRow("colour mask unchanged") << int(QImage::Format_RGB32) << 0 << QString() << qint64(-1);
+        QTest::newRow("failed") << int(QImage::Format_RGB32) << 2 << QStringLiteral("IDS_MSGBOX_SPLIT_SKY_ERR ERROR")
+                                << qint64(-1);
+        QTest::newRow("text chunk inside the file")
+            << int(QImage::Format_Grayscale8) << 0 << QString() << qint64(0);
+        // A small answer that would take 1.5 GB as it is read is refused unread.
+        QTest::newRow("text chunk claiming 1.5 GB")
+            << int(QImage::Format_Grayscale8) << 0 << QStringLiteral("IDS_MSGBOX_SPLITSKY_ERR ERROR")
+            << qint64(0x60000025);
     }
     void skySplit()
     {
         QFETCH(int, format);
         QFETCH(int, code);
         QFETCH(QString, message);
+        QFETCH(qint64, textChunk);
         Window window;
         Picture *picture = window.add(QSize(300, 200), 5);
         COnlineImageController images(&window);
         images.doSplitTheSky();
         const QString request = window.sent.value(0).second.value(QStringLiteral("image")).toString();
         const QString result = window.writePicture(QStringLiteral("sky.png"), QSize(300, 200), QImage::Format(format));
+        if (textChunk >= 0) {
+            QVERIFY(addTextChunk(result, quint32(textChunk)));
+            QCOMPARE(COnlineImageController::resultSize(result).isValid(), message.isEmpty());
+        }
         images.onImageUserProcessResult(4, code, reply(request, result));
         QCOMPARE(window.messages, message.isEmpty() ? QStringList() : QStringList{message});
         QCOMPARE(window.waitsEnded, 1);
         QVERIFY(window.progresses.contains(100));
-        QCOMPARE(picture->commands.size(), code == 0 ? 1 : 0);
+        QCOMPARE(picture->commands.size(), message.isEmpty() ? 1 : 0);
         if (code != 0)
             return;
         QVERIFY(!QFile::exists(result));
+        if (!message.isEmpty())
+            return;
         QDataStream in(picture->commands.at(0));
         qint32 command = 0;
         QString id, action;
