@@ -1,6 +1,7 @@
 #include "web/ReceivedFileList.h"
 
 #include "util/KVLog.h"
+#include "util/UtilFunction.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,6 +34,10 @@ QSize shownSize(QImageReader &reader)
 // Makes the thumbnail of file at thumb; false when the file is no picture.
 bool makeThumbnail(const QString &file, const QString &thumb)
 {
+    // A received PNG whose chunks claim more than the file holds would make
+    // the reader allocate what they claim.
+    if (!UtilFunction::pngChunksFit(file))
+        return false;
     QImageReader reader(file);
     const QSize size = shownSize(reader);
     if (!size.isValid() || size.isEmpty())
@@ -88,7 +93,10 @@ QVariantList CReceivedFileList::files(const QString &receiveFolder, const QStrin
     for (const QFileInfo &file : files) {
         QString thumbUrl;
         if (!strFilePath.isEmpty()) {
-            thumbUrl = QUrl::fromLocalFile(file.absoluteFilePath()).toString();
+            // The list shows the file itself: only one the picture reader may open.
+            thumbUrl = UtilFunction::pngChunksFit(file.absoluteFilePath())
+                           ? QUrl::fromLocalFile(file.absoluteFilePath()).toString()
+                           : genericFileIcon();
         } else {
             const QString thumb = thumbFolder + QLatin1Char('/') + file.completeBaseName() + QStringLiteral(".png");
             if (QFileInfo::exists(thumb) || makeThumbnail(file.absoluteFilePath(), thumb))

@@ -7,6 +7,7 @@
 
 #include "web/OnlineImageController.h"
 #include "OnlineImageWindow.h"
+#include "FakePng.h"
 
 #include <framework/BaseObject.h>
 #include <framework/ObjectTypes.h>
@@ -29,25 +30,6 @@ namespace {
 QJsonObject reply(const QString &request, const QString &result)
 {
     return QJsonObject{{QStringLiteral("strFilePath"), request}, {QStringLiteral("strResultFile"), result}};
-}
-
-// Puts a text chunk before the end of the PNG at path, its length field
-// claiming the given bytes (0: its true length). The check sum stays zero: the
-// PNG library allocates what the length claims before it looks at it.
-bool addTextChunk(const QString &path, quint32 claimed)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite))
-        return false;
-    QByteArray png = file.readAll();
-    if (!png.endsWith(QByteArray("IEND\xae\x42\x60\x82", 8)))
-        return false;
-    const QByteArray text("date:modify\0" "2026-12-20", 22);
-    QByteArray chunk(4, '\0');
-    qToBigEndian<quint32>(claimed ? claimed : quint32(text.size()), chunk.data());
-    chunk += "tEXt" + text + QByteArray(4, '\0');
-    png.insert(png.size() - 12, chunk);
-    return file.resize(0) && file.write(png) == png.size();
 }
 
 } // namespace
@@ -222,7 +204,7 @@ private slots:
         const QString request = window.sent.value(0).second.value(QStringLiteral("image")).toString();
         const QString result = window.writePicture(QStringLiteral("sky.png"), QSize(300, 200), QImage::Format(format));
         if (textChunk >= 0) {
-            QVERIFY(addTextChunk(result, quint32(textChunk)));
+            QVERIFY(vmctest::addTextChunk(result, quint32(textChunk)));
             QCOMPARE(COnlineImageController::resultSize(result).isValid(), message.isEmpty());
         }
         images.onImageUserProcessResult(4, code, reply(request, result));

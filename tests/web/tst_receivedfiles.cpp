@@ -5,6 +5,7 @@
 
 #include "TestMain.h"
 #include "TestFixtures.h"
+#include "FakePng.h"
 
 #include "web/OnlineBrowseList.h"
 #include "web/ReceivedFileList.h"
@@ -135,6 +136,30 @@ private slots:
         QCOMPARE(rows.size(), 1);
         QCOMPARE(localPath(rows.first().toMap().value(QStringLiteral("thumb_url"))), big);
         QVERIFY(QDir(entry + QStringLiteral("/thumb")).isEmpty());
+    }
+
+    // A received PNG whose chunk claims more than the file holds is never
+    // handed to a picture reader, neither for its thumbnail nor as its own.
+    void aPngClaimingMoreThanItHoldsGetsTheIcon_data()
+    {
+        QTest::addColumn<bool>("justArrived");
+        QTest::newRow("listed") << false;
+        QTest::newRow("just arrived") << true;
+    }
+
+    void aPngClaimingMoreThanItHoldsGetsTheIcon()
+    {
+        QFETCH(bool, justArrived);
+        vmctest::TempFolder root;
+        const QString entry = root.file(QStringLiteral("recv/phone"));
+        QVERIFY(QDir().mkpath(entry));
+        const QString bomb = savedPicture(entry + QStringLiteral("/bomb.png"), 400, 300, "PNG");
+        QVERIFY(vmctest::addTextChunk(bomb, 0x60000025u));
+        const QVariantList rows = CReceivedFileList::files(root.file(QStringLiteral("recv")), QStringLiteral("phone"),
+                                                           justArrived ? bomb : QString());
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().toMap().value(QStringLiteral("thumb_url")).toString(), CReceivedFileList::genericFileIcon());
+        QVERIFY(!QFile::exists(entry + QStringLiteral("/thumb/bomb.png")));
     }
 
     void entryNamesStayInTheFolder_data()
