@@ -18,6 +18,7 @@
 #include <QDataStream>
 #include <QFileInfo>
 #include <QGraphicsItem>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -100,6 +101,64 @@ void collectBroadcasts(const QJsonObject &blocks, QJsonObject &broadcasts)
             const QJsonArray literal = part.toArray();
             if (literal.size() >= 3 && literal.at(0).toInt() == 11 && !literal.at(2).toString().isEmpty())
                 broadcasts.insert(literal.at(2).toString(), literal.at(1).toString());
+        }
+    }
+}
+
+// A message that only a sprite's program names has no id in the page's table:
+// the player matches senders and receivers by id, so each such name gets one
+// of its own, the same in every target, and joins `broadcasts` (id -> name).
+void nameBroadcasts(QJsonArray &targets, QJsonObject &broadcasts)
+{
+    QHash<QString, QString> idOf;
+    for (auto it = broadcasts.begin(); it != broadcasts.end(); ++it)
+        idOf.insert(it.value().toString(), it.key());
+    auto idFor = [&](const QString &name) {
+        QString id = idOf.value(name);
+        if (id.isEmpty()) {
+            const QByteArray hash = QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Md5);
+            id = QStringLiteral("message-") + QString::fromLatin1(hash.toHex());
+            idOf.insert(name, id);
+            broadcasts.insert(id, name);
+        }
+        return id;
+    };
+    for (int t = 0; t < targets.size(); ++t) {
+        QJsonObject target = targets.at(t).toObject();
+        QJsonObject blocks = target.value(QLatin1String("blocks")).toObject();
+        bool changed = false;
+        for (auto it = blocks.begin(); it != blocks.end(); ++it) {
+            QJsonObject block = it.value().toObject();
+            QJsonObject fields = block.value(QLatin1String("fields")).toObject();
+            QJsonArray field = fields.value(QLatin1String("BROADCAST_OPTION")).toArray();
+            bool named = false;
+            if (field.size() >= 2 && field.at(1).toString().isEmpty() && !field.at(0).toString().isEmpty()) {
+                field.replace(1, idFor(field.at(0).toString()));
+                fields.insert(QStringLiteral("BROADCAST_OPTION"), field);
+                block.insert(QStringLiteral("fields"), fields);
+                named = true;
+            }
+            QJsonObject inputs = block.value(QLatin1String("inputs")).toObject();
+            QJsonArray input = inputs.value(QLatin1String("BROADCAST_INPUT")).toArray();
+            for (int i = 0; i < input.size(); ++i) {
+                QJsonArray literal = input.at(i).toArray();
+                if (literal.size() >= 3 && literal.at(0).toInt() == 11 && literal.at(2).toString().isEmpty() &&
+                    !literal.at(1).toString().isEmpty()) {
+                    literal.replace(2, idFor(literal.at(1).toString()));
+                    input.replace(i, literal);
+                    inputs.insert(QStringLiteral("BROADCAST_INPUT"), input);
+                    block.insert(QStringLiteral("inputs"), inputs);
+                    named = true;
+                }
+            }
+            if (named) {
+                it.value() = block;
+                changed = true;
+            }
+        }
+        if (changed) {
+            target.insert(QStringLiteral("blocks"), blocks);
+            targets.replace(t, target);
         }
     }
 }
@@ -258,6 +317,7 @@ bool CPage::exportProgram(int code, QDataStream &stream)
              style == 0 ? QStringLiteral("left-right")
                         : (style == 1 ? QStringLiteral("don't rotate") : QStringLiteral("all around"))}});
     }
+    nameBroadcasts(targets, broadcasts);
     QJsonObject stage = targets.at(0).toObject();
     stage.insert(QStringLiteral("broadcasts"), broadcasts);
     targets.replace(0, stage);
