@@ -346,6 +346,82 @@ private slots:
         QCOMPARE(theirs.value("Stage"), 0);
         f->doc->runProgram(0, QString(), QString(), QString(), text, flag, unused);
     }
+
+    // A sprite's repeat around "broadcast and wait" and "create clone of
+    // myself", and the page's receiver counting each message in its own
+    // variable: the count and the clones left end the same on both sides. The
+    // message is named in the page's table of messages, or only by the blocks.
+    void broadcastsAndClonesEndTheSame_data()
+    {
+        QTest::addColumn<bool>("pageNamesMessage");
+        QTest::addColumn<bool>("clonesStay");
+        QTest::newRow("page names the message, clones go at once") << true << false;
+        QTest::newRow("only the blocks name the message, clones go at once") << false << false;
+        QTest::newRow("only the blocks name the message, clones stay") << false << true;
+    }
+    void broadcastsAndClonesEndTheSame()
+    {
+        QFETCH(bool, pageNamesMessage);
+        QFETCH(bool, clonesStay);
+        QString node;
+        if (const QString missing = scratchtest::missingPlayer(node); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
+
+        const QJsonObject go{{"BROADCAST_OPTION", value("go")}};
+        const QJsonObject n{{"VARIABLE", value("n")}};
+        QJsonObject tables{{"variables", QJsonArray{QJsonObject{{"id", "v_n"}, {"name", "n"}, {"value", 0}}}}};
+        if (pageNamesMessage)
+            tables.insert("broadcasts", QJsonArray{QJsonObject{{"name", "go"}}});
+        CKVRootObject *cat = programmed("Cat", QPointF(40, 30));
+
+        // The cat: three times broadcast "go" and wait, then make a clone of itself.
+        Program program;
+        {
+            const QString hat = program.add("event_whenflagclicked");
+            const QString loop = program.then(hat, "control_repeat");
+            const QString send = program.add("event_broadcastandwait", loop, {}, go);
+            program.then(send, "control_create_clone_of", {}, {{"CLONE_OPTION", value("_myself_")}});
+            program.setInputs(loop, {{"TIMES", value("3")}, {"SUBSTACK", ref(send)}});
+            const QString clone = program.add("control_start_as_clone");
+            program.then(clone, clonesStay ? "looks_show" : "control_delete_this_clone");
+        }
+        // The page: each "go" counts one, after a wait that keeps the sender waiting.
+        Program stage;
+        {
+            const QString receive = stage.add("event_whenbroadcastreceived", QString(), {}, go);
+            const QString wait = stage.then(receive, "control_wait", {{"DURATION", value("0.01")}});
+            stage.then(wait, "data_changevariableby", {{"VALUE", value("1")}}, n);
+        }
+        cat->setOtherParams("vpjson", program.text());
+        f->page->setNamedProperty("vpjson", stage.text(tables));
+        auto *display = GetFramework()->createObject(OT_VP_VARIABLE, -1, true, nullptr);
+        display->setOtherParams("vp_name", "n");
+        display->setOtherParams("vp_scope_page", true);
+        display->setOtherParams("vp_owner", f->page->getGuid());
+        f->page->addObject(display, QPointF(0, 0), false, false);
+        QVERIFY(enginetest::putProperty(display, 5003, QString("0")));
+        QVERIFY(f->page->getEngine() && f->page->objectEngine(cat));
+
+        QTemporaryDir dir;
+        const QString sb3 = dir.filePath("page.sb3");
+        QVERIFY(scratchtest::exportSb3(f->page, sb3));
+        const scratchtest::Played played = scratchtest::play(node, sb3);
+        VMC_VERIFY_PLAYED(played);
+
+        QString text;
+        bool flag = false;
+        QVariant unused;
+        f->doc->runProgram(1, QString(), QString(), QString(), text, flag, unused);
+        QVERIFY(scratchtest::runToEnd(f->page, 60000));
+        const QString ours = enginetest::getProperty<QString>(display, 5003);
+        const int clonesLeft = ourClones().value("Cat");
+        f->doc->runProgram(0, QString(), QString(), QString(), text, flag, unused);
+
+        QCOMPARE(played.endOf("Stage").value("variables").toObject().value("n").toDouble(), 3.0);
+        QCOMPARE(ours, QString("3"));
+        QCOMPARE(played.endOf("Cat").value("clones").toInt(), clonesStay ? 3 : 0);
+        QCOMPARE(clonesLeft, played.endOf("Cat").value("clones").toInt());
+    }
 };
 
 VMC_TEST_CLASS(TestProgramScratchVm)
