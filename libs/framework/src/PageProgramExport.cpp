@@ -105,9 +105,10 @@ void collectBroadcasts(const QJsonObject &blocks, QJsonObject &broadcasts)
     }
 }
 
-// A message that only a sprite's program names has no id in the page's table:
-// the player matches senders and receivers by id, so each such name gets one
-// of its own, the same in every target, and joins `broadcasts` (id -> name).
+// A message that blocks name but the page's table of messages does not hold
+// was written without an id: the player matches senders and receivers by id,
+// so each such name gets one of its own, the same in every target, and joins
+// `broadcasts` (id -> name).
 void nameBroadcasts(QJsonArray &targets, QJsonObject &broadcasts)
 {
     QHash<QString, QString> idOf;
