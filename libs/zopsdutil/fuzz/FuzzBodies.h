@@ -323,7 +323,8 @@ inline int roundTrip(const uint8_t *data, size_t size)
         QByteArray blend;
         QRect mask;
         int posterize = 0;
-        double shadowAngle = -1;
+        bool shadow = false;
+        double shadowAngle = 0;
         QString text;
     };
     QList<Written> written; // top-down
@@ -381,6 +382,7 @@ inline int roundTrip(const uint8_t *data, size_t size)
                 psd_layer_effects_drop_shadow shadow;
                 shadow.useGlobalLight = false;
                 shadow.angle = w.shadowAngle = recipe.next(360) - 180;
+                w.shadow = true;
                 r->layerStyle()->dropShadows.append(shadow);
             }
             if (w.kind != 2 && recipe.next(4) == 0) {
@@ -428,7 +430,7 @@ inline int roundTrip(const uint8_t *data, size_t size)
             check(r.textInfo.text == w.text);
         if (w.type == psd_layer_type_posterize)
             check(r.adjustment() && r.adjustment()->posterizeLevels == w.posterize);
-        check((r.layerStyle() != nullptr) == (w.shadowAngle != -1));
+        check((r.layerStyle() != nullptr) == w.shadow);
         if (r.layerStyle())
             check(r.layerStyle()->dropShadows.size() == 1 && r.layerStyle()->dropShadows[0].angle == w.shadowAngle);
         check(r.maskRect == w.mask || (w.mask.isNull() && r.maskRect.isEmpty()));
