@@ -45,9 +45,15 @@ phase_done "build build"
 
 jobs=$(nproc 2>/dev/null || echo 2)
 # The suites spend a third of their time waiting (windows, pages, timers,
-# loopback servers), so half as many again as there are cores keep them busy.
-# VMC_TEST_JOBS sets the number.
-test_jobs=${VMC_TEST_JOBS:-$((jobs + (jobs + 1) / 2))}
+# loopback servers): on a machine of few cores half as many again as there are
+# cores keep them busy. More cores take one suite each, as before: there the
+# extra suites only crowd the windows' and servers' timeouts. VMC_TEST_JOBS
+# sets the number.
+if [ "$jobs" -le 4 ]; then
+  test_jobs=${VMC_TEST_JOBS:-$((jobs + (jobs + 1) / 2))}
+else
+  test_jobs=${VMC_TEST_JOBS:-$jobs}
+fi
 status=0
 
 # seed_costs <folder>: the longest tests start first. CTest orders them by the
