@@ -14,6 +14,15 @@ const Kind CVPPlainCommand::kPenClear{"pen_clear", Kind::NoValue, false, "%1.pen
                                       "pen_clear"};
 const Kind CVPPlainCommand::kPenStamp{"pen_stamp", Kind::NoValue, false, "%1.pen_stamp()",
                                       "pen_stamp"};
+const Kind CVPPlainCommand::kPenDown{"pen_penDown", Kind::NoValue, false, "%1.pen_down()",
+                                     "pen_penDown"};
+const Kind CVPPlainCommand::kPenUp{"pen_penUp", Kind::NoValue, false, "%1.pen_up()", "pen_penUp"};
+const Kind CVPPlainCommand::kSoundStop{"sound_stop", Kind::NoValue, false, "%1.sound_stop_all()",
+                                       "sound_stopallsounds"};
+const Kind CVPPlainCommand::kSoundStopPage{"sound_stop_page", Kind::NoValue, false,
+                                           "%1.sound_stop_instage()", "sound_stopallsounds"};
+const Kind CVPPlainCommand::kHideSayThink{"looks_hide_saythink", Kind::NoValue, false,
+                                          "%1.hideSayThink()", nullptr};
 const Kind CVPPlainCommand::kStartAnimated{"motion_startanimated", Kind::NoValue, false,
                                            "%1.start_animated()", nullptr};
 const Kind CVPPlainCommand::kStopAnimated{"motion_stopanimated", Kind::NoValue, false,

@@ -30,8 +30,8 @@ public:
     void toScratch(QJsonObject &blocks) override;
 
     // The family's table.
-    static const Kind kShow, kHide, kNextCostume, kPrevCostume, kPenClear, kPenStamp,
-        kStartAnimated, kStopAnimated;
+    static const Kind kShow, kHide, kNextCostume, kPrevCostume, kHideSayThink, kPenClear,
+        kPenStamp, kPenDown, kPenUp, kSoundStop, kSoundStopPage, kStartAnimated, kStopAnimated;
 
 private:
     const Kind &m_kind;

@@ -1,17 +1,15 @@
 #pragma once
 
-#include "blockrunner/blocks/looks/VPLooksSpeechBlock.h"
+#include "blockrunner/blocks/VPPlainCommand.h"
 
 // The block "looks_hide_saythink": hides its object's bubble.
-class CVPLooksHideSayThink : public CVPLooksSpeechBlock
+class CVPLooksHideSayThink : public CVPPlainCommand
 {
     Q_OBJECT
 
 public:
-    CVPLooksHideSayThink(CBlockrunner *engine, QObject *parent);
-
-    void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
-             const QString &trackGuid) override;
-    QString code(const QString &language) override;
-    void toScratch(QJsonObject &blocks) override;
+    CVPLooksHideSayThink(CBlockrunner *engine, QObject *parent)
+        : CVPPlainCommand(engine, parent, kHideSayThink)
+    {
+    }
 };

@@ -1,17 +1,15 @@
 #pragma once
 
-#include "blockrunner/blocks/VPLibraryBlock.h"
+#include "blockrunner/blocks/VPPlainCommand.h"
 
 // The block "pen_penDown": puts the owner's pen down: its moves leave a trail.
-class CVPPenDown : public CVPLibraryBlock
+class CVPPenDown : public CVPPlainCommand
 {
     Q_OBJECT
 
 public:
-    CVPPenDown(CBlockrunner *engine, QObject *parent);
-
-    void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
-             const QString &trackGuid) override;
-    QString code(const QString &language) override;
-    void toScratch(QJsonObject &blocks) override;
+    CVPPenDown(CBlockrunner *engine, QObject *parent)
+        : CVPPlainCommand(engine, parent, kPenDown)
+    {
+    }
 };

@@ -1,17 +1,15 @@
 #pragma once
 
-#include "blockrunner/blocks/VPLibraryBlock.h"
+#include "blockrunner/blocks/VPPlainCommand.h"
 
 // The block "pen_penUp": lifts the owner's pen.
-class CVPPenUp : public CVPLibraryBlock
+class CVPPenUp : public CVPPlainCommand
 {
     Q_OBJECT
 
 public:
-    CVPPenUp(CBlockrunner *engine, QObject *parent);
-
-    void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
-             const QString &trackGuid) override;
-    QString code(const QString &language) override;
-    void toScratch(QJsonObject &blocks) override;
+    CVPPenUp(CBlockrunner *engine, QObject *parent)
+        : CVPPlainCommand(engine, parent, kPenUp)
+    {
+    }
 };

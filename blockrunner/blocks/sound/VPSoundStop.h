@@ -1,17 +1,15 @@
 #pragma once
 
-#include "blockrunner/blocks/sound/SoundSupport.h"
+#include "blockrunner/blocks/VPPlainCommand.h"
 
 // The block "sound_stop": stops every sound of the document.
-class CVPSoundStop : public CVPSoundBlock
+class CVPSoundStop : public CVPPlainCommand
 {
     Q_OBJECT
 
 public:
-    CVPSoundStop(CBlockrunner *engine, QObject *parent);
-
-    void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
-             const QString &trackGuid) override;
-    QString code(const QString &language) override;
-    void toScratch(QJsonObject &blocks) override;
+    CVPSoundStop(CBlockrunner *engine, QObject *parent)
+        : CVPPlainCommand(engine, parent, kSoundStop)
+    {
+    }
 };

@@ -1,17 +1,15 @@
 #pragma once
 
-#include "blockrunner/blocks/sound/SoundSupport.h"
+#include "blockrunner/blocks/VPPlainCommand.h"
 
 // The block "sound_stop_page": stops the sounds playing on the page.
-class CVPSoundStopPage : public CVPSoundBlock
+class CVPSoundStopPage : public CVPPlainCommand
 {
     Q_OBJECT
 
 public:
-    CVPSoundStopPage(CBlockrunner *engine, QObject *parent);
-
-    void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
-             const QString &trackGuid) override;
-    QString code(const QString &language) override;
-    void toScratch(QJsonObject &blocks) override;
+    CVPSoundStopPage(CBlockrunner *engine, QObject *parent)
+        : CVPPlainCommand(engine, parent, kSoundStopPage)
+    {
+    }
 };
