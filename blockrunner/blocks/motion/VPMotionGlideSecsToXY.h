@@ -9,15 +9,8 @@ class CVPMotionGlideSecsToXY : public CVPMotionGlide
     Q_OBJECT
 
 public:
-    CVPMotionGlideSecsToXY(CBlockrunner *engine, QObject *parent);
-
-    QString code(const QString &language) override;
-    void toScratch(QJsonObject &blocks) override;
-
-protected:
-    void glideTarget(QPointF &target) override;
-
-private:
-    CVPInput m_x = CVPInput::numberInput(QStringLiteral("X"), 0, QString(), CVPInput::Untested);
-    CVPInput m_y = CVPInput::numberInput(QStringLiteral("Y"), 0, QString(), CVPInput::Untested);
+    CVPMotionGlideSecsToXY(CBlockrunner *engine, QObject *parent)
+        : CVPMotionGlide(engine, parent, kToXY)
+    {
+    }
 };

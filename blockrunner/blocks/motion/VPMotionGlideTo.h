@@ -9,14 +9,8 @@ class CVPMotionGlideTo : public CVPMotionGlide
     Q_OBJECT
 
 public:
-    CVPMotionGlideTo(CBlockrunner *engine, QObject *parent);
-
-    QString code(const QString &language) override;
-    void toScratch(QJsonObject &blocks) override;
-
-protected:
-    void glideTarget(QPointF &target) override;
-
-private:
-    CVPInput m_to = CVPInput::menuInput(QStringLiteral("TO"));
+    CVPMotionGlideTo(CBlockrunner *engine, QObject *parent)
+        : CVPMotionGlide(engine, parent, kTo)
+    {
+    }
 };

@@ -1,21 +1,16 @@
 #pragma once
 
-#include "blockrunner/blocks/sound/SoundSupport.h"
+#include "blockrunner/blocks/sound/VPSoundCommand.h"
 
 // The block "sound_setvolumeto": sets the page volume to VOLUME, held to
 // 0..100.
-class CVPSoundSetVolumeTo : public CVPSoundBlock
+class CVPSoundSetVolumeTo : public CVPSoundVolumeCommand
 {
     Q_OBJECT
 
 public:
-    CVPSoundSetVolumeTo(CBlockrunner *engine, QObject *parent);
-
-    void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
-             const QString &trackGuid) override;
-    QString code(const QString &language) override;
-    void toScratch(QJsonObject &blocks) override;
-
-private:
-    CVPInput m_volume = CVPInput::numberInput(QStringLiteral("VOLUME"), 0);
+    CVPSoundSetVolumeTo(CBlockrunner *engine, QObject *parent)
+        : CVPSoundVolumeCommand(engine, parent, kSetTo)
+    {
+    }
 };

@@ -1,17 +1,15 @@
 #pragma once
 
-#include "blockrunner/blocks/sound/SoundSupport.h"
+#include "blockrunner/blocks/sound/VPSoundCommand.h"
 
 // The block "sound_stop_one": stops the chosen sound object.
-class CVPSoundStopOne : public CVPSoundBlock
+class CVPSoundStopOne : public CVPSoundCommand
 {
     Q_OBJECT
 
 public:
-    CVPSoundStopOne(CBlockrunner *engine, QObject *parent);
-
-    void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
-             const QString &trackGuid) override;
-    QString code(const QString &language) override;
-    void toScratch(QJsonObject &blocks) override;
+    CVPSoundStopOne(CBlockrunner *engine, QObject *parent)
+        : CVPSoundCommand(engine, parent, kStopOne)
+    {
+    }
 };
