@@ -9,18 +9,8 @@ class CVPLooksAskAndChoose : public CVPLooksPopupBlock
     Q_OBJECT
 
 public:
-    CVPLooksAskAndChoose(CBlockrunner *engine, QObject *parent);
-
-    void parseJsonObject(QJsonObject &block) override;
-    QString code(const QString &language) override;
-    void toScratch(QJsonObject &blocks) override;
-
-protected:
-    bool popupFields(QVariantMap &fields, bool &done, bool &yield, bool &hasValue,
-                     const QString &trackGuid) override;
-
-private:
-    CVPInput m_question = CVPInput::textInput(QStringLiteral("QUESTION"));
-    // The options the program gives, in order; absent ones leave no entry.
-    QVector<CVPInput> m_options;
+    CVPLooksAskAndChoose(CBlockrunner *engine, QObject *parent)
+        : CVPLooksPopupBlock(engine, parent, kAskAndChoose)
+    {
+    }
 };

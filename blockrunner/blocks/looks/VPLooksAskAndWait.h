@@ -9,15 +9,8 @@ class CVPLooksAskAndWait : public CVPLooksPopupBlock
     Q_OBJECT
 
 public:
-    CVPLooksAskAndWait(CBlockrunner *engine, QObject *parent);
-
-    QString code(const QString &language) override;
-    void toScratch(QJsonObject &blocks) override;
-
-protected:
-    bool popupFields(QVariantMap &fields, bool &done, bool &yield, bool &hasValue,
-                     const QString &trackGuid) override;
-
-private:
-    CVPInput m_question = CVPInput::textInput(QStringLiteral("QUESTION"));
+    CVPLooksAskAndWait(CBlockrunner *engine, QObject *parent)
+        : CVPLooksPopupBlock(engine, parent, kAskAndWait)
+    {
+    }
 };
