@@ -2,18 +2,16 @@
 
 #include "blockrunner/core/Blockrunner.h"
 
-using Kind = CVPLooksPopupBlock::Kind;
-using Form = CVPLooksPopupBlock::Form;
-
 // The family's table.
-const Kind CVPLooksPopupBlock::kAskAndWait{"looks_askandwait", &CBlockrunner::ifAskResponseFinish,
-                                           Form::Question, "%1.ask_and_wait('%2')",
-                                           "sensing_askandwait"};
-const Kind CVPLooksPopupBlock::kAskAndChoose{"looks_askandchoose",
-                                             &CBlockrunner::ifOptionResponseFinish, Form::Choice,
-                                             "%1.ask_and_choose('%2'%3)", nullptr};
-const Kind CVPLooksPopupBlock::kNewDialog{"looks_newdialog", &CBlockrunner::ifChatDialogFinish,
-                                          Form::Dialog, "%1.new_chat_dialog('%2', '%3')", nullptr};
+const CVPLooksPopupBlock::Kind CVPLooksPopupBlock::kAskAndWait{
+    "looks_askandwait", &CBlockrunner::ifAskResponseFinish, Form::Question,
+    "%1.ask_and_wait('%2')", "sensing_askandwait"};
+const CVPLooksPopupBlock::Kind CVPLooksPopupBlock::kAskAndChoose{
+    "looks_askandchoose", &CBlockrunner::ifOptionResponseFinish, Form::Choice,
+    "%1.ask_and_choose('%2'%3)", nullptr};
+const CVPLooksPopupBlock::Kind CVPLooksPopupBlock::kNewDialog{
+    "looks_newdialog", &CBlockrunner::ifChatDialogFinish, Form::Dialog,
+    "%1.new_chat_dialog('%2', '%3')", nullptr};
 
 CVPLooksPopupBlock::CVPLooksPopupBlock(CBlockrunner *engine, QObject *parent, const Kind &kind)
     : CVPLooksSpeechBlock(engine, parent)
