@@ -9,6 +9,9 @@ const CVPReadingReporter::Kind CVPReadingReporter::kXPosition{
 const CVPReadingReporter::Kind CVPReadingReporter::kYPosition{
     [](CBlockrunner &e) { return double(e.getObjectPos().y()); }, "%1.value_pos_y()",
     "motion_yposition"};
+const CVPReadingReporter::Kind CVPReadingReporter::kDirection{
+    [](CBlockrunner &e) { return double(e.getObjectRotation()); }, "%1.value_direction()",
+    "motion_direction"};
 const CVPReadingReporter::Kind CVPReadingReporter::kHeight{
     [](CBlockrunner &e) { return double(e.getObjectSize().height()); }, "%1.value_height()",
     "looks_size"};

@@ -3,8 +3,8 @@
 #include "blockrunner/blocks/VPLibraryBlock.h"
 
 // The reporters without inputs that answer one number the engine reads (the
-// object's position or size, the mouse's position). What sets them apart is a
-// row each: what is read, the program line and the Scratch opcode.
+// object's position, direction or size, the mouse's position). What sets them
+// apart is a row each: what is read, the program line and the Scratch opcode.
 class CVPReadingReporter : public CVPLibraryBlock
 {
     Q_OBJECT
@@ -25,7 +25,7 @@ public:
     void toScratch(QJsonObject &blocks) override;
 
     // The family's table.
-    static const Kind kXPosition, kYPosition, kHeight, kWidth, kMouseX, kMouseY;
+    static const Kind kXPosition, kYPosition, kDirection, kHeight, kWidth, kMouseX, kMouseY;
 
 private:
     const Kind &m_kind;

@@ -1,17 +1,15 @@
 #pragma once
 
-#include "blockrunner/blocks/motion/VPMotionBlock.h"
+#include "blockrunner/blocks/VPReadingReporter.h"
 
 // The reporter "motion_direction": the direction of its object.
-class CVPMotionDirection : public CVPMotionBlock
+class CVPMotionDirection : public CVPReadingReporter
 {
     Q_OBJECT
 
 public:
-    CVPMotionDirection(CBlockrunner *engine, QObject *parent);
-
-    void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
-             const QString &trackGuid) override;
-    QString code(const QString &language) override;
-    void toScratch(QJsonObject &blocks) override;
+    CVPMotionDirection(CBlockrunner *engine, QObject *parent)
+        : CVPReadingReporter(engine, parent, kDirection)
+    {
+    }
 };

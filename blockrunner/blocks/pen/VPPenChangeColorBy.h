@@ -1,13 +1,16 @@
 #pragma once
 
-#include "blockrunner/blocks/pen/VPPenColorParam.h"
+#include "blockrunner/blocks/pen/VPPenSetting.h"
 
 // The block "pen_changePenColorParamBy": changes one parameter of the owner's pen colour (see
-// CVPPenColorParam).
-class CVPPenChangeColorBy : public CVPPenColorParam
+// CVPPenSetting).
+class CVPPenChangeColorBy : public CVPPenSetting
 {
     Q_OBJECT
 
 public:
-    CVPPenChangeColorBy(CBlockrunner *engine, QObject *parent);
+    CVPPenChangeColorBy(CBlockrunner *engine, QObject *parent)
+        : CVPPenSetting(engine, parent, kChangeColourParamBy)
+    {
+    }
 };

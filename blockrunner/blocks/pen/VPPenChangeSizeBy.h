@@ -1,12 +1,15 @@
 #pragma once
 
-#include "blockrunner/blocks/pen/VPPenSize.h"
+#include "blockrunner/blocks/pen/VPPenSetting.h"
 
-// The block "pen_changePenSizeBy": changes the owner's pen size (see CVPPenSize).
-class CVPPenChangeSizeBy : public CVPPenSize
+// The block "pen_changePenSizeBy": changes the owner's pen size (see CVPPenSetting).
+class CVPPenChangeSizeBy : public CVPPenSetting
 {
     Q_OBJECT
 
 public:
-    CVPPenChangeSizeBy(CBlockrunner *engine, QObject *parent);
+    CVPPenChangeSizeBy(CBlockrunner *engine, QObject *parent)
+        : CVPPenSetting(engine, parent, kChangeSizeBy)
+    {
+    }
 };
