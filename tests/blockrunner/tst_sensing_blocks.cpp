@@ -162,6 +162,10 @@ private slots:
             << "shape" << single("sensing_timeroper", "'fields':{'TIMER_OPER':{'value':'reset'}}")
             << "[{'command':'sensing_timeroper','TIMER_OPER':'reset'}]" << "done" << QVariant()
             << "Ferrow.reset_timer()" << plain("sensing_resettimer");
+        QTest::newRow("timer stop")
+            << "page" << single("sensing_timeroper", "'fields':{'TIMER_OPER':{'value':'stop'}}")
+            << "[{'command':'sensing_timeroper','TIMER_OPER':'stop'}]" << "done" << QVariant()
+            << "Ferrow.stop_timer()" << scratchWait();
         QTest::newRow("timer pause")
             << "shape" << single("sensing_timeroper", "'fields':{'TIMER_OPER':{'value':'pause'}}")
             << "[{'command':'sensing_timeroper','TIMER_OPER':'pause'}]" << "done" << QVariant() << "" << scratchWait();

@@ -17,14 +17,3 @@ bool CVPSensingTimerBlock::usesTimer()
 {
     return true;
 }
-
-void CVPSensingTimerBlock::runSetting(bool &done, bool &yield, bool &hasValue,
-                                      const QString &command, const CVPInput &setting)
-{
-    if (skipIfInactive(done, yield, hasValue))
-        return;
-    send(command, {{setting.name, setting.literalText}});
-    done = true;
-    yield = false;
-    hasValue = false;
-}

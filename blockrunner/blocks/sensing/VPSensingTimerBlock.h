@@ -13,10 +13,4 @@ public:
 
     void parseJsonObject(QJsonObject &block) override;
     bool usesTimer() override;
-
-protected:
-    // One run of a block that hands the timer `command` with the text of the
-    // field `setting` under its name: done at once, no yield.
-    void runSetting(bool &done, bool &yield, bool &hasValue, const QString &command,
-                    const CVPInput &setting);
 };

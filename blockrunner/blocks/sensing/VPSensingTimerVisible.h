@@ -1,21 +1,16 @@
 #pragma once
 
-#include "blockrunner/blocks/sensing/VPSensingTimerBlock.h"
+#include "blockrunner/blocks/sensing/VPSensingTimerSetting.h"
 
 // The block "sensing_timervisible": shows ("true") or hides the page timer.
 // Scratch has no such block: it exports as a zero wait.
-class CVPSensingTimerVisible : public CVPSensingTimerBlock
+class CVPSensingTimerVisible : public CVPSensingTimerSetting
 {
     Q_OBJECT
 
 public:
-    CVPSensingTimerVisible(CBlockrunner *engine, QObject *parent);
-
-    void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
-             const QString &trackGuid) override;
-    QString code(const QString &language) override;
-    void toScratch(QJsonObject &blocks) override;
-
-private:
-    CVPInput m_visible = CVPInput::fieldInput(QStringLiteral("VISIBLE"));
+    CVPSensingTimerVisible(CBlockrunner *engine, QObject *parent)
+        : CVPSensingTimerSetting(engine, parent, kVisible)
+    {
+    }
 };
