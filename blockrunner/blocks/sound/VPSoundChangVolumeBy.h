@@ -4,13 +4,13 @@
 
 // The block "sound_changevolumeby": changes the page volume by DVOLUME, held
 // to 0..100.
-class CVPSoundChangVolumeBy : public CVPSoundVolumeCommand
+class CVPSoundChangVolumeBy : public CVPSoundCommand
 {
     Q_OBJECT
 
 public:
     CVPSoundChangVolumeBy(CBlockrunner *engine, QObject *parent)
-        : CVPSoundVolumeCommand(engine, parent, kChangeBy)
+        : CVPSoundCommand(engine, parent, kChangeVolumeBy)
     {
     }
 };

@@ -2,19 +2,26 @@
 
 #include "blockrunner/blocks/sound/SoundSupport.h"
 
-// The commands on the chosen sound that are done at once: start it at the page
-// volume, or stop it. A row each: the command, the program line, the Scratch
-// opcode and whether the sound menu goes with it (Scratch stops all sounds
-// only: there the choice is not written).
+// The sound commands that are done at once, each sending its command with one
+// "value". A row each: the command, what it acts on, the program line, the
+// Scratch opcode and, for the chosen sound, whether the sound menu goes with it
+// (Scratch stops all sounds only: there the choice is not written).
+// - The chosen sound: started at the page volume, or stopped.
+// - The page volume, held to 0..100: set to the number of the input, or changed
+//   by it (the amount truncated toward zero, in doubles: a huge amount must not
+//   wrap around before it is held).
 class CVPSoundCommand : public CVPSoundBlock
 {
     Q_OBJECT
 
 public:
+    enum class Target { Sound, SetVolume, ChangeVolume };
     struct Kind
     {
         const char *command;
-        const char *python; // %1 the module, %2 the sound
+        Target target;
+        const char *volumeInput; // the number input of the volume rows
+        const char *python;      // %1 the module, %2 the sound or the number
         const char *opcode;
         bool menuExported;
     };
@@ -27,40 +34,12 @@ public:
     void toScratch(QJsonObject &blocks) override;
 
     // The family's table.
-    static const Kind kPlay, kStopOne;
+    static const Kind kPlay, kStopOne, kSetVolumeTo, kChangeVolumeBy;
 
 private:
-    const Kind &m_kind;
-};
+    // The volume the command sets.
+    int volume() const;
 
-// The commands that set the page volume, held to 0..100: to the number of the
-// input or changed by it (the amount truncated toward zero, in doubles: a huge
-// amount must not wrap around before it is held). A row each: the input, whether
-// it changes the volume, the program line and the Scratch opcode.
-class CVPSoundVolumeCommand : public CVPSoundBlock
-{
-    Q_OBJECT
-
-public:
-    struct Kind
-    {
-        const char *input;
-        bool change;
-        const char *python; // %1 the module, %2 the number
-        const char *opcode;
-    };
-
-    CVPSoundVolumeCommand(CBlockrunner *engine, QObject *parent, const Kind &kind);
-
-    void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
-             const QString &trackGuid) override;
-    QString code(const QString &language) override;
-    void toScratch(QJsonObject &blocks) override;
-
-    // The family's table.
-    static const Kind kSetTo, kChangeBy;
-
-private:
     const Kind &m_kind;
     CVPInput m_amount;
 };

@@ -4,13 +4,13 @@
 
 // The block "sound_setvolumeto": sets the page volume to VOLUME, held to
 // 0..100.
-class CVPSoundSetVolumeTo : public CVPSoundVolumeCommand
+class CVPSoundSetVolumeTo : public CVPSoundCommand
 {
     Q_OBJECT
 
 public:
     CVPSoundSetVolumeTo(CBlockrunner *engine, QObject *parent)
-        : CVPSoundVolumeCommand(engine, parent, kSetTo)
+        : CVPSoundCommand(engine, parent, kSetVolumeTo)
     {
     }
 };
