@@ -4,6 +4,7 @@
 #include "blockrunner/blocks/QuickArithmetic.h"
 #include "blockrunner/blocks/VPBaseBlock.h"
 #include "blockrunner/blocks/VPInput.h"
+#include "blockrunner/blocks/VPTimedRun.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -78,6 +79,23 @@ protected:
         done = true;
         yield = false;
         hasValue = true;
+    }
+    // One run of a block that plays the media object `media` names until it
+    // ends (see CVPPolledRun::playUntilDone): the input is evaluated on every
+    // run, so each run polls the object it names now; `start(guid)` starts it,
+    // `over(guid)` tells when it has ended.
+    template <typename Start, typename Over>
+    void runPlayUntilDone(CVPPolledRun &playing, const CVPInput &media, bool &done, bool &yield,
+                          bool &hasValue, QVariant &value, const QString &trackGuid,
+                          const Start &start, const Over &over)
+    {
+        if (skipIfInactive(done, yield, hasValue))
+            return;
+        if (!evaluateAll(done, yield, hasValue, trackGuid))
+            return;
+        const QString guid = media.text;
+        playing.playUntilDone(guid, [&] { start(guid); }, [&] { return over(guid); })
+            .apply(done, yield, hasValue, value);
     }
     // The number the input's reporter answers in place (see
     // CVPBaseBlock::quickNumber), where evaluate would take just that number;

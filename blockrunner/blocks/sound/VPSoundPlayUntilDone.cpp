@@ -11,17 +11,12 @@ CVPSoundPlayUntilDone::CVPSoundPlayUntilDone(CBlockrunner *engine, QObject *pare
 void CVPSoundPlayUntilDone::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                                 const QString &trackGuid)
 {
-    if (skipIfInactive(done, yield, hasValue))
-        return;
-    // The reporter is asked on every run: each run polls the sound it names now.
-    if (!evaluateAll(done, yield, hasValue, trackGuid))
-        return;
-    const QString guid = m_sound.text;
-    m_playing
-        .playUntilDone(
-            guid, [&] { send(QStringLiteral("sound_play"), {{QStringLiteral("value"), guid}}); },
-            [&] { return !m_pEngine || !m_pEngine->isSoundPlaying(guid); })
-        .apply(done, yield, hasValue, value);
+    runPlayUntilDone(
+        m_playing, m_sound, done, yield, hasValue, value, trackGuid,
+        [this](const QString &guid) {
+            send(QStringLiteral("sound_play"), {{QStringLiteral("value"), guid}});
+        },
+        [this](const QString &guid) { return !m_pEngine || !m_pEngine->isSoundPlaying(guid); });
 }
 
 void CVPSoundPlayUntilDone::reset()

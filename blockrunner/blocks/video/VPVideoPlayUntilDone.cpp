@@ -11,17 +11,10 @@ CVPVideoPlayUntilDone::CVPVideoPlayUntilDone(CBlockrunner *engine, QObject *pare
 void CVPVideoPlayUntilDone::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                                 const QString &trackGuid)
 {
-    if (skipIfInactive(done, yield, hasValue))
-        return;
-    // The reporter is asked on every run: each run polls the video it names now.
-    if (!evaluateAll(done, yield, hasValue, trackGuid))
-        return;
-    const QString guid = m_video.text;
-    m_playing
-        .playUntilDone(
-            guid, [&] { sendVideo(QStringLiteral("video_play")); },
-            [&] { return !m_pEngine || !m_pEngine->isVideoPlaying(guid); })
-        .apply(done, yield, hasValue, value);
+    runPlayUntilDone(
+        m_playing, m_video, done, yield, hasValue, value, trackGuid,
+        [this](const QString &) { sendVideo(QStringLiteral("video_play")); },
+        [this](const QString &guid) { return !m_pEngine || !m_pEngine->isVideoPlaying(guid); });
 }
 
 void CVPVideoPlayUntilDone::reset()
