@@ -9,5 +9,8 @@ class CVPLooksChangeHeightBy : public CVPLooksResize
     Q_OBJECT
 
 public:
-    CVPLooksChangeHeightBy(CBlockrunner *engine, QObject *parent);
+    CVPLooksChangeHeightBy(CBlockrunner *engine, QObject *parent)
+        : CVPLooksResize(engine, parent, kChangeHeightBy)
+    {
+    }
 };

@@ -9,5 +9,8 @@ class CVPLooksChangeWidthBy : public CVPLooksResize
     Q_OBJECT
 
 public:
-    CVPLooksChangeWidthBy(CBlockrunner *engine, QObject *parent);
+    CVPLooksChangeWidthBy(CBlockrunner *engine, QObject *parent)
+        : CVPLooksResize(engine, parent, kChangeWidthBy)
+    {
+    }
 };

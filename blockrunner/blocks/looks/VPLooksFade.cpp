@@ -1,8 +1,13 @@
 #include "blockrunner/blocks/looks/VPLooksFade.h"
 
-CVPLooksFade::CVPLooksFade(CBlockrunner *engine, QObject *parent, bool fadeIn)
+// The family's table.
+const CVPLooksFade::Kind CVPLooksFade::kFadeIn{"looks_fadeinsec", true, "%1.fade_in_in_sec(%2)"};
+const CVPLooksFade::Kind CVPLooksFade::kFadeOut{"looks_fadeoutsec", false,
+                                                "%1.fade_out_in_sec(%2)"};
+
+CVPLooksFade::CVPLooksFade(CBlockrunner *engine, QObject *parent, const Kind &kind)
     : CVPLibraryBlock(engine, parent)
-    , m_bFadeIn(fadeIn)
+    , m_kind(kind)
 {
     declare({&m_secs});
 }
@@ -42,16 +47,13 @@ void CVPLooksFade::reset()
 
 void CVPLooksFade::sendFraction(double fraction)
 {
-    send(m_bFadeIn ? QStringLiteral("looks_fadeinsec") : QStringLiteral("looks_fadeoutsec"),
-         {{QStringLiteral("VALUE"), m_bFadeIn ? fraction : 1.0 - fraction}});
+    send(QLatin1String(m_kind.command),
+         {{QStringLiteral("VALUE"), m_kind.fadeIn ? fraction : 1.0 - fraction}});
 }
 
 QString CVPLooksFade::code(const QString &language)
 {
-    return pythonLine(language,
-                      m_bFadeIn ? QStringLiteral("%1.fade_in_in_sec(%2)")
-                                : QStringLiteral("%1.fade_out_in_sec(%2)"),
-                      {pythonNumber(m_secs, language)});
+    return pythonLine(language, QLatin1String(m_kind.python), {pythonNumber(m_secs, language)});
 }
 
 void CVPLooksFade::toScratch(QJsonObject &blocks)

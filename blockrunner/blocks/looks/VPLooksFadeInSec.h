@@ -8,5 +8,8 @@ class CVPLooksFadeInSec : public CVPLooksFade
     Q_OBJECT
 
 public:
-    CVPLooksFadeInSec(CBlockrunner *engine, QObject *parent);
+    CVPLooksFadeInSec(CBlockrunner *engine, QObject *parent)
+        : CVPLooksFade(engine, parent, kFadeIn)
+    {
+    }
 };

@@ -8,5 +8,8 @@ class CVPLooksFadeOutSec : public CVPLooksFade
     Q_OBJECT
 
 public:
-    CVPLooksFadeOutSec(CBlockrunner *engine, QObject *parent);
+    CVPLooksFadeOutSec(CBlockrunner *engine, QObject *parent)
+        : CVPLooksFade(engine, parent, kFadeOut)
+    {
+    }
 };

@@ -2,6 +2,16 @@
 
 #include "blockrunner/blocks/BlockValue.h"
 
+// The family's table.
+const CVPLooksResize::Form CVPLooksResize::kChangeHeightBy{
+    "DHEIGHT", "looks_changeheightby", "%1.change_height_by(%2)", "looks_changesizeby", "CHANGE"};
+const CVPLooksResize::Form CVPLooksResize::kChangeWidthBy{
+    "DWIDTH", "looks_changewidthby", "%1.change_width_by(%2)", "looks_changesizeby", "CHANGE"};
+const CVPLooksResize::Form CVPLooksResize::kSetHeightTo{
+    "HEIGHT", "looks_setheightto", "%1.set_height(%2)", "looks_setsizeto", "SIZE"};
+const CVPLooksResize::Form CVPLooksResize::kSetWidthTo{
+    "WIDTH", "looks_setwidthto", "%1.set_width(%2)", "looks_setsizeto", "SIZE"};
+
 CVPLooksResize::CVPLooksResize(CBlockrunner *engine, QObject *parent, const Form &form)
     : CVPLibraryBlock(engine, parent)
     , m_form(form)

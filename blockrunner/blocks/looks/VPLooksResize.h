@@ -27,7 +27,10 @@ public:
     QString code(const QString &language) override;
     void toScratch(QJsonObject &blocks) override;
 
+    // The family's table.
+    static const Form kChangeHeightBy, kChangeWidthBy, kSetHeightTo, kSetWidthTo;
+
 private:
-    Form m_form;
+    const Form &m_form;
     CVPInput m_amount;
 };

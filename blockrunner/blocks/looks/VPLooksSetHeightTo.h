@@ -9,5 +9,8 @@ class CVPLooksSetHeightTo : public CVPLooksResize
     Q_OBJECT
 
 public:
-    CVPLooksSetHeightTo(CBlockrunner *engine, QObject *parent);
+    CVPLooksSetHeightTo(CBlockrunner *engine, QObject *parent)
+        : CVPLooksResize(engine, parent, kSetHeightTo)
+    {
+    }
 };

@@ -9,5 +9,8 @@ class CVPLooksSetWidthTo : public CVPLooksResize
     Q_OBJECT
 
 public:
-    CVPLooksSetWidthTo(CBlockrunner *engine, QObject *parent);
+    CVPLooksSetWidthTo(CBlockrunner *engine, QObject *parent)
+        : CVPLooksResize(engine, parent, kSetWidthTo)
+    {
+    }
 };
