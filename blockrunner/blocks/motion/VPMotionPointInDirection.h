@@ -1,20 +1,15 @@
 #pragma once
 
-#include "blockrunner/blocks/motion/VPMotionBlock.h"
+#include "blockrunner/blocks/motion/VPMotionOneNumber.h"
 
 // The block "motion_pointindirection": turns its object to DIRECTION degrees.
-class CVPMotionPointInDirection : public CVPMotionBlock
+class CVPMotionPointInDirection : public CVPMotionOneNumber
 {
     Q_OBJECT
 
 public:
-    CVPMotionPointInDirection(CBlockrunner *engine, QObject *parent);
-
-    void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
-             const QString &trackGuid) override;
-    QString code(const QString &language) override;
-    void toScratch(QJsonObject &blocks) override;
-
-private:
-    CVPInput m_direction = CVPInput::numberInput(QStringLiteral("DIRECTION"), 90, QString());
+    CVPMotionPointInDirection(CBlockrunner *engine, QObject *parent)
+        : CVPMotionOneNumber(engine, parent, kPointInDirection)
+    {
+    }
 };

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "blockrunner/blocks/motion/VPMotionTurn.h"
+#include "blockrunner/blocks/motion/VPMotionOneNumber.h"
 
 // The block "motion_turnleft": turns its object DEGREES to the left.
-class CVPMotionTurnLeft : public CVPMotionTurn
+class CVPMotionTurnLeft : public CVPMotionOneNumber
 {
     Q_OBJECT
 
 public:
     CVPMotionTurnLeft(CBlockrunner *engine, QObject *parent)
-        : CVPMotionTurn(engine, parent, kTurnLeft)
+        : CVPMotionOneNumber(engine, parent, kTurnLeft)
     {
     }
 };

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "blockrunner/blocks/motion/VPMotionTurn.h"
+#include "blockrunner/blocks/motion/VPMotionOneNumber.h"
 
 // The block "motion_turnright": turns its object DEGREES to the right.
-class CVPMotionTurnRight : public CVPMotionTurn
+class CVPMotionTurnRight : public CVPMotionOneNumber
 {
     Q_OBJECT
 
 public:
     CVPMotionTurnRight(CBlockrunner *engine, QObject *parent)
-        : CVPMotionTurn(engine, parent, kTurnRight)
+        : CVPMotionOneNumber(engine, parent, kTurnRight)
     {
     }
 };
