@@ -2,19 +2,31 @@
 
 #include "blockrunner/blocks/video/VideoSupport.h"
 
-// The commands on the chosen video that are done at once: play it, stop it, or
-// set the position (h:m:s, m:s or s) where it starts or stops playing. A row
-// each: the command, whether it carries the position, and the program line.
+// The commands on the chosen video that are done at once: play it, stop it,
+// set the position (h:m:s, m:s or s) where it starts or stops playing, move its
+// playing position, set its volume or its playback rate. A row each: the
+// command, the input that goes with it, and the program line.
 class CVPVideoCommand : public CVPVideoBlock
 {
     Q_OBJECT
 
 public:
+    enum class Input {
+        None,
+        // The text PROGRESS: a position.
+        Position,
+        // The number DPROGRESS: seconds to move by (backward when negative).
+        Step,
+        // The number VOLUME, sent as a whole number held to 0..100.
+        Volume,
+        // The text of the field VIDEO_RATE (such as 1.5X), which may have a reporter.
+        Rate
+    };
     struct Kind
     {
         const char *command;
-        bool positioned;    // the input PROGRESS goes with the command
-        const char *python; // %1 the module, %2 the video, %3 the position
+        Input input;        // sent under its own name
+        const char *python; // %1 the module, %2 the video, %3 the input
     };
 
     CVPVideoCommand(CBlockrunner *engine, QObject *parent, const Kind &kind);
@@ -24,9 +36,14 @@ public:
     QString code(const QString &language) override;
 
     // The family's table.
-    static const Kind kPlay, kStopOne, kStartAt, kStopAt;
+    static const Kind kPlay, kStopOne, kStartAt, kStopAt, kForwardBackward, kSetVolumeTo,
+        kPlaybackRate;
 
 private:
+    static CVPInput inputOf(Input input);
+    // The input's value as the command carries it.
+    QVariant sentValue() const;
+
     const Kind &m_kind;
-    CVPInput m_position = CVPInput::textInput(QStringLiteral("PROGRESS"));
+    CVPInput m_input;
 };

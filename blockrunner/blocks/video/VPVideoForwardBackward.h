@@ -1,20 +1,16 @@
 #pragma once
 
-#include "blockrunner/blocks/video/VideoSupport.h"
+#include "blockrunner/blocks/video/VPVideoCommand.h"
 
 // The block "video_forwardbackward": moves the chosen video's playing position
 // by DPROGRESS seconds (backward when negative).
-class CVPVideoForwardBackward : public CVPVideoBlock
+class CVPVideoForwardBackward : public CVPVideoCommand
 {
     Q_OBJECT
 
 public:
-    CVPVideoForwardBackward(CBlockrunner *engine, QObject *parent);
-
-    void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
-             const QString &trackGuid) override;
-    QString code(const QString &language) override;
-
-private:
-    CVPInput m_step = CVPInput::numberInput(QStringLiteral("DPROGRESS"), 0);
+    CVPVideoForwardBackward(CBlockrunner *engine, QObject *parent)
+        : CVPVideoCommand(engine, parent, kForwardBackward)
+    {
+    }
 };
