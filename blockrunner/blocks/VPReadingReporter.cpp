@@ -1,5 +1,6 @@
 #include "blockrunner/blocks/VPReadingReporter.h"
 
+#include "blockrunner/blocks/sensing/SensingClock.h"
 #include "blockrunner/core/Blockrunner.h"
 
 // The table.
@@ -25,6 +26,17 @@ const CVPReadingReporter::Kind CVPReadingReporter::kMouseY{
     [](CBlockrunner &e) { return double(e.getMousePos().y()); }, "%1.value_mouse_pos_y()",
     "sensing_mousey"};
 
+const CVPReadingReporter::Kind CVPReadingReporter::kTextAnswer{
+    nullptr, "%1.text_response()", "sensing_answer", [](CBlockrunner &e) {
+        QString answer;
+        e.getAskResponseText(answer);
+        return QVariant(answer);
+    }};
+const CVPReadingReporter::Kind CVPReadingReporter::kDaysSince2000{
+    nullptr, "%1.value_days_since_2000()", "sensing_dayssince2000", [](CBlockrunner &) {
+        return QVariant(SensingClock::daysSince2000(SensingClock::now().date()));
+    }};
+
 CVPReadingReporter::CVPReadingReporter(CBlockrunner *engine, QObject *parent, const Kind &kind)
     : CVPLibraryBlock(engine, parent)
     , m_kind(kind)
@@ -36,7 +48,10 @@ void CVPReadingReporter::run(bool &done, bool &yield, bool &hasValue, QVariant &
 {
     if (skipIfInactive(done, yield, hasValue))
         return;
-    value = m_kind.read(*m_pEngine);
+    if (m_kind.read)
+        value = m_kind.read(*m_pEngine);
+    else
+        value = m_kind.answer(*m_pEngine);
     done = true;
     yield = false;
     hasValue = true;

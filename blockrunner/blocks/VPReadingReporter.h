@@ -2,9 +2,10 @@
 
 #include "blockrunner/blocks/VPLibraryBlock.h"
 
-// The reporters without inputs that answer one number the engine reads (the
-// object's position, direction or size, the mouse's position). What sets them
-// apart is a row each: what is read, the program line and the Scratch opcode.
+// The reporters without inputs that answer what the engine reads: one number
+// (the object's position, direction or size, the mouse's position) or another
+// value (the last answer typed, the days since 2000). What sets them apart is a
+// row each: what is read, the program line and the Scratch opcode.
 class CVPReadingReporter : public CVPLibraryBlock
 {
     Q_OBJECT
@@ -12,9 +13,10 @@ class CVPReadingReporter : public CVPLibraryBlock
 public:
     struct Kind
     {
-        double (*read)(CBlockrunner &engine);
-        const char *python; // %1 the module
+        double (*read)(CBlockrunner &engine); // null: `answer` is read
+        const char *python;                   // %1 the module
         const char *opcode;
+        QVariant (*answer)(CBlockrunner &engine) = nullptr;
     };
 
     CVPReadingReporter(CBlockrunner *engine, QObject *parent, const Kind &kind);
@@ -25,7 +27,8 @@ public:
     void toScratch(QJsonObject &blocks) override;
 
     // The family's table.
-    static const Kind kXPosition, kYPosition, kDirection, kHeight, kWidth, kMouseX, kMouseY;
+    static const Kind kXPosition, kYPosition, kDirection, kHeight, kWidth, kMouseX, kMouseY,
+        kTextAnswer, kDaysSince2000;
 
 private:
     const Kind &m_kind;

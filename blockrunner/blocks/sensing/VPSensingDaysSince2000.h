@@ -1,18 +1,16 @@
 #pragma once
 
-#include "blockrunner/blocks/VPLibraryBlock.h"
+#include "blockrunner/blocks/VPReadingReporter.h"
 
 // The reporter "sensing_dayssince2000": whole days from 1 January 2000 to
 // today's local date (negative before it).
-class CVPSensingDaysSince2000 : public CVPLibraryBlock
+class CVPSensingDaysSince2000 : public CVPReadingReporter
 {
     Q_OBJECT
 
 public:
-    CVPSensingDaysSince2000(CBlockrunner *engine, QObject *parent);
-
-    void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
-             const QString &trackGuid) override;
-    QString code(const QString &language) override;
-    void toScratch(QJsonObject &blocks) override;
+    CVPSensingDaysSince2000(CBlockrunner *engine, QObject *parent)
+        : CVPReadingReporter(engine, parent, kDaysSince2000)
+    {
+    }
 };
