@@ -24,15 +24,12 @@ CVPMotionCoordinate::CVPMotionCoordinate(Kind kind, CBlockrunner *engine, QObjec
 void CVPMotionCoordinate::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                               const QString &trackGuid)
 {
-    if (skipIfInactive(done, yield, hasValue))
-        return;
-    if (!evaluateAll(done, yield, hasValue, trackGuid))
-        return;
-    const QPointF p = m_pEngine->getObjectPos();
-    const double along = m_row.y ? p.y() : p.x();
-    const double to = m_row.change ? along + m_number.number : m_number.number;
-    sendGoto(m_row.y ? p.x() : to, m_row.y ? to : p.y());
-    answerStep(done, yield, hasValue);
+    runCommandStep(done, yield, hasValue, trackGuid, true, [&] {
+        const QPointF p = m_pEngine->getObjectPos();
+        const double along = m_row.y ? p.y() : p.x();
+        const double to = m_row.change ? along + m_number.number : m_number.number;
+        sendGoto(m_row.y ? p.x() : to, m_row.y ? to : p.y());
+    });
 }
 
 QString CVPMotionCoordinate::code(const QString &language)

@@ -11,12 +11,8 @@ CVPMotionGotoXY::CVPMotionGotoXY(CBlockrunner *engine, QObject *parent)
 void CVPMotionGotoXY::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                           const QString &trackGuid)
 {
-    if (skipIfInactive(done, yield, hasValue))
-        return;
-    if (!evaluateAll(done, yield, hasValue, trackGuid))
-        return;
-    sendGoto(m_x.number, m_y.number);
-    answerStep(done, yield, hasValue);
+    runCommandStep(done, yield, hasValue, trackGuid, true,
+                   [&] { sendGoto(m_x.number, m_y.number); });
 }
 
 QString CVPMotionGotoXY::code(const QString &language)

@@ -53,12 +53,8 @@ void CVPMotionOneNumber::pointInDirection(CVPMotionOneNumber &block, double dire
 void CVPMotionOneNumber::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                              const QString &trackGuid)
 {
-    if (skipIfInactive(done, yield, hasValue))
-        return;
-    if (!evaluateAll(done, yield, hasValue, trackGuid))
-        return;
-    m_kind.act(*this, m_number.number);
-    answerStep(done, yield, hasValue);
+    runCommandStep(done, yield, hasValue, trackGuid, true,
+                   [&] { m_kind.act(*this, m_number.number); });
 }
 
 QString CVPMotionOneNumber::code(const QString &language)

@@ -44,12 +44,8 @@ void CVPMotionToTarget::pointTowards(CVPMotionToTarget &block, const QString &ta
 void CVPMotionToTarget::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                             const QString &trackGuid)
 {
-    if (skipIfInactive(done, yield, hasValue))
-        return;
-    if (!evaluateAll(done, yield, hasValue, trackGuid))
-        return;
-    m_kind.act(*this, m_target.text);
-    answerStep(done, yield, hasValue);
+    runCommandStep(done, yield, hasValue, trackGuid, true,
+                   [&] { m_kind.act(*this, m_target.text); });
 }
 
 QString CVPMotionToTarget::code(const QString &language)

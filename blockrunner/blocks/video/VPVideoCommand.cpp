@@ -65,15 +65,12 @@ QVariant CVPVideoCommand::sentValue() const
 void CVPVideoCommand::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                           const QString &trackGuid)
 {
-    if (skipIfInactive(done, yield, hasValue))
-        return;
-    if (!evaluateAll(done, yield, hasValue, trackGuid))
-        return;
-    if (m_kind.input == Input::None)
-        sendVideo(QLatin1String(m_kind.command));
-    else
-        sendVideo(QLatin1String(m_kind.command), {{m_input.name, sentValue()}});
-    finished(done, yield, hasValue);
+    runCommandStep(done, yield, hasValue, trackGuid, false, [&] {
+        if (m_kind.input == Input::None)
+            sendVideo(QLatin1String(m_kind.command));
+        else
+            sendVideo(QLatin1String(m_kind.command), {{m_input.name, sentValue()}});
+    });
 }
 
 QString CVPVideoCommand::code(const QString &language)

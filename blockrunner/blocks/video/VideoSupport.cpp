@@ -25,10 +25,3 @@ void CVPVideoBlock::sendVideo(const QString &command, const QVariantMap &keys)
     map.insert(QStringLiteral("value"), m_video.text);
     send(command, map);
 }
-
-void CVPVideoBlock::finished(bool &done, bool &yield, bool &hasValue)
-{
-    done = true;
-    yield = false;
-    hasValue = false;
-}

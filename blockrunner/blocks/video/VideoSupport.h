@@ -21,8 +21,6 @@ protected:
     PythonText::Slot videoName(const QString &language) const;
     // A command naming the chosen video, with further keys.
     void sendVideo(const QString &command, const QVariantMap &keys = QVariantMap());
-    // Done without a step and without a value.
-    static void finished(bool &done, bool &yield, bool &hasValue);
 
     CVPInput m_video = CVPInput::menuInput(QStringLiteral("VIDEO_MENU"));
 };
