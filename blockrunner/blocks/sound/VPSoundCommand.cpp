@@ -5,6 +5,9 @@
 #include <cmath>
 
 // The family's table.
+const CVPSoundCommand::Kind CVPSoundCommand::kPlayUntilDone{
+    "sound_play", Target::Sound, nullptr, "%1.sound_play_until_done('%2')", "sound_playuntildone",
+    true, true};
 const CVPSoundCommand::Kind CVPSoundCommand::kPlay{
     "sound_play", Target::Sound, nullptr, "%1.sound_play('%2')", "sound_play", true};
 const CVPSoundCommand::Kind CVPSoundCommand::kStopOne{
@@ -38,11 +41,25 @@ int CVPSoundCommand::volume() const
 void CVPSoundCommand::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                           const QString &trackGuid)
 {
+    if (m_kind.untilDone) {
+        runPlayUntilDone(
+            m_playing, m_sound, done, yield, hasValue, value, trackGuid,
+            [this](const QString &guid) {
+                send(QLatin1String(m_kind.command), {{QStringLiteral("value"), guid}});
+            },
+            [this](const QString &guid) { return !m_pEngine || !m_pEngine->isSoundPlaying(guid); });
+        return;
+    }
     runCommandStep(done, yield, hasValue, trackGuid, false, [&] {
         const QVariant sent = m_kind.target == Target::Sound ? QVariant(m_sound.text)
                                                              : QVariant(volume());
         send(QLatin1String(m_kind.command), {{QStringLiteral("value"), sent}});
     });
+}
+
+void CVPSoundCommand::reset()
+{
+    m_playing.reset();
 }
 
 QString CVPSoundCommand::code(const QString &language)

@@ -1,11 +1,15 @@
 #include "blockrunner/blocks/video/VPVideoCommand.h"
 
+#include "blockrunner/core/Blockrunner.h"
+
 #include <algorithm>
 #include <cmath>
 
 // The family's table.
 const CVPVideoCommand::Kind CVPVideoCommand::kPlay{"video_play", Input::None,
                                                    "%1.video_play('%2')"};
+const CVPVideoCommand::Kind CVPVideoCommand::kPlayUntilDone{
+    "video_play", Input::None, "%1.video_play_until_done('%2')", true};
 const CVPVideoCommand::Kind CVPVideoCommand::kStopOne{"video_stop_one", Input::None,
                                                       "%1.video_stop('%2')"};
 const CVPVideoCommand::Kind CVPVideoCommand::kStartAt{"video_startatprogress", Input::Position,
@@ -65,12 +69,24 @@ QVariant CVPVideoCommand::sentValue() const
 void CVPVideoCommand::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                           const QString &trackGuid)
 {
+    if (m_kind.untilDone) {
+        runPlayUntilDone(
+            m_playing, m_video, done, yield, hasValue, value, trackGuid,
+            [this](const QString &) { sendVideo(QLatin1String(m_kind.command)); },
+            [this](const QString &guid) { return !m_pEngine || !m_pEngine->isVideoPlaying(guid); });
+        return;
+    }
     runCommandStep(done, yield, hasValue, trackGuid, false, [&] {
         if (m_kind.input == Input::None)
             sendVideo(QLatin1String(m_kind.command));
         else
             sendVideo(QLatin1String(m_kind.command), {{m_input.name, sentValue()}});
     });
+}
+
+void CVPVideoCommand::reset()
+{
+    m_playing.reset();
 }
 
 QString CVPVideoCommand::code(const QString &language)
