@@ -112,7 +112,8 @@ QString CVPLooksPopupBlock::code(const QString &language)
         bool found = false;
         const QString name = objectName(who, &found);
         return pythonLine(language, pattern,
-                          {PythonText::quoted(found ? name : who), pythonText(m_message, language)});
+                          {PythonText::quoted(found ? name : who),
+                           pythonText(m_message, language)});
     }
     }
     return pythonLine(language, pattern, {pythonText(m_question, language)});

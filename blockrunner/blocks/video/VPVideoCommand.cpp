@@ -97,7 +97,8 @@ QString CVPVideoCommand::code(const QString &language)
         return pythonLine(language, pattern, {videoName(language)});
     case Input::Step:
     case Input::Volume:
-        return pythonLine(language, pattern, {videoName(language), pythonNumber(m_input, language)});
+        return pythonLine(language, pattern,
+                          {videoName(language), pythonNumber(m_input, language)});
     case Input::Position:
     case Input::Rate:
         break;

@@ -39,8 +39,8 @@ public:
     QString code(const QString &language) override;
 
     // The family's table.
-    static const Kind kPlay, kPlayUntilDone, kStopOne, kStartAt, kStopAt, kForwardBackward, kSetVolumeTo,
-        kPlaybackRate;
+    static const Kind kPlay, kPlayUntilDone, kStopOne, kStartAt, kStopAt, kForwardBackward,
+        kSetVolumeTo, kPlaybackRate;
 
 private:
     static CVPInput inputOf(Input input);
