@@ -186,6 +186,16 @@ private slots:
         QTest::newRow("minute") << "shape" << single("sensing_current", "'fields':{'CURRENTMENU':{'value':'minute'}}")
                                 << "[]" << "done,value" << QVariant(45) << "Ferrow.value_current_datetime('minute')"
                                 << plain("sensing_current", "{}", "{'CURRENTMENU':['MINUTE',null]}");
+        // The clock's other fields of 2024-03-31 13:45:30.
+        for (const auto &field : {std::make_pair("month", 3), std::make_pair("date", 31),
+                                  std::make_pair("hour", 13), std::make_pair("second", 30)}) {
+            const QString menu = field.first;
+            QTest::newRow(field.first)
+                << "shape" << single("sensing_current", "'fields':{'CURRENTMENU':{'value':'" + menu + "'}}")
+                << "[]" << "done,value" << QVariant(field.second)
+                << "Ferrow.value_current_datetime('" + menu + "')"
+                << plain("sensing_current", "{}", "{'CURRENTMENU':['" + menu.toUpper() + "',null]}");
+        }
         QTest::newRow("week") << "shape" << single("sensing_current", "'fields':{'CURRENTMENU':{'value':'week'}}")
                               << "[]" << "done,value" << QVariant(0) << "Ferrow.value_current_datetime('week')"
                               << plain("sensing_current", "{}", "{'CURRENTMENU':['',null]}");

@@ -23,22 +23,24 @@ void SensingClock::setSource(std::function<QDateTime()> source)
 
 int SensingClock::currentField(const QString &menu, const QDateTime &at)
 {
-    const QDate date = at.date();
-    const QTime time = at.time();
-    if (menu == QLatin1String("year"))
-        return date.year();
-    if (menu == QLatin1String("month"))
-        return date.month();
-    if (menu == QLatin1String("date"))
-        return date.day();
-    if (menu == QLatin1String("dayofweek"))
-        return date.dayOfWeek();
-    if (menu == QLatin1String("hour"))
-        return time.hour();
-    if (menu == QLatin1String("minute"))
-        return time.minute();
-    if (menu == QLatin1String("second"))
-        return time.second();
+    struct Field
+    {
+        const char *menu;
+        int (*read)(const QDate &date, const QTime &time);
+    };
+    static const Field fields[] = {
+        {"year", [](const QDate &d, const QTime &) { return d.year(); }},
+        {"month", [](const QDate &d, const QTime &) { return d.month(); }},
+        {"date", [](const QDate &d, const QTime &) { return d.day(); }},
+        {"dayofweek", [](const QDate &d, const QTime &) { return d.dayOfWeek(); }},
+        {"hour", [](const QDate &, const QTime &t) { return t.hour(); }},
+        {"minute", [](const QDate &, const QTime &t) { return t.minute(); }},
+        {"second", [](const QDate &, const QTime &t) { return t.second(); }},
+    };
+    for (const Field &field : fields) {
+        if (menu == QLatin1String(field.menu))
+            return field.read(at.date(), at.time());
+    }
     return 0;
 }
 
