@@ -13,6 +13,7 @@
 #include <framework/KVRootObject.h>
 #include <framework/ObjectTypes.h>
 
+#include <QJSValue>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -193,6 +194,38 @@ private slots:
         // Choosing the default message stores it on the block.
         QMetaObject::invokeMethod(m_rig.area, "chooseMessage", Q_ARG(QVariant, QStringLiteral("b1")), Q_ARG(QVariant, 2));
         QTRY_VERIFY(vpjson::programOf(page).contains(QStringLiteral("\"value\":\"") + first + QLatin1Char('"')));
+        vpjson::setProgram(page, QString());
+        m_rig.vp->objectSelectChanged();
+    }
+
+    // The palette's broadcast and receive blocks carry a message: the page's
+    // first, the one just made from a block, the first again when theirs goes.
+    void paletteMessageBlocks()
+    {
+        IKvPage *page = m_rig.document->getCurrentPage();
+        const QString first = CKVVPController::defaultMsgName();
+        const auto carried = [this](const QString &opcode) {
+            for (const QVariant &row : m_rig.area->property("paletteRows").toList()) {
+                if (row.toMap().value("opcode").toString() != opcode)
+                    continue;
+                QVariant record;
+                QMetaObject::invokeMethod(m_rig.area, "paletteRecord", Q_RETURN_ARG(QVariant, record),
+                                          Q_ARG(QVariant, row));
+                return qvariant_cast<QJSValue>(record).toVariant().toMap().value("fields").toMap()
+                    .value("BROADCAST_OPTION").toMap().value("value").toString();
+            }
+            return QStringLiteral("(no row)");
+        };
+        vpjson::setProgram(page, QStringLiteral("{\"blocks\":[{\"id\":\"b1\",\"opcode\":\"event_broadcast\","
+                                                "\"blockType\":0,\"buckBlock\":true,\"topLevel\":true,\"x\":\"20\","
+                                                "\"y\":\"20\",\"fields\":{\"BROADCAST_OPTION\":{\"value\":\"\"}}}]}"));
+        m_rig.vp->objectSelectChanged();
+        for (const char *opcode : {"event_broadcast", "event_broadcastandwait", "event_whenbroadcastreceived"})
+            QTRY_COMPARE(carried(QLatin1String(opcode)), first);
+        QVERIFY(m_rig.vp->addMsg(QStringLiteral("go"), QStringLiteral("b1")));
+        QTRY_COMPARE(carried(QStringLiteral("event_broadcastandwait")), QStringLiteral("go"));
+        m_rig.vp->deleteMsg({QStringLiteral("go")});
+        QTRY_COMPARE(carried(QStringLiteral("event_broadcastandwait")), first);
         vpjson::setProgram(page, QString());
         m_rig.vp->objectSelectChanged();
     }

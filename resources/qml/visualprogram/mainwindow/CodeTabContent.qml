@@ -57,6 +57,9 @@ Item {
     // The message menu of the broadcast and receive blocks, read again
     // whenever the code area is loaded or the messages change.
     property var messageItems: []
+    // The message the palette's broadcast and receive blocks choose: the
+    // first of the page's, or the one just made.
+    property string paletteMessage: ""
 
     function colourOf(opcode) { return Records.colourOf(opcode) }
 
@@ -71,10 +74,21 @@ Item {
             menu.push(Tr.s("IDS_VP_DELETE_MSG", "Delete message"))
         return menu
     }
+    // Reads the messages again; the palette's blocks take `msgName` when given
+    // and keep their choice while it exists, else they take the first.
+    function readMessages(msgName) {
+        var names = ctl ? ctl.getMsg(true) : []
+        if (msgName)
+            paletteMessage = msgName
+        else if (names.indexOf(paletteMessage) < 0)
+            paletteMessage = names.length > 0 ? names[0] : ""
+        messageItems = messageMenu()
+        return names
+    }
     // The messages changed: the asking block takes the new one, a block whose
     // message is gone takes the first (the controller has stored both).
     function followMessages(msgName, srcBlockGuid) {
-        var names = ctl ? ctl.getMsg(true) : []
+        var names = readMessages(msgName)
         for (var id in byId) {
             var option = byId[id].fields ? byId[id].fields.BROADCAST_OPTION : undefined
             if (!option)
@@ -84,7 +98,6 @@ Item {
             else if (names.length > 0 && names.indexOf(String(option.value)) < 0)
                 option.value = names[0]
         }
-        messageItems = messageMenu()
         byId = byId
     }
     function chooseMessage(id, index) {
@@ -117,7 +130,7 @@ Item {
             ids = next
     }
     function load(texts) {
-        messageItems = messageMenu()
+        readMessages("")
         menuSource()
         byId = Custom.toScreen(Records.parseRecords(texts))
         dragId = ""
@@ -183,6 +196,8 @@ Item {
             fields.VARIABLE.value = row.choice !== undefined ? row.choice : (variableNames[0] || "")
         if (fields.LIST)
             fields.LIST.value = row.choice !== undefined ? row.choice : (listNames[0] || "")
+        if (fields.BROADCAST_OPTION)
+            fields.BROADCAST_OPTION.value = paletteMessage
         return record
     }
     // A field's new choice is stored at once.
