@@ -230,6 +230,32 @@ private slots:
         m_rig.vp->objectSelectChanged();
     }
 
+    // A reporter double-clicked by itself shows its answer beside it until
+    // the code area is pressed.
+    void lonelyReporterShowsItsValue()
+    {
+        IKvPage *page = m_rig.document->getCurrentPage();
+        const QString id = QStringLiteral("0a1b2c3d-0000-4000-8000-0000000000a1");
+        vpjson::setProgram(page, QStringLiteral("{\"blocks\":[{\"id\":\"%1\",\"opcode\":\"operator_add\","
+                                                "\"blockType\":12,\"buckBlock\":false,\"topLevel\":true,"
+                                                "\"x\":\"40\",\"y\":\"40\",\"next\":\"\",\"parent\":\"\","
+                                                "\"inputs\":{\"NUM1\":{\"value\":\"2\",\"extern\":\"\"},"
+                                                "\"NUM2\":{\"value\":\"3\",\"extern\":\"\"}},\"fields\":{}}]}")
+                                     .arg(id));
+        m_rig.vp->objectSelectChanged();
+        QQuickItem *bubble = mwtest::namedItem(m_rig.view, "reportedValue");
+        QVERIFY(bubble);
+        QVERIFY(!bubble->isVisible());
+        QTRY_VERIFY(mwtest::findItem(mwtest::namedItem(m_rig.view, "canvas"), "block_" + id));
+        QMetaObject::invokeMethod(m_rig.area, "runAlone", Q_ARG(QVariant, id));
+        QTRY_VERIFY(bubble->isVisible());
+        QCOMPARE(mwtest::namedItem(m_rig.view, "reportedText")->property("text").toString(), QStringLiteral("5"));
+        QMetaObject::invokeMethod(m_rig.area, "clearSelection");
+        QVERIFY(!bubble->isVisible());
+        vpjson::setProgram(page, QString());
+        m_rig.vp->objectSelectChanged();
+    }
+
     // A copied page starts without programs; its original keeps its own.
     void copiedPageStartsEmpty()
     {

@@ -667,9 +667,15 @@ Item {
             return
         }
         var root = Records.rootOf(byId, id)
-        ctl.startSingleProgram(root, false)
+        var value = ctl.startSingleProgram(root, false)
         highlightId = root
+        // A reporter or condition clicked by itself answers its value beside it.
+        reportedId = value !== undefined && value !== null && isReporter(byId[root]) ? root : ""
+        reportedText = reportedId !== "" ? String(value) : ""
     }
+    // The reporter whose answer is shown, and the answer.
+    property string reportedId: ""
+    property string reportedText: ""
     function deleteSelected() {
         if (!ctl || selectedId === "")
             return
@@ -679,6 +685,7 @@ Item {
         store(Object.keys(byId), result.removed)
     }
     function clearSelection() {
+        reportedId = ""
         if (!ctl)
             return
         ctl.notifyHidePopup()
@@ -1059,6 +1066,29 @@ Item {
                    : area.hitCode === 2 ? target.y + target.top
                    : area.hitCode === 3 ? target.y + target.h - deep - target.bottom - target.second
                    : target.y - dragged.top
+            }
+
+            // The answer of a reporter clicked by itself, right of it.
+            Rectangle {
+                objectName: "reportedValue"
+                readonly property var g: area.reportedId !== "" ? area.placed(area.reportedId) : ({})
+                visible: area.reportedId !== "" && !!area.byId[area.reportedId]
+                x: (g.x || 0) + (g.w || 0) + Theme.gapS
+                y: (g.y || 0) + ((g.h || 0) - height) / 2
+                z: 210
+                width: Math.max(Theme.w(40), reportedLabel.implicitWidth + 2 * Theme.gapS)
+                height: reportedLabel.implicitHeight + Theme.gapS
+                radius: height / 2
+                color: "white"
+                border.color: "#C6C6C6" // colour data
+                Text {
+                    id: reportedLabel
+                    objectName: "reportedText"
+                    anchors.centerIn: parent
+                    text: area.reportedText
+                    color: "#333333" // colour data
+                    font.pixelSize: Theme.fontBody * 0.8
+                }
             }
 
             // Notes beside their blocks: a text that folds to its first line.
