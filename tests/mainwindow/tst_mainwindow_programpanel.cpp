@@ -231,7 +231,7 @@ private slots:
     }
 
     // A reporter double-clicked by itself shows its answer beside it until
-    // the code area is pressed.
+    // the code area is pressed; a drag started meanwhile carries its block.
     void lonelyReporterShowsItsValue()
     {
         IKvPage *page = m_rig.document->getCurrentPage();
@@ -250,6 +250,20 @@ private slots:
         QMetaObject::invokeMethod(m_rig.area, "runAlone", Q_ARG(QVariant, id));
         QTRY_VERIFY(bubble->isVisible());
         QCOMPARE(mwtest::namedItem(m_rig.view, "reportedText")->property("text").toString(), QStringLiteral("5"));
+        // The reporter runs alone until a drag lets its block go.
+        QVERIFY(m_rig.vp->vpRunning());
+        QMetaObject::invokeMethod(m_rig.area, "showCategory", Q_ARG(QVariant, QStringLiteral("control")));
+        QQuickItem *row = nullptr;
+        QTRY_VERIFY((row = mwtest::findItem(mwtest::namedItem(m_rig.view, "palette"), "palette_control_wait")));
+        QVariant began;
+        QMetaObject::invokeMethod(m_rig.area, "beginDrag", Q_RETURN_ARG(QVariant, began),
+                                  Q_ARG(QVariant, QVariant::fromValue(row)), Q_ARG(QVariant, QPointF(4, 4)));
+        QVERIFY(began.toBool());
+        const QString dragged = m_rig.area->property("dragId").toString();
+        QVERIFY(!dragged.isEmpty());
+        QVERIFY(m_rig.area->property("byId").toMap().contains(dragged));
+        QMetaObject::invokeMethod(m_rig.area, "endDrag");
+        QVERIFY(!m_rig.vp->vpRunning());
         QMetaObject::invokeMethod(m_rig.area, "clearSelection");
         QVERIFY(!bubble->isVisible());
         vpjson::setProgram(page, QString());

@@ -341,7 +341,6 @@ Item {
             dragParent = item.record.parent || ""
             Records.detach(byId, id)
         }
-        ctl.stopRunningSingleProgram()
         relayout()
         var set = {}
         var carried = Records.carried(byId, id)
@@ -440,6 +439,9 @@ Item {
         }
         slotHitId = ""
         slotHitName = ""
+        // A script running alone stops once the block is let go: stopped while
+        // the pointer still holds it, the window's reaction to the stop ended the drag.
+        ctl.stopRunningSingleProgram()
         ctl.stopCheckBlockPos()
         ctl.checkObjectLoaded("")
     }
