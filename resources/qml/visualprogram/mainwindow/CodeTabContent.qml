@@ -1081,7 +1081,7 @@ Item {
                 width: Math.max(Theme.w(40), reportedLabel.implicitWidth + 2 * Theme.gapS)
                 height: reportedLabel.implicitHeight + Theme.gapS
                 radius: height / 2
-                color: "white"
+                color: "white" // colour data
                 border.color: "#C6C6C6" // colour data
                 Text {
                     id: reportedLabel
