@@ -13,6 +13,7 @@
 #include <framework/KVRootObject.h>
 #include <framework/ObjectTypes.h>
 
+#include <QJSValue>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -193,6 +194,78 @@ private slots:
         // Choosing the default message stores it on the block.
         QMetaObject::invokeMethod(m_rig.area, "chooseMessage", Q_ARG(QVariant, QStringLiteral("b1")), Q_ARG(QVariant, 2));
         QTRY_VERIFY(vpjson::programOf(page).contains(QStringLiteral("\"value\":\"") + first + QLatin1Char('"')));
+        vpjson::setProgram(page, QString());
+        m_rig.vp->objectSelectChanged();
+    }
+
+    // The palette's broadcast and receive blocks carry a message: the page's
+    // first, the one just made from a block, the first again when theirs goes.
+    void paletteMessageBlocks()
+    {
+        IKvPage *page = m_rig.document->getCurrentPage();
+        const QString first = CKVVPController::defaultMsgName();
+        const auto carried = [this](const QString &opcode) {
+            for (const QVariant &row : m_rig.area->property("paletteRows").toList()) {
+                if (row.toMap().value("opcode").toString() != opcode)
+                    continue;
+                QVariant record;
+                QMetaObject::invokeMethod(m_rig.area, "paletteRecord", Q_RETURN_ARG(QVariant, record),
+                                          Q_ARG(QVariant, row));
+                return qvariant_cast<QJSValue>(record).toVariant().toMap().value("fields").toMap()
+                    .value("BROADCAST_OPTION").toMap().value("value").toString();
+            }
+            return QStringLiteral("(no row)");
+        };
+        vpjson::setProgram(page, QStringLiteral("{\"blocks\":[{\"id\":\"b1\",\"opcode\":\"event_broadcast\","
+                                                "\"blockType\":0,\"buckBlock\":true,\"topLevel\":true,\"x\":\"20\","
+                                                "\"y\":\"20\",\"fields\":{\"BROADCAST_OPTION\":{\"value\":\"\"}}}]}"));
+        m_rig.vp->objectSelectChanged();
+        for (const char *opcode : {"event_broadcast", "event_broadcastandwait", "event_whenbroadcastreceived"})
+            QTRY_COMPARE(carried(QLatin1String(opcode)), first);
+        QVERIFY(m_rig.vp->addMsg(QStringLiteral("go"), QStringLiteral("b1")));
+        QTRY_COMPARE(carried(QStringLiteral("event_broadcastandwait")), QStringLiteral("go"));
+        m_rig.vp->deleteMsg({QStringLiteral("go")});
+        QTRY_COMPARE(carried(QStringLiteral("event_broadcastandwait")), first);
+        vpjson::setProgram(page, QString());
+        m_rig.vp->objectSelectChanged();
+    }
+
+    // A reporter double-clicked by itself shows its answer beside it until
+    // the code area is pressed; a drag started meanwhile carries its block.
+    void lonelyReporterShowsItsValue()
+    {
+        IKvPage *page = m_rig.document->getCurrentPage();
+        const QString id = QStringLiteral("0a1b2c3d-0000-4000-8000-0000000000a1");
+        vpjson::setProgram(page, QStringLiteral("{\"blocks\":[{\"id\":\"%1\",\"opcode\":\"operator_add\","
+                                                "\"blockType\":12,\"buckBlock\":false,\"topLevel\":true,"
+                                                "\"x\":\"40\",\"y\":\"40\",\"next\":\"\",\"parent\":\"\","
+                                                "\"inputs\":{\"NUM1\":{\"value\":\"2\",\"extern\":\"\"},"
+                                                "\"NUM2\":{\"value\":\"3\",\"extern\":\"\"}},\"fields\":{}}]}")
+                                     .arg(id));
+        m_rig.vp->objectSelectChanged();
+        QQuickItem *bubble = mwtest::namedItem(m_rig.view, "reportedValue");
+        QVERIFY(bubble);
+        QVERIFY(!bubble->isVisible());
+        QTRY_VERIFY(mwtest::findItem(mwtest::namedItem(m_rig.view, "canvas"), "block_" + id));
+        QMetaObject::invokeMethod(m_rig.area, "runAlone", Q_ARG(QVariant, id));
+        QTRY_VERIFY(bubble->isVisible());
+        QCOMPARE(mwtest::namedItem(m_rig.view, "reportedText")->property("text").toString(), QStringLiteral("5"));
+        // The reporter runs alone until a drag lets its block go.
+        QVERIFY(m_rig.vp->vpRunning());
+        QMetaObject::invokeMethod(m_rig.area, "showCategory", Q_ARG(QVariant, QStringLiteral("control")));
+        QQuickItem *row = nullptr;
+        QTRY_VERIFY((row = mwtest::findItem(mwtest::namedItem(m_rig.view, "palette"), "palette_control_wait")));
+        QVariant began;
+        QMetaObject::invokeMethod(m_rig.area, "beginDrag", Q_RETURN_ARG(QVariant, began),
+                                  Q_ARG(QVariant, QVariant::fromValue(row)), Q_ARG(QVariant, QPointF(4, 4)));
+        QVERIFY(began.toBool());
+        const QString dragged = m_rig.area->property("dragId").toString();
+        QVERIFY(!dragged.isEmpty());
+        QVERIFY(m_rig.area->property("byId").toMap().contains(dragged));
+        QMetaObject::invokeMethod(m_rig.area, "endDrag");
+        QVERIFY(!m_rig.vp->vpRunning());
+        QMetaObject::invokeMethod(m_rig.area, "clearSelection");
+        QVERIFY(!bubble->isVisible());
         vpjson::setProgram(page, QString());
         m_rig.vp->objectSelectChanged();
     }

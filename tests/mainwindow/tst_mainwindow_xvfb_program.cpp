@@ -250,6 +250,41 @@ private slots:
         m_vp->objectSelectChanged();
     }
 
+    // A reporter double-clicked by itself answers beside it; a block dragged
+    // out of the palette while it runs alone still lands in the code area.
+    void paletteDragAfterAReporterRanAlone()
+    {
+        openCodeArea();
+        if (QTest::currentTestFailed())
+            return;
+        const QString id = QStringLiteral("0a1b2c3d-0000-4000-8000-0000000000b1");
+        vpjson::setProgram(m_picture, QStringLiteral("{\"blocks\":[{\"id\":\"%1\",\"opcode\":\"operator_add\","
+                                                     "\"blockType\":12,\"buckBlock\":false,\"topLevel\":true,"
+                                                     "\"x\":\"40\",\"y\":\"40\",\"next\":\"\",\"parent\":\"\","
+                                                     "\"inputs\":{\"NUM1\":{\"value\":\"2\",\"extern\":\"\"},"
+                                                     "\"NUM2\":{\"value\":\"3\",\"extern\":\"\"}},\"fields\":{}}]}")
+                                          .arg(id));
+        m_vp->objectSelectChanged();
+        QQuickItem *reporter = nullptr;
+        QTRY_VERIFY((reporter = findNamed(m_view, "block_" + id)));
+        const QPoint at = global(m_view, reporter, QPointF(6, reporter->height() / 2));
+        QVERIFY(mwtest::xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "--repeat",
+                                 "2", "--delay", "80", "1"}));
+        QQuickItem *answer = findNamed(m_view, "reportedValue");
+        QVERIFY(answer);
+        QTRY_VERIFY_WITH_TIMEOUT(answer->isVisible(), 5000);
+        QCOMPARE(findNamed(m_view, "reportedText")->property("text").toString(), QStringLiteral("5"));
+
+        QQuickItem *wait = showRow("control_wait");
+        QVERIFY(wait);
+        const QPointF grip(wait->width() / 4, wait->height() / 2);
+        QVERIFY(drag(global(m_view, wait, grip), global(m_view, m_code, QPointF(60, 200) + grip)));
+        QTRY_VERIFY_WITH_TIMEOUT(!blockOf(vpjson::programOf(m_picture), "control_wait").isEmpty(), 5000);
+        QTRY_VERIFY(!m_vp->vpRunning());
+        vpjson::setProgram(m_picture, QString());
+        m_vp->objectSelectChanged();
+    }
+
     // Where a "move 10 steps" let go over an empty repeat goes, from the palette
     // and dragged from the code area alike, as the program and its text show.
     // The dragged block's top-left corner goes `at` from the top of the

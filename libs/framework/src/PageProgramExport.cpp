@@ -1,6 +1,7 @@
 // CPage's program export: the program text of the page and its objects, and
 // the page as a Scratch 3 project file.
 
+#include "Document.h"
 #include "Page_p.h"
 
 #include "ProgramHost.h"
@@ -64,23 +65,35 @@ Costume makeCostume(const QImage &picture, const QString &name)
 }
 
 // The "variables" and "lists" tables of a program text, as Scratch keeps them.
+// A row the panel made carries no id and keeps its start in "defaultvalue":
+// its blocks name it by the id the engine gives an undeclared name
+// ("variable:" or "list:" and the name), so the table does as well.
 void programTables(const QString &program, QJsonObject &variables, QJsonObject &lists)
 {
     const QJsonObject top = QJsonDocument::fromJson(program.toUtf8()).object();
+    const auto idOf = [](const QJsonObject &row, QLatin1String kind) {
+        const QString id = row.value(QLatin1String("id")).toString();
+        const QString name = row.value(QLatin1String("name")).toString();
+        return !id.isEmpty() || name.isEmpty() ? id : kind + name;
+    };
+    const auto startOf = [](const QJsonObject &row) {
+        return row.contains(QLatin1String("value")) ? row.value(QLatin1String("value"))
+                                                    : row.value(QLatin1String("defaultvalue"));
+    };
     for (const QJsonValue &entry : top.value(QLatin1String("variables")).toArray()) {
         const QJsonObject row = entry.toObject();
-        const QString id = row.value(QLatin1String("id")).toString();
-        if (!id.isEmpty())
+        const QString id = idOf(row, QLatin1String("variable:"));
+        if (!id.isEmpty() && !variables.contains(id))
             variables.insert(id, QJsonArray{row.value(QLatin1String("name")).toString(),
-                                            row.value(QLatin1String("value")).toVariant().toString()});
+                                            startOf(row).toVariant().toString()});
     }
     for (const QJsonValue &entry : top.value(QLatin1String("lists")).toArray()) {
         const QJsonObject row = entry.toObject();
-        const QString id = row.value(QLatin1String("id")).toString();
+        const QString id = idOf(row, QLatin1String("list:"));
         QJsonArray items;
-        for (const QJsonValue &item : row.value(QLatin1String("value")).toArray())
+        for (const QJsonValue &item : startOf(row).toArray())
             items.append(item.toVariant().toString());
-        if (!id.isEmpty())
+        if (!id.isEmpty() && !lists.contains(id))
             lists.insert(id, QJsonArray{row.value(QLatin1String("name")).toString(), items});
     }
 }
@@ -227,7 +240,11 @@ bool CPage::exportProgram(int code, QDataStream &stream)
     // The stage: the page and its program.
     {
         QJsonObject variables, lists;
+        // The page's own names first, then the document's, which every page
+        // and object sees: in the player both are the stage's.
         programTables(d->namedProperties.value(QStringLiteral("vpjson")).toString(), variables, lists);
+        if (d->document)
+            programTables(d->document->getProperty(QStringLiteral("vpjson")).toString(), variables, lists);
         QObject *engine = getEngine();
         const QJsonObject blocks = engine && driver ? driver->generateScratchCode(engine) : QJsonObject();
         const QJsonObject comments = engine && driver ? driver->getComment(engine) : QJsonObject();

@@ -218,4 +218,26 @@ Item {
         Accessible.name: Tr.s("IDS_VP_MESSAGE_MENU", "Message")
         onActivated: function(index) { block.host.chooseMessage(block.record.id, index) }
     }
+    // In the palette the message the block will carry, where the menu goes.
+    Rectangle {
+        objectName: "paletteMessage"
+        visible: block.hasMessage && block.inPalette
+        anchors.right: parent.right
+        anchors.rightMargin: Theme.gapS
+        y: messageMenu.y + Theme.h(4)
+        width: messageMenu.width
+        height: messageMenu.height - Theme.h(8)
+        radius: height / 2
+        color: Qt.darker(outline.bgColor, 1.15)
+        Text {
+            anchors.fill: parent
+            anchors.leftMargin: Theme.px(6)
+            anchors.rightMargin: Theme.px(6)
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
+            text: block.hasMessage ? String(block.record.fields.BROADCAST_OPTION.value) : ""
+            color: Theme.colors.mainText
+            font.pixelSize: Theme.fontBody * 0.8
+        }
+    }
 }

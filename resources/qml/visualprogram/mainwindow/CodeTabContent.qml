@@ -57,6 +57,9 @@ Item {
     // The message menu of the broadcast and receive blocks, read again
     // whenever the code area is loaded or the messages change.
     property var messageItems: []
+    // The message the palette's broadcast and receive blocks choose: the
+    // first of the page's, or the one just made.
+    property string paletteMessage: ""
 
     function colourOf(opcode) { return Records.colourOf(opcode) }
 
@@ -71,10 +74,21 @@ Item {
             menu.push(Tr.s("IDS_VP_DELETE_MSG", "Delete message"))
         return menu
     }
+    // Reads the messages again; the palette's blocks take `msgName` when given
+    // and keep their choice while it exists, else they take the first.
+    function readMessages(msgName) {
+        var names = ctl ? ctl.getMsg(true) : []
+        if (msgName)
+            paletteMessage = msgName
+        else if (names.indexOf(paletteMessage) < 0)
+            paletteMessage = names.length > 0 ? names[0] : ""
+        messageItems = messageMenu()
+        return names
+    }
     // The messages changed: the asking block takes the new one, a block whose
     // message is gone takes the first (the controller has stored both).
     function followMessages(msgName, srcBlockGuid) {
-        var names = ctl ? ctl.getMsg(true) : []
+        var names = readMessages(msgName)
         for (var id in byId) {
             var option = byId[id].fields ? byId[id].fields.BROADCAST_OPTION : undefined
             if (!option)
@@ -84,7 +98,6 @@ Item {
             else if (names.length > 0 && names.indexOf(String(option.value)) < 0)
                 option.value = names[0]
         }
-        messageItems = messageMenu()
         byId = byId
     }
     function chooseMessage(id, index) {
@@ -117,7 +130,7 @@ Item {
             ids = next
     }
     function load(texts) {
-        messageItems = messageMenu()
+        readMessages("")
         menuSource()
         byId = Custom.toScreen(Records.parseRecords(texts))
         dragId = ""
@@ -183,6 +196,8 @@ Item {
             fields.VARIABLE.value = row.choice !== undefined ? row.choice : (variableNames[0] || "")
         if (fields.LIST)
             fields.LIST.value = row.choice !== undefined ? row.choice : (listNames[0] || "")
+        if (fields.BROADCAST_OPTION)
+            fields.BROADCAST_OPTION.value = paletteMessage
         return record
     }
     // A field's new choice is stored at once.
@@ -326,7 +341,6 @@ Item {
             dragParent = item.record.parent || ""
             Records.detach(byId, id)
         }
-        ctl.stopRunningSingleProgram()
         relayout()
         var set = {}
         var carried = Records.carried(byId, id)
@@ -425,6 +439,9 @@ Item {
         }
         slotHitId = ""
         slotHitName = ""
+        // A script running alone stops once the block is let go: stopped while
+        // the pointer still holds it, the window's reaction to the stop ended the drag.
+        ctl.stopRunningSingleProgram()
         ctl.stopCheckBlockPos()
         ctl.checkObjectLoaded("")
     }
@@ -652,9 +669,15 @@ Item {
             return
         }
         var root = Records.rootOf(byId, id)
-        ctl.startSingleProgram(root, false)
+        var value = ctl.startSingleProgram(root, false)
         highlightId = root
+        // A reporter or condition clicked by itself answers its value beside it.
+        reportedId = value !== undefined && value !== null && isReporter(byId[root]) ? root : ""
+        reportedText = reportedId !== "" ? String(value) : ""
     }
+    // The reporter whose answer is shown, and the answer.
+    property string reportedId: ""
+    property string reportedText: ""
     function deleteSelected() {
         if (!ctl || selectedId === "")
             return
@@ -664,6 +687,7 @@ Item {
         store(Object.keys(byId), result.removed)
     }
     function clearSelection() {
+        reportedId = ""
         if (!ctl)
             return
         ctl.notifyHidePopup()
@@ -1044,6 +1068,29 @@ Item {
                    : area.hitCode === 2 ? target.y + target.top
                    : area.hitCode === 3 ? target.y + target.h - deep - target.bottom - target.second
                    : target.y - dragged.top
+            }
+
+            // The answer of a reporter clicked by itself, right of it.
+            Rectangle {
+                objectName: "reportedValue"
+                readonly property var g: area.reportedId !== "" ? area.placed(area.reportedId) : ({})
+                visible: area.reportedId !== "" && !!area.byId[area.reportedId]
+                x: (g.x || 0) + (g.w || 0) + Theme.gapS
+                y: (g.y || 0) + ((g.h || 0) - height) / 2
+                z: 210
+                width: Math.max(Theme.w(40), reportedLabel.implicitWidth + 2 * Theme.gapS)
+                height: reportedLabel.implicitHeight + Theme.gapS
+                radius: height / 2
+                color: "white" // colour data
+                border.color: "#C6C6C6" // colour data
+                Text {
+                    id: reportedLabel
+                    objectName: "reportedText"
+                    anchors.centerIn: parent
+                    text: area.reportedText
+                    color: "#333333" // colour data
+                    font.pixelSize: Theme.fontBody * 0.8
+                }
             }
 
             // Notes beside their blocks: a text that folds to its first line.
