@@ -19,6 +19,12 @@ CBlockScheduler::CBlockScheduler(IBlockSchedulerHost &host, QObject *timerParent
 {
     m_pTimer->setInterval(kTurnMs);
     m_pTimer->setSingleShot(false);
+    // A started program's first tick comes at once (see startTrigger); from
+    // it on, the ticks come every kTurnMs. Connected before the owner's slot.
+    QObject::connect(m_pTimer, &QTimer::timeout, m_pTimer, [timer = m_pTimer] {
+        if (timer->interval() != kTurnMs)
+            timer->setInterval(kTurnMs);
+    });
 }
 
 CBlockScheduler::~CBlockScheduler()
@@ -251,10 +257,10 @@ void CBlockScheduler::runBlock(CRunningTrack &track)
 
 // --- starting ---------------------------------------------------------------------------
 
-void CBlockScheduler::startRunning()
+void CBlockScheduler::startRunning(bool tickNow)
 {
     m_bRunning = true;
-    m_pTimer->start();
+    m_pTimer->start(tickNow ? 0 : kTurnMs);
 }
 
 void CBlockScheduler::registerReceivers(IKvPage *page)
@@ -278,7 +284,7 @@ void CBlockScheduler::registerReceivers(IKvPage *page)
 void CBlockScheduler::startTrigger(IKvPage *page)
 {
     registerReceivers(page);
-    startRunning();
+    startRunning(true);
     armAll();
     m_bScriptTrigger = true;
 }
