@@ -8,9 +8,10 @@
 #include "framework/IKvPage.h"
 
 #include <QDebug>
-#include <QSet>
 #include <QTimer>
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 CBlockScheduler::CBlockScheduler(IBlockSchedulerHost &host, QObject *timerParent)
@@ -47,12 +48,15 @@ void CBlockScheduler::setTurnMs(int ms)
 
 bool CBlockScheduler::isHatOpcode(const QString &opcode)
 {
-    static const QSet<QString> hats{
-        QStringLiteral("event_whenflagclicked"), QStringLiteral("event_whenkeypressed"),
-        QStringLiteral("event_whenthisspriteclicked"),
-        QStringLiteral("event_whenbroadcastreceived"), QStringLiteral("event_whenswitchpage"),
-        QStringLiteral("control_start_as_clone")};
-    return hats.contains(opcode);
+    // Asked for every track on every tick: compared in place (a text of
+    // another length is told apart at once), not hashed.
+    static const QLatin1String hats[] = {
+        QLatin1String("event_whenflagclicked"), QLatin1String("event_whenkeypressed"),
+        QLatin1String("event_whenthisspriteclicked"),
+        QLatin1String("event_whenbroadcastreceived"), QLatin1String("event_whenswitchpage"),
+        QLatin1String("control_start_as_clone")};
+    return std::any_of(std::begin(hats), std::end(hats),
+                       [&opcode](QLatin1String hat) { return opcode == hat; });
 }
 
 bool CBlockScheduler::isTimerActive() const
