@@ -56,7 +56,9 @@ bool CBlockScheduler::isHatOpcode(const QString &opcode)
         QLatin1String("event_whenbroadcastreceived"), QLatin1String("event_whenswitchpage"),
         QLatin1String("control_start_as_clone")};
     return std::any_of(std::begin(hats), std::end(hats),
-                       [&opcode](QLatin1String hat) { return opcode == hat; });
+                       [&opcode](QLatin1String hat) {
+                           return opcode.size() == hat.size() && opcode == hat;
+                       });
 }
 
 bool CBlockScheduler::isTimerActive() const
@@ -172,7 +174,7 @@ void CBlockScheduler::checkRunning(bool &running, CRunningTrack &track)
     bool advance = !track.currentGuid.isEmpty() && !atHat;
     if (atHat) {
         CVPBaseBlock *hat = m_host.scheduledBlock(track.hatGuid);
-        if (hat && isHatOpcode(hat->opcode()) && !hat->isDisabled() && !hat->isUnavailable()) {
+        if (hat && hat->isHat() && !hat->isDisabled() && !hat->isUnavailable()) {
             bool done = false, yield = false, hasValue = false;
             QVariant value;
             m_host.runScheduled(hat, done, yield, hasValue, value, track.hatGuid);

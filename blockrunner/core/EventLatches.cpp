@@ -30,6 +30,17 @@ auto lowerBound(Messages &messages, const QString &name)
 
 const CEventLatches::Message *CEventLatches::findMessage(const QString &name) const
 {
+    // A hat asks for its message on every tick, and a program sends few
+    // messages: a name of another length is passed over without a compare.
+    constexpr size_t kFew = 8;
+    if (m_messages.size() <= kFew) {
+        for (const Message &message : m_messages) {
+            if (message.name.size() == name.size() &&
+                (message.name.constData() == name.constData() || message.name == name))
+                return &message;
+        }
+        return nullptr;
+    }
     const auto it = lowerBound(m_messages, name);
     return it != m_messages.cend() && it->name == name ? &*it : nullptr;
 }
