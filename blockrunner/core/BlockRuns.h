@@ -51,8 +51,24 @@ public:
     // A tick holds the stack open while it runs its tracks.
     void enterTick() { ++m_depth; }
     void leaveTick() { --m_depth; }
+    // Whether the runs are inside the body of a custom block run without
+    // screen refresh, which runs on through the yields of its blocks.
+    bool noRefresh() const { return m_noRefresh > 0; }
+    // Held while such a body's block runs.
+    class NoRefresh
+    {
+    public:
+        explicit NoRefresh(CBlockRuns &runs) : m_runs(runs) { ++m_runs.m_noRefresh; }
+        ~NoRefresh() { --m_runs.m_noRefresh; }
+        NoRefresh(const NoRefresh &) = delete;
+        NoRefresh &operator=(const NoRefresh &) = delete;
+
+    private:
+        CBlockRuns &m_runs;
+    };
 
 private:
+    int m_noRefresh = 0;
     int m_depth = 0;
     int m_budget = kRunBudget;
 };

@@ -56,23 +56,36 @@ protected:
     // One pass of a loop over the script from the current sub-block; see
     // ControlSupport::runPass. A sub-block that names no block is reported
     // before `onMissing`.
+    // Inside a custom block run without screen refresh, whose call runs on
+    // through the yield at a pass's end, a loop over a straight body takes up
+    // to this many passes before it hands the yield to the call (which looks
+    // at the turn's time between them): each pass as the call would have run
+    // it, without the call's round between.
+    static constexpr int kNoRefreshPasses = 16;
+
     template <typename EndOfPass, typename OnMissing>
     void runLoopPass(const QString &trackGuid, const EndOfPass &endOfPass,
                      const OnMissing &onMissing, bool &done, bool &yield)
     {
         CVPBaseBlock *passStart = nullptr;
         CVPBaseBlock *first = subBlock();
-        if (first && SharedText::sameText(m_strCurrentSubTrackGUID, m_strSubTrackGUID)) {
+        int passes = m_pEngine->runs().noRefresh() ? kNoRefreshPasses : 1;
+        while (first && SharedText::sameText(m_strCurrentSubTrackGUID, m_strSubTrackGUID)) {
             const ControlSupport::StraightBody &body = m_straight.layOut(m_pEngine, this, first);
-            if (body.usable()) {
-                const int from = ControlSupport::runStraightPass(
-                    m_pEngine, m_strCurrentSubTrackGUID, m_nResets, body, trackGuid, endOfPass,
-                    done, yield);
-                if (from < 0)
-                    return;
-                if (from > 0)
-                    passStart = first;
-            }
+            if (!body.usable())
+                break;
+            const int from = ControlSupport::runStraightPass(
+                m_pEngine, m_strCurrentSubTrackGUID, m_nResets, body, trackGuid, endOfPass, done,
+                yield);
+            if (from > 0)
+                passStart = first;
+            if (from >= 0)
+                break;
+            // A pass is over: the loop ended, the track stopped, or the next
+            // pass waits for the next run, which may follow at once here.
+            if (done || --passes <= 0 || m_pEngine->runs().budgetSpent() || isInactive())
+                return;
+            first = subBlock();
         }
         ControlSupport::runPass(
             m_pEngine, m_strCurrentSubTrackGUID, m_nResets, m_strSubTrackGUID, first, trackGuid,
