@@ -655,6 +655,10 @@ OurRun runOnTimer(IDocument *doc, CBlockrunner *engine, qint64 limitMs)
         std::printf("  ours: still running after %lld ms\n", static_cast<long long>(limitMs));
         loop.quit();
     });
+    // What earlier runs and the page's making left to the event loop (objects
+    // deleted later, the scene's updates) is no work of this run's program.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
     cpuStart = processCpuMs();
     clock.start();
     doc->runProgram(1, QString(), QString(), QString(), unusedText, unusedFlag, unusedValue);
