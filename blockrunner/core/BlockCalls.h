@@ -14,7 +14,6 @@
 
 class CBlockrunner;
 class CVPBaseBlock;
-struct CParsedBlock;
 struct CParsedProgram;
 
 // The custom-block calls of one engine. A call of a custom block enters its

@@ -270,6 +270,35 @@ private slots:
         QCOMPARE(probe::runs(), QStringList{"after"});
     }
 
+    // Objects that run the same program share the copies of its bodies: each
+    // recursion reaches its own depth, one after the other and both at once.
+    void recursionInObjectsOfOneProgram()
+    {
+        const QString text = program(countDown("6"));
+        fwtest::TestShapeObject *other = f->addShape(QPointF(200, 100));
+        CBlockrunner *first = f->objectEngine(m_shape);
+        CBlockrunner *second = f->objectEngine(other);
+        first->parseJsonString(text);
+        second->parseJsonString(text);
+        const QPointF start = m_shape->getPos();
+        const QPointF otherStart = other->getPos();
+        first->startTrigger();
+        runOut(first);
+        second->startTrigger();
+        runOut(second);
+        QCOMPARE(movedX(start), 6.0);
+        QCOMPARE(other->getPos().x() - otherStart.x(), 6.0);
+        first->startTrigger();
+        second->startTrigger();
+        for (int i = 0; i < 100 && (first->hasScriptUnderWay() || second->hasScriptUnderWay() || i < 2); ++i) {
+            first->process();
+            second->process();
+        }
+        QCOMPARE(movedX(start), 12.0);
+        QCOMPARE(other->getPos().x() - otherStart.x(), 12.0);
+        QCOMPARE(probe::runs(), (QStringList{"after", "after", "after", "after"}));
+    }
+
     // Recursion past the bound ends the script with a log line instead of
     // growing without end; the block after the call never runs.
     void recursionPastTheLimitEndsTheScript()

@@ -53,9 +53,6 @@ protected:
     // (and the block is left) at its last block, yielding as that block did or
     // always when `yieldAtEnd`, or at a sub-block that names no block.
     void stepBranch(const QString &trackGuid, bool yieldAtEnd, bool &done, bool &yield);
-    // One pass of a loop over the script from the current sub-block; see
-    // ControlSupport::runPass. A sub-block that names no block is reported
-    // before `onMissing`.
     // Inside a custom block run without screen refresh, whose call runs on
     // through the yield at a pass's end, a loop over a straight body takes up
     // to this many passes before it hands the yield to the call (which looks
@@ -63,6 +60,9 @@ protected:
     // it, without the call's round between.
     static constexpr int kNoRefreshPasses = 16;
 
+    // One pass of a loop over the script from the current sub-block; see
+    // ControlSupport::runPass. A sub-block that names no block is reported
+    // before `onMissing`.
     template <typename EndOfPass, typename OnMissing>
     void runLoopPass(const QString &trackGuid, const EndOfPass &endOfPass,
                      const OnMissing &onMissing, bool &done, bool &yield)

@@ -171,10 +171,8 @@ void CVPProceduresCall::run(bool &done, bool &yield, bool &hasValue, QVariant &v
         bool subDone = false, subYield = false, subHasValue = false;
         QVariant subValue;
         bool ran;
-        if (noRefresh) {
-            const CBlockRuns::NoRefresh body(m_pEngine->runs());
-            ran = m_pEngine->runs().runNested(sub, subDone, subYield, subHasValue, subValue, trackGuid);
-        } else {
+        {
+            const CBlockRuns::NoRefresh body(m_pEngine->runs(), noRefresh);
             ran = m_pEngine->runs().runNested(sub, subDone, subYield, subHasValue, subValue, trackGuid);
         }
         if (!ran) {
