@@ -69,7 +69,7 @@ protected:
     {
         CVPBaseBlock *passStart = nullptr;
         CVPBaseBlock *first = subBlock();
-        int passes = m_pEngine->runs().noRefresh() ? kNoRefreshPasses : 1;
+        int passes = 0;
         while (first && SharedText::sameText(m_strCurrentSubTrackGUID, m_strSubTrackGUID)) {
             const ControlSupport::StraightBody &body = m_straight.layOut(m_pEngine, this, first);
             if (!body.usable())
@@ -83,7 +83,8 @@ protected:
                 break;
             // A pass is over: the loop ended, the track stopped, or the next
             // pass waits for the next run, which may follow at once here.
-            if (done || --passes <= 0 || m_pEngine->runs().budgetSpent() || isInactive())
+            if (done || !m_pEngine->runs().noRefresh() || ++passes >= kNoRefreshPasses ||
+                m_pEngine->runs().budgetSpent() || isInactive())
                 return;
             first = subBlock();
         }
