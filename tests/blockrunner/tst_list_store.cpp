@@ -168,6 +168,56 @@ private slots:
         QCOMPARE(read(opcode, item, index), expected);
     }
 
+    // A place given by a reporter: a variable's whole number (written by the
+    // engine, shown by a display) or an operator's, as the typed number would.
+    void placeByReporter_data()
+    {
+        QTest::addColumn<QString>("reporter");
+        QTest::addColumn<QString>("write"); // how k is written: changed by a number, or set
+        QTest::addColumn<QString>("k");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("variable 2") << "kv" << "data_changevariableby" << "2" << "b";
+        QTest::newRow("variable 0") << "kv" << "data_changevariableby" << "0" << "a";
+        QTest::newRow("variable 9") << "kv" << "data_changevariableby" << "9" << "";
+        QTest::newRow("variable -2") << "kv" << "data_changevariableby" << "-2" << "a";
+        QTest::newRow("variable set to 2") << "kv" << "data_setvariableto" << "2" << "b";
+        QTest::newRow("variable as text") << "kv" << "data_setvariableto" << "two" << "a";
+        QTest::newRow("1 + k") << "sum" << "data_changevariableby" << "2" << "c";
+    }
+    void placeByReporter()
+    {
+        QFETCH(QString, reporter);
+        QFETCH(QString, write);
+        QFETCH(QString, k);
+        QFETCH(QString, expected);
+        CKVRootObject *display = GetFramework()->createObject(OT_VP_VARIABLE, -1, true, nullptr);
+        display->setOtherParams(QStringLiteral("vp_name"), QStringLiteral("k"));
+        display->setOtherParams(QStringLiteral("vp_scope_page"), false);
+        display->setOtherParams(QStringLiteral("vp_owner"), f->owner->getObjectGUID());
+        f->page.page->addObject(display, QPointF(0, 0), false, false);
+        m_engine->parseJsonString(programText(
+            "[{'id':'set','opcode':'" + write + "','fields':{'VARIABLE':{'value':'k'}},"
+            "'inputs':{'VALUE':{'value':'" + k + "'}}},"
+            "{'id':'item','opcode':'list_itemoflist','fields':{'LIST':{'value':'bag'}},"
+            "'inputs':{'INDEX':{'value':'3','extern':'" + reporter + "'}}},"
+            "{'id':'kv','opcode':'data_value','fields':{'VARIABLE':{'value':'k'}}},"
+            "{'id':'sum','opcode':'operator_add','inputs':{'NUM1':{'value':'1'},'NUM2':{'value':'0','extern':'kv'}}},"
+            "{'id':'put','opcode':'list_replaceitemoflist','fields':{'LIST':{'value':'bag'}},"
+            "'inputs':{'INDEX':{'value':'3','extern':'" + reporter + "'},'ITEM':{'value':'q'}}}]"));
+        run(m_engine, "set");
+        bool done = false, yield = false, hasValue = false;
+        QVariant value;
+        m_engine->getBlock("item")->run(done, yield, hasValue, value, QStringLiteral("track"));
+        QVERIFY(done && hasValue);
+        QCOMPARE(value.toString(), expected);
+        run(m_engine, "put");
+        QStringList items{"a", "b", "c"};
+        const int at = items.indexOf(expected);
+        if (at >= 0 && k.toInt() > 0)
+            items[at] = "q";
+        QCOMPARE(read("list_value"), QVariant(items.join(' ')));
+    }
+
     // Past the display's 10,000 items the reporters answer as the display
     // does, before and after the hand-over; the document keeps every item.
     void longerThanTheDisplayShows()
