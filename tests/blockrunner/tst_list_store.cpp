@@ -27,9 +27,9 @@ private:
     static QString shown(CKVRootObject *display) { return enginetest::getProperty<QString>(display, 5009); }
     static int shownLength(CKVRootObject *display) { return enginetest::getProperty<qint32>(display, 5012); }
 
-    CKVRootObject *addDisplay(const QString &name, bool isPage, const QString &owner)
+    CKVRootObject *addDisplay(const QString &name, bool isPage, const QString &owner, int type = OT_VP_LIST)
     {
-        CKVRootObject *obj = GetFramework()->createObject(OT_VP_LIST, -1, true, nullptr);
+        CKVRootObject *obj = GetFramework()->createObject(type, -1, true, nullptr);
         obj->setOtherParams(QStringLiteral("vp_name"), name);
         obj->setOtherParams(QStringLiteral("vp_scope_page"), isPage);
         obj->setOtherParams(QStringLiteral("vp_owner"), owner);
@@ -190,11 +190,7 @@ private slots:
         QFETCH(QString, write);
         QFETCH(QString, k);
         QFETCH(QString, expected);
-        CKVRootObject *display = GetFramework()->createObject(OT_VP_VARIABLE, -1, true, nullptr);
-        display->setOtherParams(QStringLiteral("vp_name"), QStringLiteral("k"));
-        display->setOtherParams(QStringLiteral("vp_scope_page"), false);
-        display->setOtherParams(QStringLiteral("vp_owner"), f->owner->getObjectGUID());
-        f->page.page->addObject(display, QPointF(0, 0), false, false);
+        addDisplay("k", false, f->owner->getObjectGUID(), OT_VP_VARIABLE);
         m_engine->parseJsonString(programText(
             "[{'id':'set','opcode':'" + write + "','fields':{'VARIABLE':{'value':'k'}},"
             "'inputs':{'VALUE':{'value':'" + k + "'}}},"
