@@ -11,7 +11,11 @@
 //
 // Our engines are ticked back to back (no 10 ms timer), except in the
 // workload of the page's engine, which runs on its own 10 ms timer as a
-// program does (--back-to-back ticks it back to back too). Without files the workloads are:
+// program does (--back-to-back ticks it back to back too). Our time runs from
+// the green flag to the end of the tick after which no script is under way: the
+// engines' ticks, and the look for that end, made on every 16th tick only (see
+// runBackToBack), so that the bench's own asking is not taken for the engines'
+// work. Without files the workloads are:
 //   ifs          repeat 1,000,000 around four ifs with empty conditions
 //   broadcasts   repeat 10,000 around a broadcast and wait with one receiver
 //   objects      100 picture objects, each a repeat of 1,000 around move,
@@ -568,9 +572,13 @@ int clonesOn(CPage *page)
 
 // Ticks every engine of the page back to back until no script is left running
 // for two rounds (a message sent in the last round gets its receivers started).
-// A run's times, taken at the end of the tick after which no script is under
-// way (as the player's are taken at the end of the step after which no thread
-// is live); the quiet tick that confirms it is not counted.
+// A run's times, taken at the end of the tick after which no script is found
+// under way (as the player's are taken at the end of the step after which no
+// thread is live); the quiet tick that confirms it is not counted. Asking
+// every engine whether a script is under way costs about as much as a tick
+// of a short loop, so while scripts run it is asked on every kLookEvery-th
+// tick only: the time then holds up to kLookEvery - 1 quiet ticks after the
+// last script ended (against ours), never less than the engines' work.
 void finish(OurRun &run, const QElapsedTimer &clock, double cpuStart)
 {
     run.ms = clock.nsecsElapsed() / 1e6;
@@ -590,6 +598,7 @@ OurRun runBackToBack(IDocument *doc, CPage *page, qint64 limitMs)
     // Gathered again whenever an engine was made or went (clones) or moved page.
     quint64 seen = CBlockrunner::enginesChanged();
     Engines engines = enginesOf(page);
+    constexpr qint64 kLookEvery = 16;
     int quiet = 0;
     while (quiet < 2) {
         for (const QPointer<CBlockrunner> &engine : qAsConst(engines)) {
@@ -601,10 +610,13 @@ OurRun runBackToBack(IDocument *doc, CPage *page, qint64 limitMs)
             seen = CBlockrunner::enginesChanged();
             engines = enginesOf(page);
         }
+        // After a quiet tick the next one is looked at too: it confirms.
+        if (quiet == 0 && run.ticks % kLookEvery != 1)
+            continue;
         quiet = busy(engines) ? 0 : quiet + 1;
         if (quiet == 1)
             finish(run, clock, cpuStart);
-        if ((run.ticks & 1023) == 0 && clock.elapsed() > limitMs) {
+        if ((run.ticks & 1023) == 1 && clock.elapsed() > limitMs) {
             std::printf("  ours: still running after %lld ms\n", static_cast<long long>(limitMs));
             finish(run, clock, cpuStart);
             break;
@@ -643,6 +655,10 @@ OurRun runOnTimer(IDocument *doc, CBlockrunner *engine, qint64 limitMs)
         std::printf("  ours: still running after %lld ms\n", static_cast<long long>(limitMs));
         loop.quit();
     });
+    // What earlier runs and the page's making left to the event loop (objects
+    // deleted later, the scene's updates) is no work of this run's program.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
     cpuStart = processCpuMs();
     clock.start();
     doc->runProgram(1, QString(), QString(), QString(), unusedText, unusedFlag, unusedValue);

@@ -55,8 +55,10 @@ void CVPBaseBlock::parseJsonObject(QJsonObject &block)
     m_nNextTable = 0; // the next block may change
     if (block.contains(QLatin1String("id")))
         m_strGUID = text(block, "id");
-    if (block.contains(QLatin1String("opcode")))
+    if (block.contains(QLatin1String("opcode"))) {
         m_strOpcode = text(block, "opcode");
+        m_bHat = CBlockScheduler::isHatOpcode(m_strOpcode);
+    }
     if (block.contains(QLatin1String("parent")))
         m_strParentGUID = text(block, "parent");
     if (block.contains(QLatin1String("next")))

@@ -111,6 +111,8 @@ public:
 
     const QString &guid() const { return m_strGUID; }
     const QString &opcode() const { return m_strOpcode; }
+    // Whether the opcode is one of a hat (CBlockScheduler::isHatOpcode), asked once.
+    bool isHat() const { return m_bHat; }
     const QString &nextGuid() const { return m_strNextGUID; }
     // The block nextGuid() names, found once while the engine's block table
     // stays (null: none).
@@ -182,6 +184,7 @@ private:
     friend class CBlockRuns;
     // The block's run is on its engine's stack (a block never runs inside its own run).
     bool m_bRunOpen = false;
+    bool m_bHat = false;
     const CParsedBlock *m_pParsed = nullptr; // only while readJson runs
     CVPBaseBlock *m_pNextBlock = nullptr;
     quint64 m_nNextTable = 0; // the block table m_pNextBlock was found in

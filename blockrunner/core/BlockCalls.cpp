@@ -3,6 +3,7 @@
 #include "blockrunner/core/BlockCalls.h"
 
 #include "blockrunner/core/Blockrunner.h"
+#include "blockrunner/core/ParsedPrograms.h"
 
 #include "blockrunner/blocks/VPBaseBlock.h"
 
@@ -255,28 +256,49 @@ bool CBlockCalls::takeReturn(const QString &trackGuid, quint64 frame)
 
 bool CBlockCalls::copyBody(const QString &definition, int copy)
 {
-    const QHash<QString, QJsonObject> &records = m_records;
-    const auto head = records.constFind(definition);
-    if (head == records.constEnd())
-        return false;
-    // Everything below the definition, each block once (a program linked in a
-    // cycle is copied as it stands).
-    QSet<QString> body;
-    QStringList order;
-    QStringList queue = linkedBelow(head.value());
-    while (!queue.isEmpty()) {
-        const QString id = queue.takeFirst();
-        if (id == definition || body.contains(id) || !records.contains(id))
-            continue;
-        body.insert(id);
-        order.append(id);
-        queue += linkedBelow(records.value(id));
+    const QPair<QString, int> key(definition, copy);
+    const QVector<CParsedBlock> *blocks = nullptr;
+    if (m_program) {
+        const auto known = m_program->bodyCopies.constFind(key);
+        if (known != m_program->bodyCopies.constEnd())
+            blocks = &known.value();
     }
-    if (m_engine.blockCount() + order.size() > CBlockrunner::kMaxBlocks)
+    QVector<CParsedBlock> made;
+    if (!blocks) {
+        const QHash<QString, QJsonObject> &records = m_records;
+        const auto head = records.constFind(definition);
+        if (head == records.constEnd())
+            return false;
+        // Everything below the definition, each block once (a program linked in a
+        // cycle is copied as it stands).
+        QSet<QString> body;
+        QStringList order;
+        QStringList queue = linkedBelow(head.value());
+        while (!queue.isEmpty()) {
+            const QString id = queue.takeFirst();
+            if (id == definition || body.contains(id) || !records.contains(id))
+                continue;
+            body.insert(id);
+            order.append(id);
+            queue += linkedBelow(records.value(id));
+        }
+        made.reserve(order.size());
+        for (const QString &id : qAsConst(order)) {
+            CParsedBlock block;
+            block.json = renamedRecord(records.value(id), body, copy);
+            block.inputs = block.json.value(QLatin1String("inputs")).toObject().toVariantMap();
+            const QJsonValue fields = block.json.value(QLatin1String("fields"));
+            if (!fields.isUndefined())
+                block.fields = fields.toObject().toVariantMap();
+            made.append(std::move(block));
+        }
+        blocks = m_program ? &(m_program->bodyCopies[key] = std::move(made)) : &made;
+    }
+    if (m_engine.blockCount() + blocks->size() > CBlockrunner::kMaxBlocks)
         return false;
-    for (const QString &id : qAsConst(order)) {
-        QJsonObject record = renamedRecord(records.value(id), body, copy);
-        m_engine.factoryCreate(record);
+    for (const CParsedBlock &block : *blocks) {
+        QJsonObject record = block.json;
+        m_engine.factoryCreate(record, &block);
     }
     return true;
 }
@@ -292,10 +314,15 @@ QVector<QString> CBlockCalls::sharedIds(const QVector<QString> &ids)
     return ids;
 }
 
-void CBlockCalls::keepRecords(const QJsonArray &blocks)
+void CBlockCalls::keepRecords(const QSharedPointer<const CParsedProgram> &program)
 {
-    for (const QJsonValue &element : blocks) {
-        const QJsonObject record = element.toObject();
+    if (!program)
+        return;
+    // Copies are shared with other engines only while every record is the program's.
+    m_program = m_bRecordsKept && m_program != program ? nullptr : program;
+    m_bRecordsKept = true;
+    for (const CParsedBlock &block : program->blocks) {
+        const QJsonObject &record = block.json;
         const QString id = record.value(QLatin1String("id")).toString();
         if (!id.isEmpty() && !m_records.contains(id))
             m_records.insert(id, record);
@@ -309,6 +336,8 @@ void CBlockCalls::clear()
     m_bodies.clear();
     m_sharedIds.clear();
     m_records.clear();
+    m_program.reset();
+    m_bRecordsKept = false;
 }
 
 void CBlockCalls::endAll()

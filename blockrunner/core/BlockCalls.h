@@ -7,12 +7,14 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSet>
+#include <QSharedPointer>
 #include <QString>
 #include <QVariant>
 #include <QVector>
 
 class CBlockrunner;
 class CVPBaseBlock;
+struct CParsedProgram;
 
 // The custom-block calls of one engine. A call of a custom block enters its
 // definition on a track: the argument values are held in a frame of the track
@@ -87,8 +89,9 @@ public:
     // an argument reporter finds its slot once for all of them.
     QVector<QString> sharedIds(const QVector<QString> &ids);
 
-    // The program's records, kept when it defines custom blocks.
-    void keepRecords(const QJsonArray &blocks);
+    // The program's records, kept when it defines custom blocks; the copies
+    // of its bodies are made once for every engine that runs the program.
+    void keepRecords(const QSharedPointer<const CParsedProgram> &program);
     // The program goes: frames, bodies and records.
     void clear();
     // The blocks start afresh: every call is over.
@@ -142,6 +145,9 @@ private:
     };
     QHash<QString, Bodies> m_bodies;
     QSet<QVector<QString>> m_sharedIds;
-    // The program's block records by id (the first of an id).
+    // The program's block records by id (the first of an id), and the
+    // program they come from (null where records of more than one were kept).
     QHash<QString, QJsonObject> m_records;
+    QSharedPointer<const CParsedProgram> m_program;
+    bool m_bRecordsKept = false;
 };

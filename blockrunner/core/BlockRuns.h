@@ -51,8 +51,26 @@ public:
     // A tick holds the stack open while it runs its tracks.
     void enterTick() { ++m_depth; }
     void leaveTick() { --m_depth; }
+    // Whether the runs are inside the body of a custom block run without
+    // screen refresh, which runs on through the yields of its blocks.
+    bool noRefresh() const { return m_noRefresh > 0; }
+    // Held while a custom block's body runs a block: without screen refresh
+    // where `on`.
+    class NoRefresh
+    {
+    public:
+        NoRefresh(CBlockRuns &runs, bool on) : m_runs(runs), m_on(on) { m_runs.m_noRefresh += m_on; }
+        ~NoRefresh() { m_runs.m_noRefresh -= m_on; }
+        NoRefresh(const NoRefresh &) = delete;
+        NoRefresh &operator=(const NoRefresh &) = delete;
+
+    private:
+        CBlockRuns &m_runs;
+        const int m_on;
+    };
 
 private:
+    int m_noRefresh = 0;
     int m_depth = 0;
     int m_budget = kRunBudget;
 };

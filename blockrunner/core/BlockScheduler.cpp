@@ -8,9 +8,10 @@
 #include "framework/IKvPage.h"
 
 #include <QDebug>
-#include <QSet>
 #include <QTimer>
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 CBlockScheduler::CBlockScheduler(IBlockSchedulerHost &host, QObject *timerParent)
@@ -19,6 +20,12 @@ CBlockScheduler::CBlockScheduler(IBlockSchedulerHost &host, QObject *timerParent
 {
     m_pTimer->setInterval(kTurnMs);
     m_pTimer->setSingleShot(false);
+    // A started program's first tick comes at once (see startTrigger); from
+    // it on, the ticks come every kTurnMs. Connected before the owner's slot.
+    QObject::connect(m_pTimer, &QTimer::timeout, m_pTimer, [timer = m_pTimer] {
+        if (timer->interval() != kTurnMs)
+            timer->setInterval(kTurnMs);
+    });
 }
 
 CBlockScheduler::~CBlockScheduler()
@@ -41,12 +48,17 @@ void CBlockScheduler::setTurnMs(int ms)
 
 bool CBlockScheduler::isHatOpcode(const QString &opcode)
 {
-    static const QSet<QString> hats{
-        QStringLiteral("event_whenflagclicked"), QStringLiteral("event_whenkeypressed"),
-        QStringLiteral("event_whenthisspriteclicked"),
-        QStringLiteral("event_whenbroadcastreceived"), QStringLiteral("event_whenswitchpage"),
-        QStringLiteral("control_start_as_clone")};
-    return hats.contains(opcode);
+    // Asked for every track on every tick: compared in place (a text of
+    // another length is told apart at once), not hashed.
+    static const QLatin1String hats[] = {
+        QLatin1String("event_whenflagclicked"), QLatin1String("event_whenkeypressed"),
+        QLatin1String("event_whenthisspriteclicked"),
+        QLatin1String("event_whenbroadcastreceived"), QLatin1String("event_whenswitchpage"),
+        QLatin1String("control_start_as_clone")};
+    return std::any_of(std::begin(hats), std::end(hats),
+                       [&opcode](QLatin1String hat) {
+                           return opcode.size() == hat.size() && opcode == hat;
+                       });
 }
 
 bool CBlockScheduler::isTimerActive() const
@@ -162,7 +174,7 @@ void CBlockScheduler::checkRunning(bool &running, CRunningTrack &track)
     bool advance = !track.currentGuid.isEmpty() && !atHat;
     if (atHat) {
         CVPBaseBlock *hat = m_host.scheduledBlock(track.hatGuid);
-        if (hat && isHatOpcode(hat->opcode()) && !hat->isDisabled() && !hat->isUnavailable()) {
+        if (hat && hat->isHat() && !hat->isDisabled() && !hat->isUnavailable()) {
             bool done = false, yield = false, hasValue = false;
             QVariant value;
             m_host.runScheduled(hat, done, yield, hasValue, value, track.hatGuid);
@@ -251,10 +263,10 @@ void CBlockScheduler::runBlock(CRunningTrack &track)
 
 // --- starting ---------------------------------------------------------------------------
 
-void CBlockScheduler::startRunning()
+void CBlockScheduler::startRunning(bool tickNow)
 {
     m_bRunning = true;
-    m_pTimer->start();
+    m_pTimer->start(tickNow ? 0 : kTurnMs);
 }
 
 void CBlockScheduler::registerReceivers(IKvPage *page)
@@ -278,7 +290,7 @@ void CBlockScheduler::registerReceivers(IKvPage *page)
 void CBlockScheduler::startTrigger(IKvPage *page)
 {
     registerReceivers(page);
-    startRunning();
+    startRunning(true);
     armAll();
     m_bScriptTrigger = true;
 }

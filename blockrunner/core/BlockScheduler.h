@@ -131,10 +131,12 @@ public:
     static void setTurnMs(int ms);
 
     // --- starting ------------------------------------------------------------------
-    // The running flag set and the tick timer started.
-    void startRunning();
+    // The running flag set and the tick timer started; with `tickNow` its
+    // first tick comes as soon as the event loop turns, the next ones every
+    // kTurnMs.
+    void startRunning(bool tickNow = false);
     // The green flag: receivers registered with `page`, every track armed,
-    // the green-flag latch set for the next tick.
+    // the green-flag latch set for the first tick, which comes at once.
     void startTrigger(IKvPage *page);
     // A clone starts its clone hats, never its green-flag scripts.
     void startAsClone(IKvPage *page);

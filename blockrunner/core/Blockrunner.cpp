@@ -307,7 +307,7 @@ void CBlockrunner::parseJsonString(const QString &text)
         factoryCreate(block, &parsed);
     }
     if (defines)
-        m_calls.keepRecords(top.value(QLatin1String("blocks")).toArray());
+        m_calls.keepRecords(program);
 
     if (top.contains(QLatin1String("volume"))) {
         const QJsonValue volume = top.value(QLatin1String("volume"));

@@ -17,9 +17,42 @@ void CEventLatches::mouseEvent(int code, Qt::MouseButtons buttons, QPointF posit
     m_mousePos = position;
 }
 
+namespace {
+
+template <typename Messages>
+auto lowerBound(Messages &messages, const QString &name)
+{
+    return std::lower_bound(messages.begin(), messages.end(), name,
+                            [](const auto &message, const QString &key) { return message.name < key; });
+}
+
+} // namespace
+
+const CEventLatches::Message *CEventLatches::findMessage(const QString &name) const
+{
+    // A hat asks for its message on every tick, and a program sends few
+    // messages: a name of another length is passed over without a compare.
+    constexpr size_t kFew = 8;
+    if (m_messages.size() <= kFew) {
+        for (const Message &message : m_messages) {
+            if (message.name.size() == name.size() &&
+                (message.name.constData() == name.constData() || message.name == name))
+                return &message;
+        }
+        return nullptr;
+    }
+    const auto it = lowerBound(m_messages, name);
+    return it != m_messages.cend() && it->name == name ? &*it : nullptr;
+}
+
 void CEventLatches::message(const QString &name)
 {
-    m_mapMessages[name].append({BlockClock::now(), m_nMessageSequence});
+    auto it = lowerBound(m_messages, name);
+    if (it == m_messages.end() || it->name != name) {
+        it = m_messages.insert(it, Message());
+        it->name = name;
+    }
+    it->stamps.push_back({BlockClock::now(), m_nMessageSequence});
     ++m_nMessageSequence;
 }
 
@@ -38,26 +71,28 @@ void CEventLatches::setClicked(bool clicked)
 
 bool CEventLatches::receiveMessage(const QString &name, QTime &time, quint64 &sequence) const
 {
-    const auto it = m_mapMessages.constFind(name);
-    if (it == m_mapMessages.cend() || it->isEmpty())
+    const Message *message = findMessage(name);
+    if (!message || !message->standing())
         return false;
-    time = it->first().time;
-    sequence = it->first().sequence;
+    const MessageStamp &first = message->stamps[message->head];
+    time = first.time;
+    sequence = first.sequence;
     return true;
 }
 
 bool CEventLatches::receiveMessage(const QString &name, quint64 after, QTime &time,
                                    quint64 &sequence) const
 {
-    const auto it = m_mapMessages.constFind(name);
-    if (it == m_mapMessages.cend())
+    const Message *message = findMessage(name);
+    if (!message)
         return false;
-    // Numbers grow along the list.
-    const auto found = std::upper_bound(it->cbegin(), it->cend(), after,
+    // Numbers grow along the stamps.
+    const auto end = message->stamps.cend();
+    const auto found = std::upper_bound(message->stamps.cbegin() + qptrdiff(message->head), end, after,
                                         [](quint64 number, const MessageStamp &stamp) {
                                             return number < stamp.sequence;
                                         });
-    if (found == it->cend())
+    if (found == end)
         return false;
     time = found->time;
     sequence = found->sequence;
@@ -91,27 +126,33 @@ void CEventLatches::expire()
 {
     const QTime now = BlockClock::now();
 
-    for (auto it = m_mapMessages.begin(); it != m_mapMessages.end(); ++it) {
+    for (auto it = m_messages.begin(); it != m_messages.end(); ++it) {
         // Stamps are appended as messages come, oldest first: the expired ones
         // lead the list.
-        QList<MessageStamp> &stamps = it.value();
-        int expired = 0;
-        while (expired < stamps.size() && BlockClock::elapsed(stamps.at(expired).time, now) > 10)
-            ++expired;
-        stamps.erase(stamps.begin(), stamps.begin() + expired);
-        if (stamps.isEmpty()) {
-            m_mapMessages.erase(it);
+        std::vector<MessageStamp> &stamps = it->stamps;
+        size_t &head = it->head;
+        while (head < stamps.size() && BlockClock::elapsed(stamps[head].time, now) > 10)
+            ++head;
+        if (head == stamps.size()) {
+            m_messages.erase(it);
             break; // the names after it wait for a later tick
+        }
+        // The expired stamps go once they are as many as the standing ones.
+        if (head > 0 && head * 2 >= stamps.size()) {
+            stamps.erase(stamps.begin(), stamps.begin() + qptrdiff(head));
+            head = 0;
         }
     }
 
     if (m_nSwitchedPage != -1 && BlockClock::elapsed(m_timePageSwitch, now) > 20)
         m_nSwitchedPage = -1;
-    for (auto it = m_mapKeys.begin(); it != m_mapKeys.end();) {
-        if (BlockClock::elapsed(it.value(), now) > 80)
-            it = m_mapKeys.erase(it);
-        else
-            ++it;
+    if (!m_mapKeys.isEmpty()) {
+        for (auto it = m_mapKeys.begin(); it != m_mapKeys.end();) {
+            if (BlockClock::elapsed(it.value(), now) > 80)
+                it = m_mapKeys.erase(it);
+            else
+                ++it;
+        }
     }
     if (m_nMouseEvent != -1 && BlockClock::elapsed(m_timeMouse, now) > 20)
         m_nMouseEvent = -1;

@@ -1,10 +1,11 @@
 #pragma once
 
-#include <QList>
 #include <QMap>
 #include <QPointF>
 #include <QString>
 #include <QTime>
+
+#include <vector>
 
 // The latches of one engine's input events: messages (broadcasts), keys,
 // mouse presses, a click on the owner object and a page switch. An event
@@ -20,7 +21,7 @@ public:
     void setClicked(bool clicked);
     // The click stands for one turn only.
     void endTurn() { m_bObjClicked = false; }
-    void clearMessages() { m_mapMessages.clear(); }
+    void clearMessages() { m_messages.clear(); }
 
     QMap<int, QTime> keys() const { return m_mapKeys; }
     bool receiveMessage(const QString &name, QTime &time, quint64 &sequence) const;
@@ -33,7 +34,7 @@ public:
     // Whether any latch may have run out (most turns have none to look at).
     bool anyToExpire() const
     {
-        return !m_mapMessages.isEmpty() || m_nSwitchedPage != -1 || !m_mapKeys.isEmpty() ||
+        return !m_messages.empty() || m_nSwitchedPage != -1 || !m_mapKeys.isEmpty() ||
                m_nMouseEvent != -1;
     }
     void expire();
@@ -44,7 +45,20 @@ private:
         QTime time;
         quint64 sequence = 0;
     };
-    QMap<QString, QList<MessageStamp>> m_mapMessages;
+    // The stamps of one name, oldest first; those before `head` have expired
+    // (dropped from the front now and then, not on every expiry).
+    struct Message
+    {
+        QString name;
+        std::vector<MessageStamp> stamps;
+        size_t head = 0;
+
+        bool standing() const { return head < stamps.size(); }
+    };
+    // The message of `name`, or null.
+    const Message *findMessage(const QString &name) const;
+    // By name, in the order of the names (a handful in most programs).
+    std::vector<Message> m_messages;
     quint64 m_nMessageSequence = 1;
     QMap<int, QTime> m_mapKeys;
     int m_nMouseEvent = -1;

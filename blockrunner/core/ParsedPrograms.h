@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QHash>
 #include <QJsonObject>
+#include <QPair>
 #include <QSharedPointer>
 #include <QString>
 #include <QVariantMap>
@@ -21,6 +23,10 @@ struct CParsedProgram
 {
     QJsonObject top;
     QVector<CParsedBlock> blocks;
+    // The blocks of copy n of a custom block's body (by the definition's id
+    // and n), renamed and converted once for every engine that runs the
+    // program (see CBlockCalls).
+    mutable QHash<QPair<QString, int>, QVector<CParsedBlock>> bodyCopies;
 };
 
 // Program texts parsed once: engines handed the same text (a clone and the

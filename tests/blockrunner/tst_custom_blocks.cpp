@@ -94,6 +94,17 @@ private:
         engine->parseJsonString(program(blocks));
         return engine;
     }
+    // Displays of the shape's variables: their values are read through them.
+    void showVariables(const QStringList &names)
+    {
+        for (const QString &name : names) {
+            CKVRootObject *display = GetFramework()->createObject(OT_VP_VARIABLE, -1, true, nullptr);
+            display->setOtherParams("vp_name", name);
+            display->setOtherParams("vp_scope_page", false);
+            display->setOtherParams("vp_owner", m_shape->getObjectGUID());
+            f->page->addObject(display, QPointF(0, 0), false, false);
+        }
+    }
     double movedX(const QPointF &start) const { return m_shape->getPos().x() - start.x(); }
     // Ticks until no script is under way, at most `ticks` (the first tick
     // leaves the hats).
@@ -259,6 +270,35 @@ private slots:
         QCOMPARE(probe::runs(), QStringList{"after"});
     }
 
+    // Objects that run the same program share the copies of its bodies: each
+    // recursion reaches its own depth, one after the other and both at once.
+    void recursionInObjectsOfOneProgram()
+    {
+        const QString text = program(countDown("6"));
+        fwtest::TestShapeObject *other = f->addShape(QPointF(200, 100));
+        CBlockrunner *first = f->objectEngine(m_shape);
+        CBlockrunner *second = f->objectEngine(other);
+        first->parseJsonString(text);
+        second->parseJsonString(text);
+        const QPointF start = m_shape->getPos();
+        const QPointF otherStart = other->getPos();
+        first->startTrigger();
+        runOut(first);
+        second->startTrigger();
+        runOut(second);
+        QCOMPARE(movedX(start), 6.0);
+        QCOMPARE(other->getPos().x() - otherStart.x(), 6.0);
+        first->startTrigger();
+        second->startTrigger();
+        for (int i = 0; i < 100 && (first->hasScriptUnderWay() || second->hasScriptUnderWay() || i < 2); ++i) {
+            first->process();
+            second->process();
+        }
+        QCOMPARE(movedX(start), 12.0);
+        QCOMPARE(other->getPos().x() - otherStart.x(), 12.0);
+        QCOMPARE(probe::runs(), (QStringList{"after", "after", "after", "after"}));
+    }
+
     // Recursion past the bound ends the script with a log line instead of
     // growing without end; the block after the call never runs.
     void recursionPastTheLimitEndsTheScript()
@@ -328,24 +368,39 @@ private slots:
     }
 
     // An endless loop without screen refresh still gives the thread back once
-    // the turn's time is spent, and goes on in the next tick.
+    // the turn's time is spent, and goes on in the next tick; also where its
+    // body is of commands that run straight (the loop takes passes on its own).
+    void noRefreshEndlessLoopYields_data()
+    {
+        QTest::addColumn<bool>("straight");
+        QTest::newRow("stepped body") << false;
+        QTest::newRow("straight body") << true;
+    }
     void noRefreshEndlessLoopYields()
     {
+        QFETCH(bool, straight);
         CBlockrunner::setTurnMs(1);
         const QJsonArray items{label("spin")};
         QJsonArray blocks = flag("call");
         blocks.append(call("call", "def", items, {}));
         blocks.append(definition("def", "f", items, true));
-        blocks.append(block("f", "control_forever", QString(), false, {{"SUBSTACK", input("d")}}));
+        blocks.append(block("f", "control_forever", QString(), false,
+                            {{"SUBSTACK", input(straight ? "inc" : "d")}}));
         blocks.append(block("d", "probe_done"));
-        CBlockrunner *engine = load(blocks);
+        blocks.append(block("inc", "data_changevariableby", QString(), false,
+                            {{"VALUE", input({}, "1")}}, {{"VARIABLE", field("c")}}));
+        const QJsonArray variables{QJsonObject{{"id", "v_c"}, {"name", "c"}, {"value", 0}}};
+        m_shape->setOtherParams("vpjson", program(blocks, {{"variables", variables}}));
+        showVariables({"c"});
+        CBlockrunner *engine = f->objectEngine(m_shape);
+        engine->parseJsonString(program(blocks, {{"variables", variables}}));
         engine->startTrigger();
         engine->process();
-        const int first = probe::runs().size();
+        const double first = straight ? engine->getVariable("c").toDouble() : probe::runs().size();
         QVERIFY(first > 0);
         QVERIFY(engine->hasScriptUnderWay());
         engine->process();
-        QVERIFY(probe::runs().size() > first);
+        QVERIFY((straight ? engine->getVariable("c").toDouble() : probe::runs().size()) > first);
         engine->onStopScriptForVP();
         QVERIFY(!engine->hasScriptUnderWay());
     }
@@ -403,13 +458,7 @@ private slots:
                                    QJsonObject{{"id", "v_s"}, {"name", "s"}, {"value", 0}}};
         const QString text = program(blocks, {{"variables", variables}});
         m_shape->setOtherParams("vpjson", text);
-        for (const char *name : {"c", "s"}) { // the values are read through their displays
-            CKVRootObject *display = GetFramework()->createObject(OT_VP_VARIABLE, -1, true, nullptr);
-            display->setOtherParams("vp_name", QString(name));
-            display->setOtherParams("vp_scope_page", false);
-            display->setOtherParams("vp_owner", m_shape->getObjectGUID());
-            f->page->addObject(display, QPointF(0, 0), false, false);
-        }
+        showVariables({"c", "s"});
         CBlockrunner *engine = f->objectEngine(m_shape);
         engine->parseJsonString(text);
         engine->startTrigger();

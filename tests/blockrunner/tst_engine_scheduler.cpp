@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
+#include <QTimer>
 #include <QtTest>
 
 using namespace probe;
@@ -54,6 +55,22 @@ private slots:
         QVERIFY(track.currentGuid.isEmpty());
         engine.process();
         QCOMPARE(runs().size(), 2);
+    }
+
+    // A started program does not wait a turn for its first tick: it comes as
+    // soon as the event loop turns; the next ones on the turn's timer.
+    void greenFlagTicksAtOnce()
+    {
+        CBlockrunner engine(static_cast<CKVRootObject *>(nullptr), nullptr);
+        engine.parseJsonString(flagScript({block("a", "probe_yield", "b"), block("b", "probe_yield")}));
+        engine.startTrigger();
+        QTimer *ticks = engine.findChild<QTimer *>();
+        QVERIFY(ticks && ticks->isActive());
+        QCoreApplication::processEvents();
+        QCOMPARE(runs(), QStringList{"a"});
+        QVERIFY(ticks->isActive());
+        QCOMPARE(ticks->interval(), CBlockScheduler::kTurnMs);
+        QTRY_COMPARE(runs(), (QStringList{"a", "b"}));
     }
 
     void doneChainRunsInOneTurn()

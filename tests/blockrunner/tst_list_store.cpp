@@ -27,9 +27,9 @@ private:
     static QString shown(CKVRootObject *display) { return enginetest::getProperty<QString>(display, 5009); }
     static int shownLength(CKVRootObject *display) { return enginetest::getProperty<qint32>(display, 5012); }
 
-    CKVRootObject *addDisplay(const QString &name, bool isPage, const QString &owner)
+    CKVRootObject *addDisplay(const QString &name, bool isPage, const QString &owner, int type = OT_VP_LIST)
     {
-        CKVRootObject *obj = GetFramework()->createObject(OT_VP_LIST, -1, true, nullptr);
+        CKVRootObject *obj = GetFramework()->createObject(type, -1, true, nullptr);
         obj->setOtherParams(QStringLiteral("vp_name"), name);
         obj->setOtherParams(QStringLiteral("vp_scope_page"), isPage);
         obj->setOtherParams(QStringLiteral("vp_owner"), owner);
@@ -166,6 +166,52 @@ private slots:
         // The display hands over what it holds before it answers.
         QCOMPARE(shownLength(m_bag), 4);
         QCOMPARE(read(opcode, item, index), expected);
+    }
+
+    // A place given by a reporter: a variable's whole number (written by the
+    // engine, shown by a display) or an operator's, as the typed number would.
+    void placeByReporter_data()
+    {
+        QTest::addColumn<QString>("reporter");
+        QTest::addColumn<QString>("write"); // how k is written: changed by a number, or set
+        QTest::addColumn<QString>("k");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("variable 2") << "kv" << "data_changevariableby" << "2" << "b";
+        QTest::newRow("variable 0") << "kv" << "data_changevariableby" << "0" << "a";
+        QTest::newRow("variable 9") << "kv" << "data_changevariableby" << "9" << "";
+        QTest::newRow("variable -2") << "kv" << "data_changevariableby" << "-2" << "a";
+        QTest::newRow("variable set to 2") << "kv" << "data_setvariableto" << "2" << "b";
+        QTest::newRow("variable as text") << "kv" << "data_setvariableto" << "two" << "a";
+        QTest::newRow("1 + k") << "sum" << "data_changevariableby" << "2" << "c";
+    }
+    void placeByReporter()
+    {
+        QFETCH(QString, reporter);
+        QFETCH(QString, write);
+        QFETCH(QString, k);
+        QFETCH(QString, expected);
+        addDisplay("k", false, f->owner->getObjectGUID(), OT_VP_VARIABLE);
+        m_engine->parseJsonString(programText(
+            "[{'id':'set','opcode':'" + write + "','fields':{'VARIABLE':{'value':'k'}},"
+            "'inputs':{'VALUE':{'value':'" + k + "'}}},"
+            "{'id':'item','opcode':'list_itemoflist','fields':{'LIST':{'value':'bag'}},"
+            "'inputs':{'INDEX':{'value':'3','extern':'" + reporter + "'}}},"
+            "{'id':'kv','opcode':'data_value','fields':{'VARIABLE':{'value':'k'}}},"
+            "{'id':'sum','opcode':'operator_add','inputs':{'NUM1':{'value':'1'},'NUM2':{'value':'0','extern':'kv'}}},"
+            "{'id':'put','opcode':'list_replaceitemoflist','fields':{'LIST':{'value':'bag'}},"
+            "'inputs':{'INDEX':{'value':'3','extern':'" + reporter + "'},'ITEM':{'value':'q'}}}]"));
+        run(m_engine, "set");
+        bool done = false, yield = false, hasValue = false;
+        QVariant value;
+        m_engine->getBlock("item")->run(done, yield, hasValue, value, QStringLiteral("track"));
+        QVERIFY(done && hasValue);
+        QCOMPARE(value.toString(), expected);
+        run(m_engine, "put");
+        QStringList items{"a", "b", "c"};
+        const int at = items.indexOf(expected);
+        if (at >= 0 && k.toInt() > 0)
+            items[at] = "q";
+        QCOMPARE(read("list_value"), QVariant(items.join(' ')));
     }
 
     // Past the display's 10,000 items the reporters answer as the display

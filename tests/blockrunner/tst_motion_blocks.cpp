@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QUndoStack>
 #include <QtTest>
 
@@ -382,6 +383,11 @@ private slots:
              block("b", "motion_turnright", "b2", false, {{"DEGREES", num("90")}}),
              block("b2", "motion_movesteps", QString(), false, {{"STEPS", num("5")}})}));
         engine->startTrigger();
+        // The ticks come by hand here: the engine's own first one would come
+        // as soon as the event loop turns.
+        QTimer *ticks = engine->findChild<QTimer *>();
+        QVERIFY(ticks && ticks->isActive());
+        ticks->stop();
         engine->process(); // move 10, then turn right 90 about the new place
         QCOMPARE(counted->moves, 0);
         QTRY_COMPARE(counted->moves, 1); // the frame ends

@@ -53,6 +53,13 @@ protected:
     // (and the block is left) at its last block, yielding as that block did or
     // always when `yieldAtEnd`, or at a sub-block that names no block.
     void stepBranch(const QString &trackGuid, bool yieldAtEnd, bool &done, bool &yield);
+    // Inside a custom block run without screen refresh, whose call runs on
+    // through the yield at a pass's end, a loop over a straight body takes up
+    // to this many passes before it hands the yield to the call (which looks
+    // at the turn's time between them): each pass as the call would have run
+    // it, without the call's round between.
+    static constexpr int kNoRefreshPasses = 16;
+
     // One pass of a loop over the script from the current sub-block; see
     // ControlSupport::runPass. A sub-block that names no block is reported
     // before `onMissing`.
@@ -62,17 +69,24 @@ protected:
     {
         CVPBaseBlock *passStart = nullptr;
         CVPBaseBlock *first = subBlock();
-        if (first && SharedText::sameText(m_strCurrentSubTrackGUID, m_strSubTrackGUID)) {
+        int passes = 0;
+        while (first && SharedText::sameText(m_strCurrentSubTrackGUID, m_strSubTrackGUID)) {
             const ControlSupport::StraightBody &body = m_straight.layOut(m_pEngine, this, first);
-            if (body.usable()) {
-                const int from = ControlSupport::runStraightPass(
-                    m_pEngine, m_strCurrentSubTrackGUID, m_nResets, body, trackGuid, endOfPass,
-                    done, yield);
-                if (from < 0)
-                    return;
-                if (from > 0)
-                    passStart = first;
-            }
+            if (!body.usable())
+                break;
+            const int from = ControlSupport::runStraightPass(
+                m_pEngine, m_strCurrentSubTrackGUID, m_nResets, body, trackGuid, endOfPass, done,
+                yield);
+            if (from > 0)
+                passStart = first;
+            if (from >= 0)
+                break;
+            // A pass is over: the loop ended, the track stopped, or the next
+            // pass waits for the next run, which may follow at once here.
+            if (done || !m_pEngine->runs().noRefresh() || ++passes >= kNoRefreshPasses ||
+                m_pEngine->runs().budgetSpent() || isInactive())
+                return;
+            first = subBlock();
         }
         ControlSupport::runPass(
             m_pEngine, m_strCurrentSubTrackGUID, m_nResets, m_strSubTrackGUID, first, trackGuid,

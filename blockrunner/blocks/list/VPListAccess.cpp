@@ -5,6 +5,9 @@
 #include "blockrunner/blocks/list/ListSupport.h"
 #include "blockrunner/core/Blockrunner.h"
 
+#include <cmath>
+#include <limits>
+
 const CVPListAccess::Row &CVPListAccess::row(Kind kind)
 {
     static const Row rows[] = {
@@ -56,19 +59,19 @@ void CVPListAccess::run(bool &done, bool &yield, bool &hasValue, QVariant &value
 {
     if (skipIfInactive(done, yield, hasValue))
         return;
-    if (m_row.index && !evaluate(m_index, done, yield, hasValue, trackGuid))
+    int at = -1;
+    if (m_row.index && !position(at, done, yield, hasValue, trackGuid))
         return;
     if (m_row.item && !evaluate(m_item, done, yield, hasValue, trackGuid))
         return;
     if (m_row.reports) {
         BlockStep::answer(m_pEngine ? m_pEngine->lists().read(m_listRef, m_list.literalText, m_read,
-                                                              m_row.item ? m_item.text : QString(),
-                                                              m_row.index ? BlockValue::variantToInt(m_index.value) : -1)
+                                                              m_row.item ? m_item.text : QString(), at)
                                     : QVariant())
             .apply(done, yield, hasValue, value);
         return;
     }
-    const QVariant index = m_row.index ? QVariant(BlockValue::variantToInt(m_index.value)) : QVariant();
+    const QVariant index = m_row.index ? QVariant(at) : QVariant();
     const QVariant item = m_row.item ? QVariant(m_item.text) : QVariant();
     if (m_pEngine && !m_pEngine->commandsWatched() && !m_row.line) {
         // Nothing else hears the engine's commands: the change goes straight
@@ -83,6 +86,28 @@ void CVPListAccess::run(bool &done, bool &yield, bool &hasValue, QVariant &value
         send(m_command, keys);
     }
     BlockStep::finished().apply(done, yield, hasValue, value);
+}
+
+bool CVPListAccess::position(int &at, bool &done, bool &yield, bool &hasValue,
+                             const QString &trackGuid)
+{
+    // A whole number answered in place gives the place its value would give
+    // (a variable's digits read as that number), without making the text.
+    if (CVPBaseBlock *reporter = m_index.hasReporter() ? reporterOf(m_index) : nullptr) {
+        double number = 0;
+        bool whole = false;
+        int runs = 0;
+        if (reporter->quickNumber(number, whole, 0, runs, trackGuid) &&
+            number == std::trunc(number) && std::fabs(number) <= std::numeric_limits<int>::max()) {
+            m_pEngine->runs().spendQuickRuns(runs);
+            at = int(number);
+            return true;
+        }
+    }
+    if (!evaluate(m_index, done, yield, hasValue, trackGuid))
+        return false;
+    at = BlockValue::variantToInt(m_index.value);
+    return true;
 }
 
 QString CVPListAccess::code(const QString &language)

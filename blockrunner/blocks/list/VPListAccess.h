@@ -51,6 +51,9 @@ private:
         const char *scratch;
     };
     static const Row &row(Kind kind);
+    // INDEX's place (counting from 1) as the lists take it; false while its
+    // reporter is not done (as evaluate).
+    bool position(int &at, bool &done, bool &yield, bool &hasValue, const QString &trackGuid);
 
     const Row &m_row;
     const QString m_command; // the row's opcode, made once

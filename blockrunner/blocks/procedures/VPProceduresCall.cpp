@@ -170,7 +170,12 @@ void CVPProceduresCall::run(bool &done, bool &yield, bool &hasValue, QVariant &v
         }
         bool subDone = false, subYield = false, subHasValue = false;
         QVariant subValue;
-        if (!m_pEngine->runs().runNested(sub, subDone, subYield, subHasValue, subValue, trackGuid)) {
+        bool ran;
+        {
+            const CBlockRuns::NoRefresh body(m_pEngine->runs(), noRefresh);
+            ran = m_pEngine->runs().runNested(sub, subDone, subYield, subHasValue, subValue, trackGuid);
+        }
+        if (!ran) {
             if (m_pEngine->runs().budgetSpent() && noRefresh && !clock.spent(CBlockrunner::turnMs())) {
                 // The runs are spent but not the turn's time: a body without
                 // screen refresh runs on with a fresh count of runs.
