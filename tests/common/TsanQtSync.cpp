@@ -413,3 +413,41 @@ bool QThreadPool::waitForDone(int msecs)
         __tsan_acquire(&g_tsanPoolDone);
     return done;
 }
+
+// QtConcurrent's map and filter engines (blockingMap starts one and waits on its
+// future). The engine hands itself to the pool and counts its threads out
+// through Qt's own semaphore; each thread enters our code's iteration, which
+// asks the engine whether it was cancelled before every block and once more
+// after the last one. So the start releases on the engine, every such question
+// acquires what came before and releases what the thread did so far (also on
+// one object for all engines), and waiting on a future acquires that.
+#include <QFutureInterfaceBase>
+#include <QtConcurrent/qtconcurrentthreadengine.h>
+
+namespace {
+char g_concurrentWork;
+} // namespace
+
+void QtConcurrent::ThreadEngineBase::acquireBarrierSemaphore()
+{
+    static const auto real =
+        qt<void (*)(ThreadEngineBase *)>("_ZN12QtConcurrent16ThreadEngineBase23acquireBarrierSemaphoreEv");
+    __tsan_release(this);
+    real(this);
+}
+
+bool QtConcurrent::ThreadEngineBase::isCanceled()
+{
+    static const auto real = qt<bool (*)(ThreadEngineBase *)>("_ZN12QtConcurrent16ThreadEngineBase10isCanceledEv");
+    __tsan_release(&g_concurrentWork);
+    __tsan_release(this);
+    __tsan_acquire(this);
+    return real(this);
+}
+
+void QFutureInterfaceBase::waitForFinished()
+{
+    static const auto real = qt<void (*)(QFutureInterfaceBase *)>("_ZN20QFutureInterfaceBase15waitForFinishedEv");
+    real(this);
+    __tsan_acquire(&g_concurrentWork);
+}
