@@ -36,7 +36,8 @@ set(VMC_ASAN_TARGETS
 
 # Targets that start threads of their own: the picture libraries decode and
 # encode on std::threads (framework's archive decoder and writer, kvobjects,
-# zopsdutil's layer decoding, kvpainter's pool); test_usagerecord drives the
+# zopsdutil's layer decoding, kvpainter's pool, zozada's histogram bands,
+# pic2video's frame composing); test_usagerecord drives the
 # usage-record writer, test_imaging the effect worker and the puzzle picture
 # thread, test_blockrunner the engine's HTTP task (on Qt's network thread),
 # test_mainwindow_guithread the hand-over to the GUI thread, test_materials the
@@ -62,7 +63,8 @@ set(VMC_TSAN_TARGETS
   vmc_viewer test_viewer
   vmc_batch test_batch
   vmc_document test_document
-  vmc_util test_util)
+  vmc_util test_util
+  zozada test_zozada pic2video test_pic2video)
 
 set(VMC_FUZZ_TARGETS
   fuzz_psd_open fuzz_psd_layers fuzz_packbits fuzz_zip_channel
