@@ -36,7 +36,8 @@ set(VMC_ASAN_TARGETS
 
 # Targets that start threads of their own: the picture libraries decode and
 # encode on std::threads (framework's archive decoder and writer, kvobjects,
-# zopsdutil's layer decoding, kvpainter's pool); test_usagerecord drives the
+# zopsdutil's layer decoding, kvpainter's pool, zozada's histogram bands,
+# pic2video's frame composing); test_usagerecord drives the
 # usage-record writer, test_imaging the effect worker and the puzzle picture
 # thread, test_blockrunner the engine's HTTP task (on Qt's network thread),
 # test_mainwindow_guithread the hand-over to the GUI thread, test_materials the
@@ -47,12 +48,11 @@ set(VMC_ASAN_TARGETS
 # test_formats the Photoshop import, which cancels the reader while its
 # threads decode, test_ai the AI task scheduler's worker and the AI batch
 # save, test_viewer the picture records decoded ahead on the global
-# thread pool, test_batch the batch manager's job thread, and test_document
+# thread pool, test_batch the batch manager's job thread, test_document
 # the load controller's picture decoding and the pictures an insert of
-# several files decodes ahead. test_util (the
-# user-record manager's writer and merger threads) stays out while its log and
-# file-append tests drive their writers through QtConcurrent::blockingMap, whose
-# engine the tool cannot follow.
+# several files decodes ahead, and test_util the user-record manager's writer
+# and merger threads (its log and file-append tests drive their writers through
+# QtConcurrent::blockingMap, whose engine the shim orders).
 set(VMC_TSAN_TARGETS
   kvpainter zopsdutil framework kvobjects blockrunner
   test_kvpainter test_zopsdutil test_kvobjects test_framework test_usagerecord
@@ -62,7 +62,9 @@ set(VMC_TSAN_TARGETS
   vmc_formats test_formats test_formats_threads
   vmc_viewer test_viewer
   vmc_batch test_batch
-  vmc_document test_document)
+  vmc_document test_document
+  vmc_util test_util
+  zozada test_zozada pic2video test_pic2video)
 
 set(VMC_FUZZ_TARGETS
   fuzz_psd_open fuzz_psd_layers fuzz_packbits fuzz_zip_channel

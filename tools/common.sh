@@ -105,9 +105,11 @@ vmc_sanitizer_env() {
   export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$supp/ubsan.supp"
   # ignore_noninstrumented_modules: Qt guards its own structures (each thread's
-  # posted-event list, a thread's end) with futex locks the tool cannot see, so
-  # its memory calls there (malloc, memmove, pthread_cond_destroy) would be
-  # reported as races between Qt and Qt. Our code's accesses are still checked,
-  # ordered by the edges of tests/common/TsanQtSync.cpp.
+  # posted-event list, its thread pools, a thread's end) with futex locks the
+  # tool cannot see, so its memory calls there (malloc, memmove,
+  # pthread_cond_destroy) would be reported as races between Qt and Qt, most
+  # with an innermost frame of Qt's that has no symbol, as would GLib's and
+  # GStreamer's own calls and lock orders. Our code's accesses are still
+  # checked, ordered by the edges of tests/common/TsanQtSync.cpp.
   export TSAN_OPTIONS="halt_on_error=1:ignore_noninstrumented_modules=1:second_deadlock_stack=1:suppressions=$supp/tsan.supp"
 }

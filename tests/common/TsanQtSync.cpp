@@ -13,6 +13,7 @@
 #include <dlfcn.h>
 #include <sanitizer/tsan_interface.h>
 
+#include <cstddef>
 #include <cstdlib>
 
 namespace {
@@ -157,9 +158,34 @@ __attribute__((no_sanitize_thread)) const QObject *queuedCallSender(const QEvent
     return sender;
 }
 
+// The event's type, read the same way: QEvent::type() is inline, and the
+// compiler keeps an instrumented copy of it rather than inline it here, so the
+// read of an event Qt posted to itself would be reported. The offset is found
+// once on an event of a known type (typeOffset).
+std::size_t g_typeOffset = 0;
+
+// Where both probes hold their type (two, so that a pointer's bytes that
+// happen to equal one type cannot pass for the member).
+std::size_t typeOffset()
+{
+    const QEvent first(QEvent::Type(0x5a3c));
+    const QEvent second(QEvent::Type(0x2c71));
+    for (std::size_t at = 0; at + sizeof(ushort) <= sizeof(QEvent); at += alignof(ushort)) {
+        ushort one;
+        ushort two;
+        __builtin_memcpy(&one, reinterpret_cast<const char *>(&first) + at, sizeof one);
+        __builtin_memcpy(&two, reinterpret_cast<const char *>(&second) + at, sizeof two);
+        if (one == 0x5a3c && two == 0x2c71)
+            return at;
+    }
+    std::abort();
+}
+
 __attribute__((no_sanitize_thread)) QEvent::Type eventType(const QEvent *event)
 {
-    return event->type();
+    ushort type;
+    __builtin_memcpy(&type, reinterpret_cast<const char *>(event) + g_typeOffset, sizeof type);
+    return QEvent::Type(type);
 }
 
 bool onEventDelivered(void **data)
@@ -221,6 +247,7 @@ SignalCallbacks g_callbacks = {onSignalBegin, nullptr, onSignalEnd, nullptr};
 using RegisterSpy = void (*)(SignalCallbacks *);
 
 const bool g_registered = [] {
+    g_typeOffset = typeOffset();
     QInternal::registerCallback(QInternal::EventNotifyCallback, onEventDelivered);
     qt<RegisterSpy>("_Z32qt_register_signal_spy_callbacksP21QSignalSpyCallbackSet")(&g_callbacks);
     return true;
@@ -305,4 +332,122 @@ bool QThread::wait(unsigned long time)
     if (ended)
         __tsan_acquire(this);
     return ended;
+}
+
+// Work handed to a thread pool. Qt queues it and wakes a pool thread through
+// its own lock. The functions our code hands over (QRunnable::create, the
+// std::function overloads of start and tryStart) run inside a wrapper
+// (TsanQtPool.cpp) that acquires what was released once the runnable was made
+// and started, and releases what waitForDone acquires once the work ran. All
+// pools share the two sync objects; runnables of our own classes get the
+// starting edge only (their run() is entered from Qt).
+#include <QRunnable>
+#include <QThreadPool>
+
+#include <functional>
+
+char g_tsanPoolStarts;
+char g_tsanPoolDone;
+std::function<void()> vmcTsanHandedOver(std::function<void()> work);
+
+namespace {
+
+QRunnable *createRunnable(std::function<void()> functionToRun)
+{
+    static const auto real = qt<QRunnable *(*)(std::function<void()>)>("_ZN9QRunnable6createESt8functionIFvvEE");
+    return real(vmcTsanHandedOver(std::move(functionToRun)));
+}
+
+bool tryStartRunnable(QThreadPool *pool, QRunnable *runnable)
+{
+    static const auto real = qt<bool (*)(QThreadPool *, QRunnable *)>("_ZN11QThreadPool8tryStartEP9QRunnable");
+    __tsan_release(&g_tsanPoolStarts);
+    return real(pool, runnable);
+}
+
+} // namespace
+
+QRunnable *QRunnable::create(std::function<void()> functionToRun)
+{
+    QRunnable *runnable = createRunnable(std::move(functionToRun));
+    __tsan_release(&g_tsanPoolStarts);
+    return runnable;
+}
+
+void QThreadPool::start(QRunnable *runnable, int priority)
+{
+    static const auto real = qt<void (*)(QThreadPool *, QRunnable *, int)>("_ZN11QThreadPool5startEP9QRunnablei");
+    __tsan_release(&g_tsanPoolStarts);
+    real(this, runnable, priority);
+}
+
+bool QThreadPool::tryStart(QRunnable *runnable)
+{
+    return tryStartRunnable(this, runnable);
+}
+
+// As Qt's own: the work in a runnable of its own, made here so that the edge
+// follows the making.
+void QThreadPool::start(std::function<void()> functionToRun, int priority)
+{
+    if (functionToRun)
+        start(createRunnable(std::move(functionToRun)), priority);
+}
+
+bool QThreadPool::tryStart(std::function<void()> functionToRun)
+{
+    if (!functionToRun)
+        return false;
+    QRunnable *runnable = createRunnable(std::move(functionToRun));
+    if (tryStartRunnable(this, runnable))
+        return true;
+    delete runnable;
+    return false;
+}
+
+bool QThreadPool::waitForDone(int msecs)
+{
+    static const auto real = qt<bool (*)(QThreadPool *, int)>("_ZN11QThreadPool11waitForDoneEi");
+    const bool done = real(this, msecs);
+    if (done)
+        __tsan_acquire(&g_tsanPoolDone);
+    return done;
+}
+
+// QtConcurrent's map and filter engines (blockingMap starts one and waits on its
+// future). The engine hands itself to the pool and counts its threads out
+// through Qt's own semaphore; each thread enters our code's iteration, which
+// asks the engine whether it was cancelled before every block and once more
+// after the last one. So the start releases on the engine, every such question
+// acquires what came before and releases what the thread did so far (also on
+// one object for all engines), and waiting on a future acquires that.
+#include <QFutureInterfaceBase>
+#include <QtConcurrent/qtconcurrentthreadengine.h>
+
+namespace {
+char g_concurrentWork;
+} // namespace
+
+void QtConcurrent::ThreadEngineBase::acquireBarrierSemaphore()
+{
+    static const auto real =
+        qt<void (*)(ThreadEngineBase *)>("_ZN12QtConcurrent16ThreadEngineBase23acquireBarrierSemaphoreEv");
+    __tsan_release(this);
+    real(this);
+}
+
+bool QtConcurrent::ThreadEngineBase::isCanceled()
+{
+    static const auto real = qt<bool (*)(ThreadEngineBase *)>("_ZN12QtConcurrent16ThreadEngineBase10isCanceledEv");
+    __tsan_release(&g_concurrentWork);
+    __tsan_release(this);
+    __tsan_acquire(this);
+    return real(this);
+}
+
+void QFutureInterfaceBase::waitForFinished()
+{
+    static const auto real = qt<void (*)(QFutureInterfaceBase *)>("_ZN20QFutureInterfaceBase15waitForFinishedEv");
+    real(this);
+    __tsan_acquire(&g_concurrentWork);
 }
