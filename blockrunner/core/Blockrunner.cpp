@@ -209,6 +209,7 @@ void CBlockrunner::setBelongPage(IKvPage *page)
         return;
     settleMove();
     if (m_pPage) {
+        m_scheduler.unregisterReceivers(m_pPage);
         CBlockrunnerPrivate::releasePageItems(*this);
         linkScene(this, m_pPage, false, false);
         linkDocument(this, m_pPage->getDocument(), false);

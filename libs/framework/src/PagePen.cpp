@@ -3,6 +3,7 @@
 
 #include "Page_p.h"
 
+#include "Document.h"
 #include "ProgramHost.h"
 
 #include "framework/BaseObject.h"
@@ -270,6 +271,9 @@ void CPage::createClone(const QString &guid)
     }
     clone->setObjectGUID(QUuid::createUuid().toString(QUuid::WithoutBraces).toLower());
     clone->setOtherParams(QStringLiteral("vpcloneparent"), guid);
+    // The object every clone of the chain stems from (whose variables it copies).
+    const QString origin = original->getOtherParams(QStringLiteral("vpcloneorigin")).toString();
+    clone->setOtherParams(QStringLiteral("vpcloneorigin"), origin.isEmpty() ? guid : origin);
     Placement placement = placementOf(original);
     if (placement.index >= 0)
         ++placement.index;
@@ -278,6 +282,8 @@ void CPage::createClone(const QString &guid)
             clone->Release();
         return;
     }
+    if (d->document)
+        d->document->copyProgramValues(this, guid, clone->getObjectGUID());
     QObject *engine = objectEngine(clone);
     if (IBlockEngineDriver *driver = engine ? ProgramHost::driverIfLoaded() : nullptr)
         driver->startAsClone(engine);
@@ -289,6 +295,8 @@ void CPage::deleteClone(const QString &guid)
     if (!clone || clone->getOtherParams(QStringLiteral("vpcloneparent")).toString().isEmpty())
         return;
     removeObject(clone, false);
+    if (d->document)
+        d->document->forgetProgramValues(guid);
 }
 
 int CPage::cloneCount()
@@ -306,6 +314,14 @@ void CPage::removeClones()
         if (!obj->getOtherParams(QStringLiteral("vpcloneparent")).toString().isEmpty())
             clones.append(obj);
     }
-    if (!clones.isEmpty())
-        removeObjects(clones, false);
+    if (clones.isEmpty())
+        return;
+    QStringList guids;
+    for (CKVRootObject *clone : qAsConst(clones))
+        guids.append(clone->getObjectGUID());
+    removeObjects(clones, false);
+    if (d->document) {
+        for (const QString &guid : qAsConst(guids))
+            d->document->forgetProgramValues(guid);
+    }
 }
