@@ -14,6 +14,7 @@
 #include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QPainter>
+#include <QRandomGenerator>
 #include <QUuid>
 
 #include <algorithm>
@@ -246,6 +247,22 @@ void CPage::setPenType(CKVRootObject *obj, const QString &type)
 
 // --- clones ---------------------------------------------------------------------------------
 
+namespace {
+
+// A random (version 4) GUID as the page writes them, made without a system
+// call: clones come by the hundred.
+QString newCloneGuid()
+{
+    quint32 words[4];
+    QRandomGenerator::global()->fillRange(words);
+    QByteArray bytes(reinterpret_cast<const char *>(words), sizeof words);
+    bytes[6] = char((bytes.at(6) & 0x0f) | 0x40);
+    bytes[8] = char((bytes.at(8) & 0x3f) | 0x80);
+    return QUuid::fromRfc4122(bytes).toString(QUuid::WithoutBraces);
+}
+
+} // namespace
+
 void CPage::createClone(const QString &guid)
 {
     if (d->closing || cloneCount() >= kMaxClones)
@@ -269,7 +286,7 @@ void CPage::createClone(const QString &guid)
             return;
         }
     }
-    clone->setObjectGUID(QUuid::createUuid().toString(QUuid::WithoutBraces).toLower());
+    clone->setObjectGUID(newCloneGuid());
     clone->setOtherParams(QStringLiteral("vpcloneparent"), guid);
     // The object every clone of the chain stems from (whose variables it copies).
     const QString origin = original->getOtherParams(QStringLiteral("vpcloneorigin")).toString();
@@ -282,6 +299,7 @@ void CPage::createClone(const QString &guid)
             clone->Release();
         return;
     }
+    d->clones.insert(clone->getObjectGUID());
     if (d->document)
         d->document->copyProgramValues(this, guid, clone->getObjectGUID());
     QObject *engine = objectEngine(clone);
@@ -294,6 +312,7 @@ void CPage::deleteClone(const QString &guid)
     CKVRootObject *clone = objectByGUID(guid);
     if (!clone || clone->getOtherParams(QStringLiteral("vpcloneparent")).toString().isEmpty())
         return;
+    d->clones.remove(clone->getObjectGUID());
     removeObject(clone, false);
     if (d->document)
         d->document->forgetProgramValues(guid);
@@ -301,10 +320,12 @@ void CPage::deleteClone(const QString &guid)
 
 int CPage::cloneCount()
 {
-    int count = 0;
-    for (CKVRootObject *obj : getAllObjects(false, false))
-        count += obj->getOtherParams(QStringLiteral("vpcloneparent")).toString().isEmpty() ? 0 : 1;
-    return count;
+    for (auto it = d->clones.begin(); it != d->clones.end();) {
+        CKVRootObject *clone = d->byGuid.value(*it);
+        const bool here = clone && clone->getObjectGUID() == *it && isOnPage(clone);
+        it = here ? std::next(it) : d->clones.erase(it);
+    }
+    return d->clones.size();
 }
 
 void CPage::removeClones()
@@ -314,6 +335,7 @@ void CPage::removeClones()
         if (!obj->getOtherParams(QStringLiteral("vpcloneparent")).toString().isEmpty())
             clones.append(obj);
     }
+    d->clones.clear();
     if (clones.isEmpty())
         return;
     QStringList guids;
