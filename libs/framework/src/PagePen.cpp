@@ -312,7 +312,6 @@ void CPage::deleteClone(const QString &guid)
     CKVRootObject *clone = objectByGUID(guid);
     if (!clone || clone->getOtherParams(QStringLiteral("vpcloneparent")).toString().isEmpty())
         return;
-    d->clones.remove(clone->getObjectGUID());
     removeObject(clone, false);
     if (d->document)
         d->document->forgetProgramValues(guid);
@@ -320,11 +319,6 @@ void CPage::deleteClone(const QString &guid)
 
 int CPage::cloneCount()
 {
-    for (auto it = d->clones.begin(); it != d->clones.end();) {
-        CKVRootObject *clone = d->byGuid.value(*it);
-        const bool here = clone && clone->getObjectGUID() == *it && isOnPage(clone);
-        it = here ? std::next(it) : d->clones.erase(it);
-    }
     return d->clones.size();
 }
 
@@ -335,7 +329,6 @@ void CPage::removeClones()
         if (!obj->getOtherParams(QStringLiteral("vpcloneparent")).toString().isEmpty())
             clones.append(obj);
     }
-    d->clones.clear();
     if (clones.isEmpty())
         return;
     QStringList guids;

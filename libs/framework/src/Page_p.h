@@ -138,7 +138,7 @@ public:
     // since the name was last broadcast.
     QHash<QString, QSet<QString>> receivers;
     QHash<QString, QSet<QString>> runningReceivers;
-    // The clones made, by GUID (those no longer on the page are let go when counted).
+    // The clones made and still on the page, by GUID.
     QSet<QString> clones;
     QString lastDirectRun;
     // The program timer: running since startMs, plus what earlier runs held.
