@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
+
 namespace {
 
 // The independent reader and player (tools/scratch, installed by test.sh).
@@ -175,6 +177,37 @@ private:
                 ++count[root->getOtherParams("object_name").toString()];
         }
         return count;
+    }
+
+    // A variable display of the page (no `owner`) or of `owner`, showing `start`.
+    CKVRootObject *variableDisplay(const QString &name, CKVRootObject *owner, const QString &start)
+    {
+        auto *display = GetFramework()->createObject(OT_VP_VARIABLE, -1, true, nullptr);
+        display->setOtherParams("vp_name", name);
+        display->setOtherParams("vp_scope_page", !owner);
+        display->setOtherParams("vp_owner", owner ? owner->getObjectGUID() : f->page->getGuid());
+        f->page->addObject(display, QPointF(0, 0), false, false);
+        if (!enginetest::putProperty(display, 5003, start))
+            QTest::qFail("the display takes no value", __FILE__, __LINE__);
+        return display;
+    }
+    // The page exported and played to its end by the player, then by our
+    // engines; `ours` reads our side before the engines stop.
+    void playBoth(const QString &node, scratchtest::Played &played, const std::function<void()> &ours)
+    {
+        QTemporaryDir dir;
+        const QString sb3 = dir.filePath("page.sb3");
+        QVERIFY(scratchtest::exportSb3(f->page, sb3));
+        played = scratchtest::play(node, sb3);
+        VMC_VERIFY_PLAYED(played);
+
+        QString text;
+        bool flag = false;
+        QVariant unused;
+        f->doc->runProgram(1, QString(), QString(), QString(), text, flag, unused);
+        QVERIFY(scratchtest::runToEnd(f->page, 60000));
+        ours();
+        f->doc->runProgram(0, QString(), QString(), QString(), text, flag, unused);
     }
 
 private slots:
@@ -394,28 +427,18 @@ private slots:
         }
         cat->setOtherParams("vpjson", program.text());
         f->page->setNamedProperty("vpjson", stage.text(tables));
-        auto *display = GetFramework()->createObject(OT_VP_VARIABLE, -1, true, nullptr);
-        display->setOtherParams("vp_name", "n");
-        display->setOtherParams("vp_scope_page", true);
-        display->setOtherParams("vp_owner", f->page->getGuid());
-        f->page->addObject(display, QPointF(0, 0), false, false);
-        QVERIFY(enginetest::putProperty(display, 5003, QString("0")));
+        CKVRootObject *display = variableDisplay("n", nullptr, "0");
         QVERIFY(f->page->getEngine() && f->page->objectEngine(cat));
 
-        QTemporaryDir dir;
-        const QString sb3 = dir.filePath("page.sb3");
-        QVERIFY(scratchtest::exportSb3(f->page, sb3));
-        const scratchtest::Played played = scratchtest::play(node, sb3);
-        VMC_VERIFY_PLAYED(played);
-
-        QString text;
-        bool flag = false;
-        QVariant unused;
-        f->doc->runProgram(1, QString(), QString(), QString(), text, flag, unused);
-        QVERIFY(scratchtest::runToEnd(f->page, 60000));
-        const QString ours = enginetest::getProperty<QString>(display, 5003);
-        const int clonesLeft = ourClones().value("Cat");
-        f->doc->runProgram(0, QString(), QString(), QString(), text, flag, unused);
+        scratchtest::Played played;
+        QString ours;
+        int clonesLeft = 0;
+        playBoth(node, played, [&] {
+            ours = enginetest::getProperty<QString>(display, 5003);
+            clonesLeft = ourClones().value("Cat");
+        });
+        if (QTest::currentTestFailed())
+            return;
 
         QCOMPARE(played.endOf("Stage").value("variables").toObject().value("n").toDouble(), 3.0);
         QCOMPARE(ours, QString("3"));
@@ -528,36 +551,19 @@ private slots:
         CKVRootObject *sprite = programmed("Cat", QPointF(40, 30));
         sprite->setOtherParams("vpjson", cat.text(table({"mine"}, 3)));
         f->page->setNamedProperty("vpjson", Program().text(table({"n", "after"}, 0)));
-        QMap<QString, CKVRootObject *> displays;
-        auto display = [&](const QString &target, const QString &name, const QString &start) {
-            auto *shown = GetFramework()->createObject(OT_VP_VARIABLE, -1, true, nullptr);
-            shown->setOtherParams("vp_name", name);
-            shown->setOtherParams("vp_scope_page", target == "Stage");
-            shown->setOtherParams("vp_owner", target == "Stage" ? f->page->getGuid() : sprite->getObjectGUID());
-            f->page->addObject(shown, QPointF(0, 0), false, false);
-            QVERIFY(enginetest::putProperty(shown, 5003, start));
-            displays.insert(target + "." + name, shown);
-        };
-        display("Cat", "mine", "3");
-        display("Stage", "n", "0");
-        display("Stage", "after", "0");
+        const QMap<QString, CKVRootObject *> displays{{"Cat.mine", variableDisplay("mine", sprite, "3")},
+                                                      {"Stage.n", variableDisplay("n", nullptr, "0")},
+                                                      {"Stage.after", variableDisplay("after", nullptr, "0")}};
         QVERIFY(f->page->getEngine() && f->page->objectEngine(sprite));
 
-        QTemporaryDir dir;
-        const QString sb3 = dir.filePath("page.sb3");
-        QVERIFY(scratchtest::exportSb3(f->page, sb3));
-        const scratchtest::Played played = scratchtest::play(node, sb3);
-        VMC_VERIFY_PLAYED(played);
-
-        QString text;
-        bool flagged = false;
-        QVariant unused;
-        f->doc->runProgram(1, QString(), QString(), QString(), text, flagged, unused);
-        QVERIFY(scratchtest::runToEnd(f->page, 60000));
+        scratchtest::Played played;
         QMap<QString, QString> ours;
-        for (auto it = displays.cbegin(); it != displays.cend(); ++it)
-            ours.insert(it.key(), enginetest::getProperty<QString>(it.value(), 5003));
-        f->doc->runProgram(0, QString(), QString(), QString(), text, flagged, unused);
+        playBoth(node, played, [&] {
+            for (auto it = displays.cbegin(); it != displays.cend(); ++it)
+                ours.insert(it.key(), enginetest::getProperty<QString>(it.value(), 5003));
+        });
+        if (QTest::currentTestFailed())
+            return;
 
         for (const QString &entry : expected) {
             const QString name = entry.section('=', 0, 0);
