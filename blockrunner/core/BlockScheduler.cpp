@@ -269,7 +269,7 @@ void CBlockScheduler::startRunning(bool tickNow)
     m_pTimer->start(tickNow ? 0 : kTurnMs);
 }
 
-void CBlockScheduler::registerReceivers(IKvPage *page)
+void CBlockScheduler::registerReceivers(IKvPage *page, const QString &owner)
 {
     if (!page)
         return;
@@ -283,21 +283,30 @@ void CBlockScheduler::registerReceivers(IKvPage *page)
             !option.contains(QStringLiteral("value")))
             continue;
         track->message = option.value(QStringLiteral("value")).toString();
-        page->registerReceiver(track->message, track->hatGuid);
+        track->receiver = owner.isEmpty() ? track->hatGuid : track->hatGuid + QLatin1Char('/') + owner;
+        page->registerReceiver(track->message, track->receiver);
     }
 }
 
-void CBlockScheduler::startTrigger(IKvPage *page)
+void CBlockScheduler::unregisterReceivers(IKvPage *page)
 {
-    registerReceivers(page);
+    for (const TrackPtr &track : qAsConst(m_listTracks)) {
+        if (!track->message.isEmpty())
+            page->unregisterReceiver(track->message, track->receiver);
+    }
+}
+
+void CBlockScheduler::startTrigger(IKvPage *page, const QString &owner)
+{
+    registerReceivers(page, owner);
     startRunning(true);
     armAll();
     m_bScriptTrigger = true;
 }
 
-void CBlockScheduler::startAsClone(IKvPage *page)
+void CBlockScheduler::startAsClone(IKvPage *page, const QString &owner)
 {
-    registerReceivers(page);
+    registerReceivers(page, owner);
     startRunning();
     armAll();
     m_bCloneStart = true;

@@ -24,6 +24,8 @@ struct CRunningTrack
     QString hatGuid;
     QString currentGuid;
     QString message;
+    // The name the track receives `message` by on the page.
+    QString receiver;
     bool manualRun = false;
     bool temporary = false;
     bool rearm = false;
@@ -137,9 +139,14 @@ public:
     void startRunning(bool tickNow = false);
     // The green flag: receivers registered with `page`, every track armed,
     // the green-flag latch set for the first tick, which comes at once.
-    void startTrigger(IKvPage *page);
+    // `owner` (an object's GUID, empty for a page's engine) keeps the
+    // engine's receivers apart from those of other engines with the same
+    // hats (its clones).
+    void startTrigger(IKvPage *page, const QString &owner = QString());
     // A clone starts its clone hats, never its green-flag scripts.
-    void startAsClone(IKvPage *page);
+    void startAsClone(IKvPage *page, const QString &owner = QString());
+    // The engine leaves `page`: its receivers are withdrawn.
+    void unregisterReceivers(IKvPage *page);
     // The script of `hatGuid` started by hand (after startRunning, `hasValue`
     // false): false where nothing ran.
     bool runTrack(const QString &hatGuid, bool &hasValue, QVariant &value);
@@ -180,7 +187,7 @@ private:
     void runBlock(CRunningTrack &track);
     void armTrack(CRunningTrack &track);
     void armAll();
-    void registerReceivers(IKvPage *page);
+    void registerReceivers(IKvPage *page, const QString &owner);
     void trackListChanged() { ++m_nTrackChanges; }
 
     IBlockSchedulerHost &m_host;

@@ -36,41 +36,107 @@ QString CBlockVariables::parent() const
                : object->getOtherParams(QStringLiteral("vpcloneparent")).toString();
 }
 
+CBlockVariables::Place CBlockVariables::placeOf(const QString &name) const
+{
+    Place place;
+    if (m_engine.isPageEngine()) {
+        place.page = true;
+        place.display = m_pPage->findDisplayObject(0, name, true, m_pPage->getGuid(), QString());
+        return place;
+    }
+    CKVRootObject *root = m_engine.getRootObj();
+    // A clone's own variables are those of the object it stems from, each a
+    // copy made with the clone.
+    QString origin = root ? root->getOtherParams(QStringLiteral("vpcloneorigin")).toString() : QString();
+    if (origin.isEmpty() && root)
+        origin = root->getOtherParams(QStringLiteral("vpcloneparent")).toString();
+    const bool clone = !origin.isEmpty();
+    const QString owner = clone ? origin : (root ? root->getObjectGUID() : QString());
+    place.copy = clone;
+    if (CKVRootObject *own = m_pPage->findDisplayObject(0, name, false, owner, QString())) {
+        place.display = clone ? nullptr : own;
+        place.original = own;
+        return place;
+    }
+    // The object's program names its own variables in its table; a name the
+    // object finds only in its page's table is the page's.
+    IDocument *doc = m_pPage->getDocument();
+    const QString pageId = doc ? doc->getVarOrListId(QString(), name, false) : QString();
+    if (doc) {
+        const QString ownId = doc->getVarOrListId(owner, name, false);
+        if (!ownId.isEmpty() && ownId != pageId)
+            return place;
+    }
+    CKVRootObject *shown = m_pPage->findDisplayObject(0, name, true, m_pPage->getGuid(), QString());
+    if (shown || !pageId.isEmpty()) {
+        place.page = true;
+        place.copy = false;
+        place.display = shown;
+    }
+    return place;
+}
+
+CKVRootObject *CBlockVariables::displayOf(const QString &name) const
+{
+    if (!m_pPage)
+        return nullptr;
+    const Place place = placeOf(name);
+    return place.copy ? place.original : place.display;
+}
+
+QVariantMap CBlockVariables::variableScope(const QString &name, const Place &place) const
+{
+    CKVRootObject *object = m_engine.m_pRootObject;
+    const QString owner = place.page ? m_pPage->getGuid() : (object ? object->getObjectGUID() : QString());
+    // No parent: a clone's copy is its own, never shown on its original's display.
+    return {{QStringLiteral("VALUE"), name},
+            {QStringLiteral("BEPAGE"), place.page},
+            {QStringLiteral("OBJGUID"), owner},
+            {QStringLiteral("PARENTOBJGUID"), QString()}};
+}
+
+void CBlockVariables::foundForWrite(Ref &ref, const QString &name, const Place &place)
+{
+    CProgramValueStore &store = CProgramValueStore::instance();
+    IDocument *doc = m_pPage->getDocument();
+    ref.variable = doc ? store.variable(doc, variableScope(name, place), place.original) : nullptr;
+    ref.display = nullptr;
+    ref.copy = place.copy;
+    ref.forWrite = true;
+    ref.page = m_pPage;
+    ref.name = name;
+    ref.epoch = store.epoch();
+}
+
 CProgramValueStore::Variable *CBlockVariables::findForWriteAgain(Ref &ref, const QString &name)
 {
-    IDocument *doc = m_pPage ? m_pPage->getDocument() : nullptr;
-    if (!doc)
+    if (!m_pPage || !m_pPage->getDocument())
         return nullptr;
-    CProgramValueStore &store = CProgramValueStore::instance();
-    if (ref.epoch != store.epoch() || !ref.forWrite || ref.page != m_pPage || !sameName(ref, name)) {
-        ref.variable = store.variable(doc, scope(name));
-        ref.display = nullptr;
-        ref.forWrite = true;
-        ref.page = m_pPage;
-        ref.name = name;
-        ref.epoch = store.epoch();
-    }
+    if (!isFoundForWrite(ref, name))
+        foundForWrite(ref, name, placeOf(name));
     return ref.variable;
 }
 
 void CBlockVariables::findForRead(Ref &ref, const QString &name)
 {
     CProgramValueStore &store = CProgramValueStore::instance();
-    if (ref.epoch != store.epoch() || ref.forWrite || !sameName(ref, name)) {
-        const bool pageEngine = m_engine.isPageEngine();
-        CKVRootObject *root = m_engine.getRootObj();
-        const QString owner = pageEngine ? m_pPage->getGuid()
-                                         : (root ? root->getObjectGUID() : QString());
-        const QString cloneParent =
-            pageEngine || !root ? QString()
-                                : root->getOtherParams(QStringLiteral("vpcloneparent")).toString();
-        ref.display = m_pPage->findDisplayObject(0, name, pageEngine, owner, cloneParent);
+    if (ref.copy ? !isFoundForWrite(ref, name)
+                 : ref.epoch != store.epoch() || ref.forWrite || !sameName(ref, name)) {
+        const Place place = placeOf(name);
+        if (place.copy) {
+            foundForWrite(ref, name, place);
+            return;
+        }
+        ref.display = place.display;
         ref.variable = nullptr;
+        ref.copy = false;
         ref.forWrite = false;
         ref.name = name;
         ref.epoch = store.epoch();
         ref.writersVersion = store.writersVersion() - 1;
     }
+    if (ref.copy)
+        return;
     if (ref.display && ref.writersVersion != store.writersVersion()) {
         ref.writer = store.writerOf(ref.display);
         ref.writersVersion = store.writersVersion();
@@ -82,6 +148,12 @@ bool CBlockVariables::readWholeFound(Ref &ref, const QString &name, double &numb
     if (!m_pPage)
         return false;
     findForRead(ref, name);
+    if (ref.copy) {
+        if (!ref.variable || !ref.variable->whole)
+            return false;
+        number = ref.variable->number;
+        return true;
+    }
     if (!ref.display || !ref.writer || !ref.writer->whole)
         return false;
     number = ref.writer->number;
@@ -94,6 +166,8 @@ QVariant CBlockVariables::read(Ref &ref, const QString &name)
         return QVariant();
     CProgramValueStore &store = CProgramValueStore::instance();
     findForRead(ref, name);
+    if (ref.copy)
+        return ref.variable ? QVariant(ref.variable->valueText()) : QVariant();
     if (ref.display && ref.writer)
         return QVariant(ref.writer->valueText());
     QString value;

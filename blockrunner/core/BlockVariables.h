@@ -30,6 +30,8 @@ public:
         // The display's writer in the store, as of writersVersion.
         CProgramValueStore::Variable *writer = nullptr;
         quint64 writersVersion = 0;
+        // A clone's own copy: no display shows it, reads go to `variable`.
+        bool copy = false;
     };
 
     explicit CBlockVariables(CBlockrunner &engine)
@@ -49,6 +51,10 @@ public:
     QString owner() const;
     QString parent() const;
 
+    // The display that shows the variable `name` names (a clone's copy: its
+    // original's), or null.
+    CKVRootObject *displayOf(const QString &name) const;
+
     // Whether `ref` was found for `name` (the same characters or an equal text).
     static bool sameName(const Ref &ref, const QString &name)
     {
@@ -67,6 +73,12 @@ public:
             if (!ref.display || !ref.writer || !ref.writer->whole)
                 return false;
             number = ref.writer->number;
+            return true;
+        }
+        if (ref.copy && isFoundForWrite(ref, name)) {
+            if (!ref.variable->whole)
+                return false;
+            number = ref.variable->number;
             return true;
         }
         return readWholeFound(ref, name, number);
@@ -90,6 +102,27 @@ public:
     }
 
 private:
+    // Where a variable the engine names lives. An object's own variable is
+    // the one a display of the object (a clone: of its first original) is
+    // for; else a variable of that name the page shows is the page's; else
+    // the name stands for one of the object's own.
+    struct Place
+    {
+        bool page = false;
+        CKVRootObject *display = nullptr; // what reads show (none for a clone's copy)
+        bool copy = false;                // a clone's own copy
+        CKVRootObject *original = nullptr; // the display of the copied variable
+    };
+    Place placeOf(const QString &name) const;
+    // The scope `store.variable` takes for the variable at `place`.
+    QVariantMap variableScope(const QString &name, const Place &place) const;
+    // Whether `ref` still holds the variable it was found for to write (or,
+    // for a clone's copy, to read).
+    bool isFoundForWrite(const Ref &ref, const QString &name) const
+    {
+        return ref.variable && ref.forWrite && ref.page == m_pPage &&
+               ref.epoch == CProgramValueStore::instance().epoch() && sameName(ref, name);
+    }
     // Finds `ref` again for a read when the store has settled or the name changed.
     void findForRead(Ref &ref, const QString &name);
     bool readWholeFound(Ref &ref, const QString &name, double &number);
@@ -98,12 +131,13 @@ private:
     // page still has one.
     CProgramValueStore::Variable *findForWrite(Ref &ref, const QString &name)
     {
-        if (ref.variable && ref.forWrite && ref.page == m_pPage &&
-            ref.epoch == CProgramValueStore::instance().epoch() && sameName(ref, name))
+        if (isFoundForWrite(ref, name))
             return ref.variable;
         return findForWriteAgain(ref, name);
     }
     CProgramValueStore::Variable *findForWriteAgain(Ref &ref, const QString &name);
+    // `ref` found for a write to the variable at `place`.
+    void foundForWrite(Ref &ref, const QString &name, const Place &place);
 
     CBlockrunner &m_engine;
     IKvPage *m_pPage = nullptr;

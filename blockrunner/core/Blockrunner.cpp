@@ -10,6 +10,7 @@
 #include "blockrunner/blocks/VPBaseBlock.h"
 #include "blockrunner/core/BlockClock.h"
 #include "blockrunner/core/FrameMoves.h"
+#include "blockrunner/core/SceneRelay.h"
 
 #include <QElapsedTimer>
 #include <QMetaMethod>
@@ -73,18 +74,7 @@ void link(QObject *sender, const char *signal, CBlockrunner *engine, const char 
 // The scene's input every engine hears; a page's engine hears its sounds too.
 void linkScene(CBlockrunner *engine, IKvPage *page, bool all, bool on)
 {
-    QGraphicsScene *scene = page ? page->getScene() : nullptr;
-    if (!scene)
-        return;
-    link(scene, "keyEventForVP(bool,int,bool)", engine, "onKeyEventForVP(bool,int,bool)", on);
-    link(scene, "messageForVP(QString)", engine, "onMessageForVP(QString)", on);
-    link(scene, "stopScriptForVP()", engine, "onStopScriptForVP()", on);
-    link(scene, "mouseEventForVP(int,Qt::MouseButtons,QPointF)", engine,
-         "onMouseEventForVP(int,Qt::MouseButtons,QPointF)", on);
-    if (!all)
-        return;
-    link(scene, "stopSoundForVP()", engine, "onStopSoundForVP()", on);
-    link(scene, "playingChanged(QString,bool)", engine, "onPlayingChanged(QString,bool)", on);
+    CSceneRelay::link(page ? page->getScene() : nullptr, engine, all, on);
 }
 
 void linkDocument(CBlockrunner *engine, IDocument *doc, bool on)
@@ -209,6 +199,7 @@ void CBlockrunner::setBelongPage(IKvPage *page)
         return;
     settleMove();
     if (m_pPage) {
+        m_scheduler.unregisterReceivers(m_pPage);
         CBlockrunnerPrivate::releasePageItems(*this);
         linkScene(this, m_pPage, false, false);
         linkDocument(this, m_pPage->getDocument(), false);

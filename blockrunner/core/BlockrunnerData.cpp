@@ -273,12 +273,7 @@ void CBlockCommandTable::addDataCommands(Table &table)
     add("list_hidelist", showList);
     add("list_showlist", showList);
     const Handler display = [](CBlockrunner &e, const QString &name, const QVariantMap &command) {
-        if (!e.m_pPage)
-            return;
-        CKVRootObject *object =
-            e.m_pPage->findDisplayObject(0, command.value(QStringLiteral("VALUE")).toString(),
-                                         e.m_bPageEngine, e.m_variables.owner(), e.m_variables.parent());
-        if (object)
+        if (CKVRootObject *object = e.m_variables.displayOf(command.value(QStringLiteral("VALUE")).toString()))
             object->setShowContent(name == QLatin1String("data_showvariable"), false, false, true);
     };
     add("data_showvariable", display);

@@ -16,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QPointer>
 #include <QSet>
 
 namespace {
@@ -23,6 +24,12 @@ namespace {
 constexpr int kTypeAnimatedImage = 11300;
 constexpr int kTypeTimer = 11304;
 constexpr int kSpecialBackgroundAnimated = 5008;
+
+// Clones made during an engine's tick take their first turn in that tick,
+// once the engine that made them has had its own (GUI thread only).
+int s_ticking = 0;
+bool s_firstTurnsUnderWay = false;
+QList<QPointer<CBlockrunner>> s_madeThisTick;
 
 } // namespace
 
@@ -35,6 +42,7 @@ void CBlockrunner::onRunningTimeout()
 
 void CBlockrunner::process()
 {
+    ++s_ticking;
     m_runs.enterTick();
     m_move.hold(true);
     m_scheduler.runTick();
@@ -43,6 +51,17 @@ void CBlockrunner::process()
     m_runs.leaveTick();
     m_scheduler.resetFlagsAferTimeSlice();
     CBlockrunnerPrivate::releaseGraveyard(*this);
+    --s_ticking;
+    if (s_ticking == 0 && !s_firstTurnsUnderWay && !s_madeThisTick.isEmpty()) {
+        // Clones these first turns make join the list and take theirs too.
+        s_firstTurnsUnderWay = true;
+        while (!s_madeThisTick.isEmpty()) {
+            const QPointer<CBlockrunner> clone = s_madeThisTick.takeFirst();
+            if (clone)
+                clone->process();
+        }
+        s_firstTurnsUnderWay = false;
+    }
 }
 
 CVPBaseBlock *CBlockrunnerPrivate::scheduledBlock(const QString &guid) const
@@ -71,7 +90,7 @@ void CBlockrunnerPrivate::scriptEnded(const CRunningTrack &track)
     if (q.m_calls.anyUnderWay())
         q.m_calls.dropFrames(track.hatGuid);
     if (!track.message.isEmpty() && q.m_pPage)
-        q.m_pPage->receiverFinished(track.message, track.hatGuid);
+        q.m_pPage->receiverFinished(track.message, track.receiver);
 }
 
 void CBlockrunner::finishTrack(const QString &trackGuid, const QString &why)
@@ -87,13 +106,15 @@ void CBlockrunner::startTrigger()
 {
     CBlockrunnerPrivate::judgeBGAnimated(*this);
     CBlockrunnerPrivate::containTimerThenShow(*this);
-    m_scheduler.startTrigger(m_pPage);
+    m_scheduler.startTrigger(m_pPage, m_pRootObject && !m_bPageEngine ? m_pRootObject->getObjectGUID() : QString());
 }
 
 void CBlockrunner::startAsClone()
 {
     CBlockrunnerPrivate::judgeBGAnimated(*this);
-    m_scheduler.startAsClone(m_pPage);
+    m_scheduler.startAsClone(m_pPage, m_pRootObject ? m_pRootObject->getObjectGUID() : QString());
+    if (s_ticking > 0 || s_firstTurnsUnderWay)
+        s_madeThisTick.append(this);
 }
 
 void CBlockrunner::resetClone()

@@ -91,7 +91,8 @@ CProgramValueStore::CProgramValueStore()
     RegisterProgramValueSettler(&settleAll);
 }
 
-CProgramValueStore::Variable *CProgramValueStore::variable(IDocument *document, const QVariantMap &scope)
+CProgramValueStore::Variable *CProgramValueStore::variable(IDocument *document, const QVariantMap &scope,
+                                                         CKVRootObject *startFrom)
 {
     if (!document)
         return nullptr;
@@ -105,12 +106,13 @@ CProgramValueStore::Variable *CProgramValueStore::variable(IDocument *document, 
         made->document = document;
         made->key = key;
         made->display = document->programVariableDisplay(scope);
-        if (!document->keptProgramVariable(key, made->text) && made->display) {
-            Variable *shown = writerOf(made->display);
+        CKVRootObject *from = made->display ? made->display : startFrom;
+        if (!document->keptProgramVariable(key, made->text) && from) {
+            Variable *shown = writerOf(from);
             if (shown)
                 made->text = shown->valueText();
             else
-                shownText(made->display, made->text);
+                shownText(from, made->text);
         }
         found = made.get();
         m_byKey.insert(Key(document, key), found);

@@ -56,8 +56,10 @@ public:
     // Moves on whenever a display gets another writer.
     quint64 writersVersion() const { return m_writersVersion; }
     // The variable `scope` names (as the document's variable command takes
-    // it: "VALUE", "BEPAGE", "OBJGUID", "PARENTOBJGUID"), resolved now.
-    Variable *variable(IDocument *document, const QVariantMap &scope);
+    // it: "VALUE", "BEPAGE", "OBJGUID", "PARENTOBJGUID"), resolved now. One
+    // the document keeps no value of and shows nowhere starts from what
+    // `startFrom` shows (a clone's copy made by none but its first write).
+    Variable *variable(IDocument *document, const QVariantMap &scope, CKVRootObject *startFrom = nullptr);
     // The variable whose value `display` shows now, when an engine wrote it
     // since the last settle; else null (the display holds its value itself).
     Variable *writerOf(CKVRootObject *display) const

@@ -418,11 +418,20 @@ private slots:
         copy->Release();
     }
 
-    // A clone keeps its own value under its own key but shows it on its
-    // original's display, which both write: a clone's first change starts
-    // from what the display shows.
-    void cloneSharesTheDisplay()
+    // A clone keeps its own copy under its own key, never shown on its
+    // original's display: the copy the page makes with the clone, or (a clone
+    // made without one) what the original's display showed at its first use.
+    void cloneKeepsItsOwnCopy_data()
     {
+        QTest::addColumn<bool>("copied");
+        QTest::addColumn<QString>("cloneEnds");
+        QTest::newRow("copied as the page makes a clone") << true << "6";
+        QTest::newRow("no copy made") << false << "7";
+    }
+    void cloneKeepsItsOwnCopy()
+    {
+        QFETCH(bool, copied);
+        QFETCH(QString, cloneEnds);
         auto *clone = new fwtest::TestShapeObject;
         f->page.page->addObject(clone, QPointF(200, 100), false, false);
         clone->setOtherParams("vpcloneparent", f->owner->getObjectGUID());
@@ -435,15 +444,15 @@ private slots:
         m_engine->parseJsonString(programText(blocks));
         cloneEngine->parseJsonString(programText(blocks));
         run(m_engine, "set");
-        run(cloneEngine, "inc");
-        QCOMPARE(m_engine->getVariable("score"), QVariant(QString("6")));
+        if (copied)
+            document()->copyProgramValues(f->page.page, f->owner->getObjectGUID(), clone->getObjectGUID());
         run(m_engine, "inc");
         run(cloneEngine, "inc");
-        QCOMPARE(m_engine->getVariable("score"), QVariant(QString("7")));
-        QCOMPARE(cloneEngine->getVariable("score"), QVariant(QString("7")));
-        QCOMPARE(shown(m_score), QString("7"));
+        QCOMPARE(m_engine->getVariable("score"), QVariant(QString("6")));
+        QCOMPARE(cloneEngine->getVariable("score"), QVariant(cloneEnds));
+        QCOMPARE(shown(m_score), QString("6"));
         QCOMPARE(document()->programVariable(ownerKey(f->owner)), QString("6"));
-        QCOMPARE(document()->programVariable(ownerKey(clone)), QString("7"));
+        QCOMPARE(document()->programVariable(ownerKey(clone)), cloneEnds);
     }
 };
 

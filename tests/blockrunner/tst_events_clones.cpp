@@ -165,30 +165,26 @@ private slots:
         engine.resetRunningBlock();
     }
 
-    void cloneStartsInOneTickAndDeletesItself()
+    // A clone made during its original's tick takes its first turn in that
+    // tick, once the original's turn is over: its clone hat runs and it
+    // deletes itself before the next tick. The original is no clone: its own
+    // clone hat stays quiet.
+    void cloneStartsInTheTickItIsMadeAndDeletesItself()
     {
         CKVRootObject *original = programmed(program(
             {block("hat", "event_whenflagclicked", "cc", true),
-             block("cc", "control_create_clone_of", QString(), false, {},
+             block("cc", "control_create_clone_of", "mark", false, {},
                    {{"CLONE_OPTION", field("_myself_")}}),
+             block("mark", "probe_done"),
              block("sh", "control_start_as_clone", "c", true), block("c", "probe_done", "d"),
              block("d", "control_delete_this_clone", "after"), block("after", "probe_done")}));
         CBlockrunner *engine = engineOf(original);
         runAll();
+        const int objects = f->page->getAllObjects().size();
         engine->process();
-        QCOMPARE(f->page->cloneCount(), 1);
-        QVERIFY(runs().isEmpty()); // the original is no clone: its clone hat stays quiet
-        CKVRootObject *clone = nullptr;
-        for (CKVRootObject *obj : f->page->getAllObjects())
-            if (!obj->getOtherParams("vpcloneparent").toString().isEmpty())
-                clone = obj;
-        QVERIFY(clone);
-        CBlockrunner *cloneEngine = engineOf(clone);
-        QVERIFY(cloneEngine);
-        cloneEngine->process();
-        QCOMPARE(runs(), QStringList{"c"});
+        QCOMPARE(runs(), (QStringList{"mark", "c"}));
         QCOMPARE(f->page->cloneCount(), 0);
-        QVERIFY(!f->page->getAllObjects().contains(clone));
+        QCOMPARE(f->page->getAllObjects().size(), objects);
         engine->resetRunningBlock();
     }
 

@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
+
 namespace {
 
 // The independent reader and player (tools/scratch, installed by test.sh).
@@ -175,6 +177,37 @@ private:
                 ++count[root->getOtherParams("object_name").toString()];
         }
         return count;
+    }
+
+    // A variable display of the page (no `owner`) or of `owner`, showing `start`.
+    CKVRootObject *variableDisplay(const QString &name, CKVRootObject *owner, const QString &start)
+    {
+        auto *display = GetFramework()->createObject(OT_VP_VARIABLE, -1, true, nullptr);
+        display->setOtherParams("vp_name", name);
+        display->setOtherParams("vp_scope_page", !owner);
+        display->setOtherParams("vp_owner", owner ? owner->getObjectGUID() : f->page->getGuid());
+        f->page->addObject(display, QPointF(0, 0), false, false);
+        if (!enginetest::putProperty(display, 5003, start))
+            QTest::qFail("the display takes no value", __FILE__, __LINE__);
+        return display;
+    }
+    // The page exported and played to its end by the player, then by our
+    // engines; `ours` reads our side before the engines stop.
+    void playBoth(const QString &node, scratchtest::Played &played, const std::function<void()> &ours)
+    {
+        QTemporaryDir dir;
+        const QString sb3 = dir.filePath("page.sb3");
+        QVERIFY(scratchtest::exportSb3(f->page, sb3));
+        played = scratchtest::play(node, sb3);
+        VMC_VERIFY_PLAYED(played);
+
+        QString text;
+        bool flag = false;
+        QVariant unused;
+        f->doc->runProgram(1, QString(), QString(), QString(), text, flag, unused);
+        QVERIFY(scratchtest::runToEnd(f->page, 60000));
+        ours();
+        f->doc->runProgram(0, QString(), QString(), QString(), text, flag, unused);
     }
 
 private slots:
@@ -394,33 +427,152 @@ private slots:
         }
         cat->setOtherParams("vpjson", program.text());
         f->page->setNamedProperty("vpjson", stage.text(tables));
-        auto *display = GetFramework()->createObject(OT_VP_VARIABLE, -1, true, nullptr);
-        display->setOtherParams("vp_name", "n");
-        display->setOtherParams("vp_scope_page", true);
-        display->setOtherParams("vp_owner", f->page->getGuid());
-        f->page->addObject(display, QPointF(0, 0), false, false);
-        QVERIFY(enginetest::putProperty(display, 5003, QString("0")));
+        CKVRootObject *display = variableDisplay("n", nullptr, "0");
         QVERIFY(f->page->getEngine() && f->page->objectEngine(cat));
 
-        QTemporaryDir dir;
-        const QString sb3 = dir.filePath("page.sb3");
-        QVERIFY(scratchtest::exportSb3(f->page, sb3));
-        const scratchtest::Played played = scratchtest::play(node, sb3);
-        VMC_VERIFY_PLAYED(played);
-
-        QString text;
-        bool flag = false;
-        QVariant unused;
-        f->doc->runProgram(1, QString(), QString(), QString(), text, flag, unused);
-        QVERIFY(scratchtest::runToEnd(f->page, 60000));
-        const QString ours = enginetest::getProperty<QString>(display, 5003);
-        const int clonesLeft = ourClones().value("Cat");
-        f->doc->runProgram(0, QString(), QString(), QString(), text, flag, unused);
+        scratchtest::Played played;
+        QString ours;
+        int clonesLeft = 0;
+        playBoth(node, played, [&] {
+            ours = enginetest::getProperty<QString>(display, 5003);
+            clonesLeft = ourClones().value("Cat");
+        });
+        if (QTest::currentTestFailed())
+            return;
 
         QCOMPARE(played.endOf("Stage").value("variables").toObject().value("n").toDouble(), 3.0);
         QCOMPARE(ours, QString("3"));
         QCOMPARE(played.endOf("Cat").value("clones").toInt(), clonesStay ? 3 : 0);
         QCOMPARE(clonesLeft, played.endOf("Cat").value("clones").toInt());
+    }
+
+    // Programs whose end hangs on what each clone holds and when it starts,
+    // and on a sprite reading and writing the page's variables. The cat owns
+    // "mine" (3 at first), the page "n" and "after" (0): each named value ends
+    // as the player ends it, and as expected.
+    void clonesAndVariablesEndTheSame_data()
+    {
+        QTest::addColumn<int>("program");
+        QTest::addColumn<QStringList>("expected"); // "Target.variable=value"
+        QTest::newRow("each clone changes its own copy") << 0 << QStringList{"Cat.mine=3"};
+        QTest::newRow("a clone's copy is taken as it is made") << 1 << QStringList{"Stage.n=3", "Cat.mine=100"};
+        QTest::newRow("a sprite writes and reads the page's variable")
+            << 2 << QStringList{"Stage.n=36", "Cat.mine=36"};
+        QTest::newRow("a new clone starts in the frame it was made") << 3 << QStringList{"Stage.n=3"};
+        QTest::newRow("broadcast and wait waits for the clones' receivers")
+            << 4 << QStringList{"Stage.n=3", "Stage.after=3"};
+    }
+    void clonesAndVariablesEndTheSame()
+    {
+        QFETCH(int, program);
+        QFETCH(QStringList, expected);
+        QString node;
+        if (const QString missing = scratchtest::missingPlayer(node); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
+
+        const QJsonObject go{{"BROADCAST_OPTION", value("go")}};
+        const QJsonObject myself{{"CLONE_OPTION", value("_myself_")}};
+        auto field = [](const QString &name) { return QJsonObject{{"VARIABLE", value(name)}}; };
+        Program cat;
+        // `name`'s value as the input of `holder`.
+        auto reading = [&](const QString &holder, const QString &name) {
+            const QString reporter = cat.add("data_value", holder, {}, field(name));
+            return QJsonObject{{"value", "0"}, {"extern", reporter}};
+        };
+        auto change = [&](const QString &after, const QString &name, const QString &by) {
+            return cat.then(after, "data_changevariableby", {{"VALUE", value(by)}}, field(name));
+        };
+        auto set = [&](const QString &after, const QString &name, const QString &to) {
+            return cat.then(after, "data_setvariableto", {{"VALUE", value(to)}}, field(name));
+        };
+        auto setFrom = [&](const QString &after, const QString &name, const QString &from) {
+            const QString block = cat.then(after, "data_setvariableto", {}, field(name));
+            cat.setInputs(block, {{"VALUE", reading(block, from)}});
+            return block;
+        };
+        const QString flag = cat.add("event_whenflagclicked");
+        switch (program) {
+        case 0: {
+            const QString loop = cat.then(flag, "control_repeat");
+            const QString make = cat.add("control_create_clone_of", loop, {}, myself);
+            cat.setInputs(loop, {{"TIMES", value("3")}, {"SUBSTACK", ref(make)}});
+            change(cat.add("control_start_as_clone"), "mine", "10");
+            break;
+        }
+        case 1: {
+            set(cat.then(flag, "control_create_clone_of", {}, myself), "mine", "100");
+            const QString add = cat.then(cat.add("control_start_as_clone"), "data_changevariableby", {},
+                                         field("n"));
+            cat.setInputs(add, {{"VALUE", reading(add, "mine")}});
+            break;
+        }
+        case 2: {
+            const QString loop = cat.then(flag, "control_repeat");
+            const QString add = cat.add("data_changevariableby", loop, {{"VALUE", value("12")}}, field("n"));
+            cat.setInputs(loop, {{"TIMES", value("3")}, {"SUBSTACK", ref(add)}});
+            setFrom(loop, "mine", "n");
+            break;
+        }
+        case 3: {
+            const QString loop = cat.then(flag, "control_repeat");
+            const QString send = cat.add("event_broadcastandwait", loop, {}, go);
+            cat.then(send, "control_create_clone_of", {}, myself);
+            cat.setInputs(loop, {{"TIMES", value("3")}, {"SUBSTACK", ref(send)}});
+            change(cat.add("event_whenbroadcastreceived", QString(), {}, go), "n", "1");
+            cat.then(cat.add("control_start_as_clone"), "control_delete_this_clone");
+            break;
+        }
+        default: {
+            // Each clone waits as long as its own copy of "mine" says: the
+            // original's receiver ends first.
+            QString last = set(flag, "mine", "1");
+            last = cat.then(last, "control_create_clone_of", {}, myself);
+            last = set(last, "mine", "2");
+            last = cat.then(last, "control_create_clone_of", {}, myself);
+            last = set(last, "mine", "0");
+            last = cat.then(last, "event_broadcastandwait", {}, go);
+            setFrom(last, "after", "n");
+            const QString wait = cat.then(cat.add("event_whenbroadcastreceived", QString(), {}, go),
+                                          "control_wait");
+            const QString times = cat.add("operator_multiply", wait);
+            cat.setInputs(times, {{"NUM1", reading(times, "mine")}, {"NUM2", value("0.05")}});
+            cat.setInputs(wait, {{"DURATION", QJsonObject{{"value", "0"}, {"extern", times}}}});
+            change(wait, "n", "1");
+            break;
+        }
+        }
+
+        auto table = [](const QStringList &names, int start) {
+            QJsonArray rows;
+            for (const QString &name : names)
+                rows.append(QJsonObject{{"id", QString("v_" + name)}, {"name", name}, {"value", start}});
+            return QJsonObject{{"variables", rows}};
+        };
+        CKVRootObject *sprite = programmed("Cat", QPointF(40, 30));
+        sprite->setOtherParams("vpjson", cat.text(table({"mine"}, 3)));
+        f->page->setNamedProperty("vpjson", Program().text(table({"n", "after"}, 0)));
+        const QMap<QString, CKVRootObject *> displays{{"Cat.mine", variableDisplay("mine", sprite, "3")},
+                                                      {"Stage.n", variableDisplay("n", nullptr, "0")},
+                                                      {"Stage.after", variableDisplay("after", nullptr, "0")}};
+        QVERIFY(f->page->getEngine() && f->page->objectEngine(sprite));
+
+        scratchtest::Played played;
+        QMap<QString, QString> ours;
+        playBoth(node, played, [&] {
+            for (auto it = displays.cbegin(); it != displays.cend(); ++it)
+                ours.insert(it.key(), enginetest::getProperty<QString>(it.value(), 5003));
+        });
+        if (QTest::currentTestFailed())
+            return;
+
+        for (const QString &entry : expected) {
+            const QString name = entry.section('=', 0, 0);
+            const QJsonValue their = played.endOf(name.section('.', 0, 0))
+                                         .value("variables").toObject().value(name.section('.', 1));
+            const QString theirs = their.isDouble() ? QString::number(their.toDouble()) : their.toString();
+            QVERIFY2(theirs == entry.section('=', 1), qPrintable(name + ": the player's " + theirs));
+            QVERIFY2(ours.value(name) == theirs, qPrintable(name + ": ours " + ours.value(name) + ", theirs " + theirs));
+        }
     }
 };
 

@@ -171,6 +171,12 @@ public:
         return m_programLists.value(key);
     }
 
+    // A clone's own variables begin as copies of those of `fromGuid` (the
+    // object it is made of, on `page`) as they stand when it is made; they
+    // go with the clone.
+    void copyProgramValues(CPage *page, const QString &fromGuid, const QString &toGuid);
+    void forgetProgramValues(const QString &guid);
+
 private:
     void setProgramRunning(bool running);
     // The page that holds `ownerGuid` (a page's own GUID or one of its objects').

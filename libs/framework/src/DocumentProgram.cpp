@@ -8,6 +8,7 @@
 
 #include "framework/BlockEngine.h"
 #include "framework/KVRootObject.h"
+#include "framework/ObjectTypes.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -389,6 +390,37 @@ void CDocument::storeProgramVariable(const QString &key, CKVRootObject *display,
     m_programValues.insert(key, value);
     if (display)
         sendValue(display, 5003, value);
+}
+
+void CDocument::copyProgramValues(CPage *page, const QString &fromGuid, const QString &toGuid)
+{
+    SettleProgramValues();
+    const QString from = fromGuid + QLatin1Char(':');
+    QHash<QString, QString> copies;
+    for (auto it = m_programValues.cbegin(); it != m_programValues.cend(); ++it) {
+        if (it.key().startsWith(from))
+            copies.insert(toGuid + QLatin1Char(':') + it.key().mid(from.size()), it.value());
+    }
+    // A variable no program has written yet holds its value on its display.
+    const QVariantMap scope{{QStringLiteral("OBJGUID"), toGuid}, {QStringLiteral("BEPAGE"), false}};
+    for (CKVRootObject *obj : page->getAllObjects(false, false)) {
+        if (obj->GetType() != OT_VP_VARIABLE || obj->getOtherParams(QStringLiteral("vp_scope_page")).toBool() ||
+            obj->getOtherParams(QStringLiteral("vp_owner")).toString() != fromGuid)
+            continue;
+        const QString key = programKey(scope, obj->getOtherParams(QStringLiteral("vp_name")).toString(), false);
+        if (!copies.contains(key))
+            copies.insert(key, readValue<QString>(obj, 5003));
+    }
+    for (auto it = copies.cbegin(); it != copies.cend(); ++it)
+        m_programValues.insert(it.key(), it.value());
+}
+
+void CDocument::forgetProgramValues(const QString &guid)
+{
+    SettleProgramValues();
+    const QString prefix = guid + QLatin1Char(':');
+    for (auto it = m_programValues.begin(); it != m_programValues.end();)
+        it = it.key().startsWith(prefix) ? m_programValues.erase(it) : std::next(it);
 }
 
 void CDocument::variableCommand(const QVariantMap &command)

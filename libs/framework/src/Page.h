@@ -341,6 +341,7 @@ public:
     QObject *getEngine() override;
     void registerReceiver(const QString &name, const QString &hatGuid) override;
     void receiverFinished(const QString &name, const QString &hatGuid) override;
+    void unregisterReceiver(const QString &name, const QString &hatGuid) override;
     bool checkMessageAllDone(const QString &name) override;
     void directRunNotice(const QString &hatOrJson, bool &hasValue, QVariant &value) override;
     void broadcast(const QString &name, bool wait) override;

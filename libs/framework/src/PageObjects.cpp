@@ -121,6 +121,7 @@ void CPage::unregisterTree(CKVRootObject *obj)
         CKVRootObject *body = entry->isMaskObject() ? entry->bodyObject() : entry;
         if (body == obj || isAncestorOf(obj, entry) || isAncestorOf(obj, body)) {
             d->byGuid.remove(entry->getObjectGUID());
+            d->clones.remove(entry->getObjectGUID());
             d->addedSerial.remove(it.key());
             dropObjectEngine(it.key());
             it = d->byKey.erase(it);

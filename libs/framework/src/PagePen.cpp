@@ -3,6 +3,7 @@
 
 #include "Page_p.h"
 
+#include "Document.h"
 #include "ProgramHost.h"
 
 #include "framework/BaseObject.h"
@@ -13,6 +14,7 @@
 #include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QPainter>
+#include <QRandomGenerator>
 #include <QUuid>
 
 #include <algorithm>
@@ -245,6 +247,22 @@ void CPage::setPenType(CKVRootObject *obj, const QString &type)
 
 // --- clones ---------------------------------------------------------------------------------
 
+namespace {
+
+// A random (version 4) GUID as the page writes them, made without a system
+// call: clones come by the hundred.
+QString newCloneGuid()
+{
+    quint32 words[4];
+    QRandomGenerator::global()->fillRange(words);
+    QByteArray bytes(reinterpret_cast<const char *>(words), sizeof words);
+    bytes[6] = char((bytes.at(6) & 0x0f) | 0x40);
+    bytes[8] = char((bytes.at(8) & 0x3f) | 0x80);
+    return QUuid::fromRfc4122(bytes).toString(QUuid::WithoutBraces);
+}
+
+} // namespace
+
 void CPage::createClone(const QString &guid)
 {
     if (d->closing || cloneCount() >= kMaxClones)
@@ -268,8 +286,11 @@ void CPage::createClone(const QString &guid)
             return;
         }
     }
-    clone->setObjectGUID(QUuid::createUuid().toString(QUuid::WithoutBraces).toLower());
+    clone->setObjectGUID(newCloneGuid());
     clone->setOtherParams(QStringLiteral("vpcloneparent"), guid);
+    // The object every clone of the chain stems from (whose variables it copies).
+    const QString origin = original->getOtherParams(QStringLiteral("vpcloneorigin")).toString();
+    clone->setOtherParams(QStringLiteral("vpcloneorigin"), origin.isEmpty() ? guid : origin);
     Placement placement = placementOf(original);
     if (placement.index >= 0)
         ++placement.index;
@@ -278,6 +299,9 @@ void CPage::createClone(const QString &guid)
             clone->Release();
         return;
     }
+    d->clones.insert(clone->getObjectGUID());
+    if (d->document)
+        d->document->copyProgramValues(this, guid, clone->getObjectGUID());
     QObject *engine = objectEngine(clone);
     if (IBlockEngineDriver *driver = engine ? ProgramHost::driverIfLoaded() : nullptr)
         driver->startAsClone(engine);
@@ -289,14 +313,13 @@ void CPage::deleteClone(const QString &guid)
     if (!clone || clone->getOtherParams(QStringLiteral("vpcloneparent")).toString().isEmpty())
         return;
     removeObject(clone, false);
+    if (d->document)
+        d->document->forgetProgramValues(guid);
 }
 
 int CPage::cloneCount()
 {
-    int count = 0;
-    for (CKVRootObject *obj : getAllObjects(false, false))
-        count += obj->getOtherParams(QStringLiteral("vpcloneparent")).toString().isEmpty() ? 0 : 1;
-    return count;
+    return d->clones.size();
 }
 
 void CPage::removeClones()
@@ -306,6 +329,14 @@ void CPage::removeClones()
         if (!obj->getOtherParams(QStringLiteral("vpcloneparent")).toString().isEmpty())
             clones.append(obj);
     }
-    if (!clones.isEmpty())
-        removeObjects(clones, false);
+    if (clones.isEmpty())
+        return;
+    QStringList guids;
+    for (CKVRootObject *clone : qAsConst(clones))
+        guids.append(clone->getObjectGUID());
+    removeObjects(clones, false);
+    if (d->document) {
+        for (const QString &guid : qAsConst(guids))
+            d->document->forgetProgramValues(guid);
+    }
 }

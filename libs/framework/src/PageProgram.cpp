@@ -203,6 +203,17 @@ void CPage::receiverFinished(const QString &name, const QString &hatGuid)
         it->remove(hatGuid);
 }
 
+void CPage::unregisterReceiver(const QString &name, const QString &hatGuid)
+{
+    receiverFinished(name, hatGuid);
+    const auto it = d->receivers.find(name);
+    if (it == d->receivers.end())
+        return;
+    it->remove(hatGuid);
+    if (it->isEmpty())
+        d->receivers.erase(it);
+}
+
 bool CPage::checkMessageAllDone(const QString &name)
 {
     return d->runningReceivers.value(name).isEmpty();

@@ -138,6 +138,8 @@ public:
     // since the name was last broadcast.
     QHash<QString, QSet<QString>> receivers;
     QHash<QString, QSet<QString>> runningReceivers;
+    // The clones made and still on the page, by GUID.
+    QSet<QString> clones;
     QString lastDirectRun;
     // The program timer: running since startMs, plus what earlier runs held.
     bool timerRunning = false;

@@ -394,6 +394,25 @@ private slots:
         QVERIFY(!page->checkMessageAllDone("go"));
     }
 
+    // A receiver whose engine leaves holds up no message it was running, and
+    // no later one.
+    void receiverLeaves()
+    {
+        page->registerReceiver("go", "hat-1/clone");
+        page->registerReceiver("go", "hat-1/original");
+        page->broadcast("go", true);
+        page->receiverFinished("go", "hat-1/original");
+        QVERIFY(!page->checkMessageAllDone("go"));
+        page->unregisterReceiver("go", "hat-1/clone");
+        QVERIFY(page->checkMessageAllDone("go"));
+        page->broadcast("go", true);
+        page->receiverFinished("go", "hat-1/original");
+        QVERIFY(page->checkMessageAllDone("go"));
+        page->unregisterReceiver("go", "hat-1/original");
+        page->broadcast("go", true);
+        QVERIFY(page->checkMessageAllDone("go"));
+    }
+
     void variableAndListIds()
     {
         CKVRootObject *obj = addShape(R"({"variables":[{"id":"own-1","name":"speed"}]})");

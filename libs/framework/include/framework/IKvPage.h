@@ -249,8 +249,13 @@ public:
     // --- block-program services -------------------------------------------------
     // The page engine, or null.
     virtual QObject *getEngine() = 0;
+    // A receiver of a message: a hat, named as its engine names it (each
+    // engine's receivers apart, where clones share their hats).
     virtual void registerReceiver(const QString &name, const QString &hatGuid) = 0;
     virtual void receiverFinished(const QString &name, const QString &hatGuid) = 0;
+    // The receiver's engine leaves: it receives no more, and a message it was
+    // still running waits for it no longer.
+    virtual void unregisterReceiver(const QString &name, const QString &hatGuid) = 0;
     virtual bool checkMessageAllDone(const QString &name) = 0;
     virtual void directRunNotice(const QString &hatOrJson, bool &hasValue, QVariant &value) = 0;
     virtual void broadcast(const QString &name, bool wait) = 0;

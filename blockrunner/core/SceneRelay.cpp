@@ -1,0 +1,116 @@
+#include "blockrunner/core/SceneRelay.h"
+
+#include "blockrunner/core/Blockrunner.h"
+
+#include <QMetaMethod>
+
+namespace {
+
+const char *const kRelayName = "vmc-scene-relay";
+
+} // namespace
+
+CSceneRelay::CSceneRelay(QObject *scene)
+    : QObject(scene)
+{
+    setObjectName(QLatin1String(kRelayName));
+    // By the signals' texts: the scene's class belongs to the framework.
+    const struct
+    {
+        const char *signal;
+        const char *slot;
+    } pairs[] = {{"keyEventForVP(bool,int,bool)", "onKeyEventForVP(bool,int,bool)"},
+                 {"messageForVP(QString)", "onMessageForVP(QString)"},
+                 {"stopScriptForVP()", "onStopScriptForVP()"},
+                 {"mouseEventForVP(int,Qt::MouseButtons,QPointF)", "onMouseEventForVP(int,Qt::MouseButtons,QPointF)"},
+                 {"stopSoundForVP()", "onStopSoundForVP()"},
+                 {"playingChanged(QString,bool)", "onPlayingChanged(QString,bool)"}};
+    for (const auto &pair : pairs) {
+        const int from = scene->metaObject()->indexOfSignal(pair.signal);
+        const int to = metaObject()->indexOfSlot(pair.slot);
+        if (from >= 0 && to >= 0)
+            QObject::connect(scene, scene->metaObject()->method(from), this, metaObject()->method(to));
+    }
+}
+
+void CSceneRelay::link(QObject *scene, CBlockrunner *engine, bool all, bool on)
+{
+    if (!scene || !engine)
+        return;
+    auto *relay = scene->findChild<CSceneRelay *>(QLatin1String(kRelayName), Qt::FindDirectChildrenOnly);
+    if (!relay) {
+        if (!on)
+            return;
+        relay = new CSceneRelay(scene);
+    }
+    if (!on) {
+        if (relay->m_linked.remove(engine) == 0)
+            return;
+        for (int i = 0; i < relay->m_order.size(); ++i) {
+            if (relay->m_order.at(i) == engine || !relay->m_order.at(i)) {
+                relay->m_order.removeAt(i);
+                break;
+            }
+        }
+        return;
+    }
+    auto it = relay->m_linked.find(engine);
+    if (it != relay->m_linked.end()) {
+        // Linked already, unless an engine that went unlinked stood at its address.
+        for (const QPointer<CBlockrunner> &linked : qAsConst(relay->m_order)) {
+            if (linked == engine) {
+                *it = *it || all;
+                return;
+            }
+        }
+        *it = all;
+    } else {
+        relay->m_linked.insert(engine, all);
+    }
+    relay->m_order.append(engine);
+}
+
+template <typename Call>
+void CSceneRelay::toEach(bool all, Call call)
+{
+    // An engine may go, or another come, while one of them hears the signal:
+    // those linked when it came and still linked hear it.
+    const QList<QPointer<CBlockrunner>> order = m_order;
+    for (const QPointer<CBlockrunner> &engine : order) {
+        if (!engine)
+            continue;
+        const auto it = m_linked.constFind(engine.data());
+        if (it != m_linked.cend() && (!all || *it))
+            call(engine.data());
+    }
+}
+
+void CSceneRelay::onKeyEventForVP(bool first, int key, bool third)
+{
+    toEach(false, [&](CBlockrunner *e) { e->onKeyEventForVP(first, key, third); });
+}
+
+void CSceneRelay::onMessageForVP(QString name)
+{
+    toEach(false, [&](CBlockrunner *e) { e->onMessageForVP(name); });
+}
+
+void CSceneRelay::onStopScriptForVP()
+{
+    toEach(false, [](CBlockrunner *e) { e->onStopScriptForVP(); });
+}
+
+void CSceneRelay::onMouseEventForVP(int code, Qt::MouseButtons buttons, QPointF position)
+{
+    toEach(false, [&](CBlockrunner *e) { e->onMouseEventForVP(code, buttons, position); });
+}
+
+void CSceneRelay::onStopSoundForVP()
+{
+    toEach(true, [](CBlockrunner *e) { e->onStopSoundForVP(); });
+}
+
+void CSceneRelay::onPlayingChanged(const QString &guid, bool playing)
+{
+    toEach(true, [&](CBlockrunner *e) { e->onPlayingChanged(guid, playing); });
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointF>
+#include <QPointer>
+#include <QString>
+
+class CBlockrunner;
+
+// The program signals of one page scene (keys, mouse, messages, stops,
+// sounds), heard once and handed to each engine of the scene in the order the
+// engines joined, so that an engine coming or going (clones, by the hundred)
+// makes or drops no connection of its own. A child of its scene; GUI thread.
+class CSceneRelay : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The engine hears the scene's input from now on (`all`: its sounds too),
+    // or (not `on`) no longer.
+    static void link(QObject *scene, CBlockrunner *engine, bool all, bool on);
+
+public slots:
+    void onKeyEventForVP(bool first, int key, bool third);
+    void onMessageForVP(QString name);
+    void onStopScriptForVP();
+    void onMouseEventForVP(int code, Qt::MouseButtons buttons, QPointF position);
+    void onStopSoundForVP();
+    void onPlayingChanged(const QString &guid, bool playing);
+
+private:
+    explicit CSceneRelay(QObject *scene);
+    // Each engine still linked, in joining order (`all`: those that hear sounds).
+    template <typename Call>
+    void toEach(bool all, Call call);
+
+    QList<QPointer<CBlockrunner>> m_order;
+    QHash<CBlockrunner *, bool> m_linked; // engine -> hears sounds
+};
