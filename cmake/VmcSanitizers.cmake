@@ -180,9 +180,12 @@ function(vmc_fuzz_harness)
     set(runs ${A_RUNS})
   endif()
   # The first folder receives what the fuzzer finds; the others are only read.
-  # It starts empty on every run, so the same seed gives the same run.
+  # It starts empty on every run, so the same seed gives the same run. The
+  # harness's temporary files go to a folder beside it (a harness keeps its
+  # folders until the process ends, and the fuzzer ends it without tearing
+  # down), emptied on the next run instead of left in the machine's /tmp.
   add_test(NAME fuzz.${A_NAME}
-           COMMAND sh -c "rm -rf \"$0\" && mkdir -p \"$0\" && exec \"$@\""
+           COMMAND sh -c "rm -rf \"$0\" \"$0.tmp\" && mkdir -p \"$0\" \"$0.tmp\" && TMPDIR=\"$0.tmp\" exec \"$@\""
                    "${replay}" $<TARGET_FILE:${A_NAME}> -runs=${runs} -seed=${VMC_FUZZ_SEED}
                    -timeout=25 -rss_limit_mb=2048 -print_final_stats=1
                    -artifact_prefix=${artifacts}/ ${flags} "${replay}" ${dirs})
