@@ -40,8 +40,13 @@ vmc_sanitizer_env
 full_stacks=$ASAN_OPTIONS
 # Unlike the CTest runs, the long runs take allocation stacks from frame
 # pointers (unwinding fully at every allocation would take most of each
-# execution) and leave leaks to a check with full stacks after the run.
-export ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=1:detect_leaks=0"
+# execution) and leave leaks to a check with full stacks after the run. They
+# keep eight frames of each allocation and 32 MB of freed memory in quarantine
+# (the defaults are 30 and 256): recording the stack and cycling the quarantine
+# through fresh pages took about a fifth of each execution of the editor and
+# object harnesses, and a fault found is replayed from its input with full
+# stacks anyway.
+export ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=1:detect_leaks=0:malloc_context_size=8:quarantine_size_mb=32"
 
 logs=$dir/fuzz/logs
 mkdir -p "$logs"
