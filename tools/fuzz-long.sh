@@ -48,6 +48,12 @@ full_stacks=$ASAN_OPTIONS
 # stacks anyway.
 export ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=1:detect_leaks=0:malloc_context_size=8:quarantine_size_mb=32"
 
+# Qt's debug, info and warning messages stay off: readers report damaged input
+# as they should, one or more lines of each execution, which made a million
+# executions' log hundreds of megabytes and took a third of the exif reader's
+# time. Critical messages and the sanitizers' reports still come through.
+export QT_LOGGING_RULES="*.debug=false;*.info=false;*.warning=false"
+
 logs=$dir/fuzz/logs
 mkdir -p "$logs"
 
