@@ -105,15 +105,23 @@ run_one() {
   echo "$rc $((SECONDS - start)) $verdict" >"$logs/$name.result"
 }
 
+# Named harnesses run in the order named (the slow ones first, say, so that a
+# limited session spends its time where it is needed); all run in the list's order.
 selected=()
-while IFS= read -r line; do
-  name=${line%%|*}
-  [ -n "$name" ] || continue
-  if [ $# -gt 0 ] && ! printf '%s\n' "$@" | grep -qxF "$name"; then
-    continue
-  fi
-  selected+=("$line")
-done <"$dir/vmc-fuzz-harnesses.txt"
+if [ $# -gt 0 ]; then
+  for wanted in "$@"; do
+    line=$(grep -m1 "^$wanted|" "$dir/vmc-fuzz-harnesses.txt" || true)
+    if [ -z "$line" ]; then
+      echo "no harness $wanted (VMC_FUZZ_TARGETS in cmake/VmcSanitizers.cmake)"
+      exit 1
+    fi
+    selected+=("$line")
+  done
+else
+  while IFS= read -r line; do
+    [ -n "${line%%|*}" ] && selected+=("$line")
+  done <"$dir/vmc-fuzz-harnesses.txt"
+fi
 if [ ${#selected[@]} -eq 0 ]; then
   echo "no harness to run (VMC_FUZZ_TARGETS in cmake/VmcSanitizers.cmake)"
   exit 1
