@@ -50,7 +50,7 @@ export ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=1:detect_leaks=0:malloc
 
 # Qt's debug, info and warning messages stay off: readers report damaged input
 # as they should, one or more lines of each execution, which made a million
-# executions' log hundreds of megabytes and took a third of the exif reader's
+# executions' log of the exif reader 1.5 GB and took a third of its
 # time. Critical messages and the sanitizers' reports still come through.
 export QT_LOGGING_RULES="*.debug=false;*.info=false;*.warning=false"
 
