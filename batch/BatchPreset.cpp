@@ -51,10 +51,13 @@ bool complete(const QJsonObject &parameters, bool watermark)
 QJsonObject readRoot(const QString &path)
 {
     QFile file(path);
-    if (!QFileInfo(path).isFile() || file.size() > kMaxPresetBytes || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+    const qint64 size = file.size();
+    if (!QFileInfo(path).isFile() || size > kMaxPresetBytes || !file.open(QIODevice::ReadOnly | QIODevice::Text))
         return QJsonObject();
+    // Read what the file holds: a read of the limit itself would first take
+    // the whole megabyte for every preset of a few hundred bytes.
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.read(kMaxPresetBytes), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(file.read(size), &error);
     return error.error == QJsonParseError::NoError ? document.object() : QJsonObject();
 }
 

@@ -40,8 +40,19 @@ vmc_sanitizer_env
 full_stacks=$ASAN_OPTIONS
 # Unlike the CTest runs, the long runs take allocation stacks from frame
 # pointers (unwinding fully at every allocation would take most of each
-# execution) and leave leaks to a check with full stacks after the run.
-export ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=1:detect_leaks=0"
+# execution) and leave leaks to a check with full stacks after the run. They
+# keep eight frames of each allocation and 32 MB of freed memory in quarantine
+# (the defaults are 30 and 256): recording the stack and cycling the quarantine
+# through fresh pages took about a fifth of each execution of the editor and
+# object harnesses, and a fault found is replayed from its input with full
+# stacks anyway.
+export ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=1:detect_leaks=0:malloc_context_size=8:quarantine_size_mb=32"
+
+# Qt's debug, info and warning messages stay off: readers report damaged input
+# as they should, one or more lines of each execution, which made a million
+# executions' log of the exif reader 1.5 GB and took a third of its
+# time. Critical messages and the sanitizers' reports still come through.
+export QT_LOGGING_RULES="*.debug=false;*.info=false;*.warning=false"
 
 logs=$dir/fuzz/logs
 mkdir -p "$logs"
@@ -94,15 +105,23 @@ run_one() {
   echo "$rc $((SECONDS - start)) $verdict" >"$logs/$name.result"
 }
 
+# Named harnesses run in the order named (the slow ones first, say, so that a
+# limited session spends its time where it is needed); all run in the list's order.
 selected=()
-while IFS= read -r line; do
-  name=${line%%|*}
-  [ -n "$name" ] || continue
-  if [ $# -gt 0 ] && ! printf '%s\n' "$@" | grep -qxF "$name"; then
-    continue
-  fi
-  selected+=("$line")
-done <"$dir/vmc-fuzz-harnesses.txt"
+if [ $# -gt 0 ]; then
+  for wanted in "$@"; do
+    line=$(grep -m1 "^$wanted|" "$dir/vmc-fuzz-harnesses.txt" || true)
+    if [ -z "$line" ]; then
+      echo "no harness $wanted (VMC_FUZZ_TARGETS in cmake/VmcSanitizers.cmake)"
+      exit 1
+    fi
+    selected+=("$line")
+  done
+else
+  while IFS= read -r line; do
+    [ -n "${line%%|*}" ] && selected+=("$line")
+  done <"$dir/vmc-fuzz-harnesses.txt"
+fi
 if [ ${#selected[@]} -eq 0 ]; then
   echo "no harness to run (VMC_FUZZ_TARGETS in cmake/VmcSanitizers.cmake)"
   exit 1

@@ -207,6 +207,12 @@ private slots:
         QByteArray huge = watermarkFile();
         huge.insert(1, QByteArray(2 * 1024 * 1024, ' '));
         QTest::newRow("over a mebibyte") << huge << false << 0 << 0;
+        QByteArray full = watermarkFile();
+        full.insert(1, QByteArray(1024 * 1024 - full.size(), ' '));
+        QTest::newRow("a mebibyte to the byte") << full << true << 0 << 1;
+        QByteArray crlf = QJsonDocument::fromJson(watermarkFile()).toJson(QJsonDocument::Indented);
+        crlf.replace("\n", "\r\n");
+        QTest::newRow("CRLF lines") << crlf << true << 0 << 1;
     }
     void readFile()
     {
