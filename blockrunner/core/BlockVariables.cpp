@@ -39,9 +39,11 @@ QString CBlockVariables::parent() const
 CBlockVariables::Place CBlockVariables::placeOf(const QString &name) const
 {
     Place place;
+    IDocument *doc = m_pPage->getDocument();
     if (m_engine.isPageEngine()) {
         place.page = true;
         place.display = m_pPage->findDisplayObject(0, name, true, m_pPage->getGuid(), QString());
+        place.stored = !place.display && doc && doc->declaresWithoutId(QString(), name, false);
         return place;
     }
     CKVRootObject *root = m_engine.getRootObj();
@@ -58,20 +60,27 @@ CBlockVariables::Place CBlockVariables::placeOf(const QString &name) const
         place.original = own;
         return place;
     }
-    // The object's program names its own variables in its table; a name the
-    // object finds only in its page's table is the page's.
-    IDocument *doc = m_pPage->getDocument();
+    // The object's program names its own variables in its table (the panel's
+    // rows without an id as well); a name the object finds only in its page's
+    // or the document's table is the page's, one value for the page, its
+    // objects and their clones.
     const QString pageId = doc ? doc->getVarOrListId(QString(), name, false) : QString();
     if (doc) {
         const QString ownId = doc->getVarOrListId(owner, name, false);
         if (!ownId.isEmpty() && ownId != pageId)
             return place;
+        if (doc->declaresWithoutId(owner, name, false)) {
+            place.stored = !clone;
+            return place;
+        }
     }
     CKVRootObject *shown = m_pPage->findDisplayObject(0, name, true, m_pPage->getGuid(), QString());
-    if (shown || !pageId.isEmpty()) {
+    const bool declared = !shown && doc && doc->declaresWithoutId(QString(), name, false);
+    if (shown || !pageId.isEmpty() || declared) {
         place.page = true;
         place.copy = false;
         place.display = shown;
+        place.stored = declared;
     }
     return place;
 }
@@ -123,8 +132,9 @@ void CBlockVariables::findForRead(Ref &ref, const QString &name)
     if (ref.copy ? !isFoundForWrite(ref, name)
                  : ref.epoch != store.epoch() || ref.forWrite || !sameName(ref, name)) {
         const Place place = placeOf(name);
-        if (place.copy) {
+        if (place.copy || place.stored) {
             foundForWrite(ref, name, place);
+            ref.copy = true;
             return;
         }
         ref.display = place.display;

@@ -30,7 +30,8 @@ public:
         // The display's writer in the store, as of writersVersion.
         CProgramValueStore::Variable *writer = nullptr;
         quint64 writersVersion = 0;
-        // A clone's own copy: no display shows it, reads go to `variable`.
+        // A clone's own copy, or a variable made in the panel that no display
+        // shows: reads go to `variable`.
         bool copy = false;
     };
 
@@ -112,6 +113,7 @@ private:
         CKVRootObject *display = nullptr; // what reads show (none for a clone's copy)
         bool copy = false;                // a clone's own copy
         CKVRootObject *original = nullptr; // the display of the copied variable
+        bool stored = false;              // made in the panel, shown nowhere: reads go to the store
     };
     Place placeOf(const QString &name) const;
     // The scope `store.variable` takes for the variable at `place`.

@@ -110,6 +110,137 @@ private slots:
         const QJsonObject stage = played.endOf("Stage").value("variables").toObject();
         QCOMPARE(stage.value("count").toDouble(), 33.0);
     }
+
+    // Variables made in the panel (no display, no id) as our engine counts
+    // them and the player plays the export: one "For all objects" value that
+    // the page, the sprite and its clones share, and a "For this object only"
+    // value each clone copies from the sprite when it is made. A lone reporter
+    // of the sprite and one of the page show the values the run left.
+    void panelVariablesCountedAlike_data()
+    {
+        QTest::addColumn<QString>("variables");
+        QTest::addColumn<QString>("blocks");
+        QTest::addColumn<QVariantMap>("ends");
+        // A block record as the panel reports it; `inputs` and `fields` are
+        // single-quoted JSON.
+        const auto block = [](const QString &id, const QString &opcode, const QString &parent, const QString &next,
+                              const QString &inputs = "{}", const QString &fields = "{}") {
+            return QString("{'id':'%1','opcode':'%2','topLevel':%3,'next':'%4','parent':'%5','blockType':%6,"
+                           "'buckBlock':true,'x':'20','y':'20','inputs':%7,'fields':%8},")
+                .arg(id, opcode, parent.isEmpty() ? "true" : "false", next, parent,
+                     parent.isEmpty() ? "1" : "0", inputs, fields);
+        };
+        const auto value = [](const QString &name, const QString &text, const QString &reporter = QString()) {
+            return QString("{'%1':{'value':'%2','extern':'%3'}}").arg(name, text, reporter);
+        };
+        const auto variable = [](const QString &name) {
+            return QString("{'VARIABLE':{'value':'%1'}}").arg(name);
+        };
+        const auto message = [](const QString &name) {
+            return QString("{'BROADCAST_OPTION':{'value':'%1'}}").arg(name);
+        };
+        // when flag clicked: (sets, the first a2); repeat 3 { create clone of
+        // myself; broadcast go and wait; move 50 steps } (then: after).
+        const auto flag = [&](const QString &sets, const QString &last, const QString &after) -> QString {
+            return block("a1", "event_whenflagclicked", "", "a2") + sets +
+                   block("a3", "control_repeat", last, after.isEmpty() ? "" : "a7",
+                         "{'TIMES':{'value':'3','extern':''},'SUBSTACK':{'value':'','extern':'a4'}}") +
+                   block("a4", "control_create_clone_of", "a3", "a5", "{}", "{'CLONE_OPTION':{'value':'_myself_'}}") +
+                   block("a5", "event_broadcastandwait", "a4", "a6", "{}", message("go")) +
+                   block("a6", "motion_movesteps", "a5", "", value("STEPS", "50")) + after;
+        };
+        // Each clone, made while the sprite's message is sent, hears it too:
+        // 3 clones of 10, and 1 + 2 + 3 hearers.
+        QTest::newRow("for all objects: one value for the page, the sprite and its clones")
+            << "[{'name':'count','isGlobal':true}]"
+            << QString(flag(block("a2", "data_setvariableto", "a1", "a3", value("VALUE", "0"), variable("count")), "a2", "") +
+                   block("b1", "event_whenbroadcastreceived", "", "b2", "{}", message("go")) +
+                   block("b2", "data_changevariableby", "b1", "", value("VALUE", "1"), variable("count")) +
+                   block("c1", "control_start_as_clone", "", "c2") +
+                   block("c2", "data_changevariableby", "c1", "", value("VALUE", "10"), variable("count")))
+            << QVariantMap{{"count", 39}};
+        // The clones copy own at 0, 1 and 2, add 10 and hear the rest of the
+        // messages (3, 2, 1): 13 each; the sprite's own hears 3. All add
+        // their own to count at the end: 3 + 3 * 13.
+        QTest::newRow("for this object only: each clone counts into a copy of its own")
+            << "[{'name':'count','isGlobal':true},{'name':'own','isGlobal':false}]"
+            << QString(flag(block("a2", "data_setvariableto", "a1", "a0", value("VALUE", "0"), variable("count")) +
+                        block("a0", "data_setvariableto", "a2", "a3", value("VALUE", "0"), variable("own")),
+                    "a0", block("a7", "event_broadcastandwait", "a3", "", "{}", message("sum"))) +
+                   block("b1", "event_whenbroadcastreceived", "", "b2", "{}", message("go")) +
+                   block("b2", "data_changevariableby", "b1", "", value("VALUE", "1"), variable("own")) +
+                   block("c1", "control_start_as_clone", "", "c2") +
+                   block("c2", "data_changevariableby", "c1", "", value("VALUE", "10"), variable("own")) +
+                   block("d1", "event_whenbroadcastreceived", "", "d2", "{}", message("sum")) +
+                   block("d2", "data_changevariableby", "d1", "", value("VALUE", "0", "d3"), variable("count")) +
+                   block("d3", "data_value", "d2", "", "{}", variable("own")))
+            << QVariantMap{{"count", 42}, {"own", 3}};
+    }
+    void panelVariablesCountedAlike()
+    {
+        QFETCH(QString, variables);
+        QFETCH(QString, blocks);
+        QFETCH(QVariantMap, ends);
+        vptest::Fixture f;
+        CKVRootObject *ball = f.addShape("Ball", QPointF(200, 150));
+        f.select(ball);
+        QHash<QString, bool> global;
+        for (const QVariant &row : vptest::v(variables).toList()) {
+            const QVariantMap record = row.toMap();
+            const bool isGlobal = record.value("isGlobal").toBool();
+            global.insert(record.value("name").toString(), isGlobal);
+            QVERIFY(f.vp.addVariable({{"name", record.value("name")}, {"icon", 0}, {"defaultvalue", "0"},
+                                      {"isGlobal", int(isGlobal)}},
+                                     isGlobal));
+        }
+        QVERIFY(f.vp.addMsg("go", QString()));
+        QVERIFY(f.vp.addMsg("sum", QString()));
+        blocks.chop(1);
+        f.vp.updateBlockData(records("[" + blocks + "]"), {}, true);
+        // A lone reporter per variable on the sprite, and one of count on the page.
+        QString reporters;
+        for (auto it = ends.cbegin(); it != ends.cend(); ++it)
+            reporters += QString("{'id':'show-%1','opcode':'data_value','topLevel':true,'next':'','parent':'',"
+                                 "'x':'500','y':'20','inputs':{},'fields':{'VARIABLE':{'value':'%1'}}},")
+                             .arg(it.key());
+        reporters.chop(1);
+        f.vp.updateBlockData(records("[" + reporters + "]"), {}, true);
+        f.select(nullptr);
+        f.vp.updateBlockData(records("[{'id':'page-count','opcode':'data_value','topLevel':true,'next':'',"
+                                     "'parent':'','x':'20','y':'20','inputs':{},"
+                                     "'fields':{'VARIABLE':{'value':'count'}}}]"),
+                             {}, true);
+        QTemporaryDir dir;
+        const QString sb3 = dir.filePath("page.sb3");
+        QVERIFY(scratchtest::exportSb3(dynamic_cast<CPage *>(f.page), sb3));
+
+        // Our engine, started through the controller.
+        f.vp.startProgram();
+        QVERIFY(scratchtest::runToEnd(dynamic_cast<CPage *>(f.page), 60000));
+        QTRY_VERIFY_WITH_TIMEOUT(!f.vp.vpTotalRunning(), 5000);
+        f.select(ball);
+        for (auto it = ends.cbegin(); it != ends.cend(); ++it) {
+            const QVariant shown = f.vp.startSingleProgram(QString("show-" + it.key()));
+            f.vp.stopRunningSingleProgram();
+            QVERIFY2(shown.isValid(), qPrintable(it.key()));
+            QCOMPARE(shown.toString(), it.value().toString());
+        }
+        f.select(nullptr);
+        const QVariant onPage = f.vp.startSingleProgram("page-count");
+        f.vp.stopRunningSingleProgram();
+        QCOMPARE(onPage.toString(), ends.value("count").toString());
+
+        QString node;
+        if (const QString missing = scratchtest::missingPlayer(node); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
+        const scratchtest::Played played = scratchtest::play(node, sb3);
+        VMC_VERIFY_PLAYED(played);
+        QCOMPARE(played.endOf("Ball").value("clones").toInt(), 3);
+        for (auto it = ends.cbegin(); it != ends.cend(); ++it) {
+            const QJsonObject held = played.endOf(global.value(it.key()) ? "Stage" : "Ball").value("variables").toObject();
+            QCOMPARE(held.value(it.key()).toVariant().toString(), it.value().toString());
+        }
+    }
 };
 
 VMC_TEST_CLASS(TestProgramScratch)

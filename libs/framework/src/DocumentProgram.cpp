@@ -17,6 +17,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QSet>
 
 #include <cmath>
 
@@ -33,6 +34,9 @@ struct IdTables
     QString program;
     QHash<QString, QString> variables;
     QHash<QString, QString> lists;
+    // Names of rows without an id, as the program panel makes them.
+    QSet<QString> unidentifiedVariables;
+    QSet<QString> unidentifiedLists;
 };
 
 IdTables readIdTables(const QString &program)
@@ -53,15 +57,18 @@ IdTables readIdTables(const QString &program)
             const QString name = row.value(QLatin1String("name")).toString();
             if (id.isString() && !ids.contains(name)) // the first row of a name counts
                 ids.insert(name, id.toString());
+            else if (!id.isString() && !name.isEmpty())
+                (isList ? tables.unidentifiedLists : tables.unidentifiedVariables).insert(name);
         }
     }
     return tables;
 }
 
-QString idInProgram(const QString &program, const QString &name, bool isList)
+// The tables of `program`, or null when it is too large to read.
+const IdTables *tablesOf(const QString &program)
 {
     if (program.isEmpty() || program.size() > kMaxProgramChars)
-        return QString();
+        return nullptr;
     // A running program asks on every variable and list command: the tables of
     // the last programs read are kept, found again by the (shared) text.
     constexpr int kKept = 8;
@@ -69,17 +76,30 @@ QString idInProgram(const QString &program, const QString &name, bool isList)
     static thread_local int next = 0;
     for (const IdTables &tables : qAsConst(kept)) {
         if (tables.program.constData() == program.constData() || tables.program == program)
-            return (isList ? tables.lists : tables.variables).value(name);
+            return &tables;
     }
-    IdTables tables = readIdTables(program);
-    const QString id = (isList ? tables.lists : tables.variables).value(name);
-    if (kept.size() < kKept)
-        kept.append(std::move(tables));
-    else {
-        kept[next] = std::move(tables);
-        next = (next + 1) % kKept;
+    if (kept.size() < kKept) {
+        kept.append(readIdTables(program));
+        return &kept.last();
     }
-    return id;
+    const int at = next;
+    kept[at] = readIdTables(program);
+    next = (next + 1) % kKept;
+    return &kept[at];
+}
+
+QString idInProgram(const QString &program, const QString &name, bool isList)
+{
+    const IdTables *tables = tablesOf(program);
+    return tables ? (isList ? tables->lists : tables->variables).value(name) : QString();
+}
+
+// Whether `program` names `name` in a row without an id (and in none with one).
+bool declaredWithoutId(const QString &program, const QString &name, bool isList)
+{
+    const IdTables *tables = tablesOf(program);
+    return tables && !(isList ? tables->lists : tables->variables).contains(name) &&
+           (isList ? tables->unidentifiedLists : tables->unidentifiedVariables).contains(name);
 }
 
 } // namespace
@@ -220,6 +240,23 @@ QString CDocument::getVarOrListId(const QString &ownerGuid, const QString &name,
     if (id.isEmpty())
         id = idInProgram(getProperty(key).toString(), name, isList);
     return id;
+}
+
+bool CDocument::declaresWithoutId(const QString &ownerGuid, const QString &name, bool isList)
+{
+    const QString key = QStringLiteral("vpjson");
+    if (!ownerGuid.isEmpty()) {
+        for (IKvPage *page : pages()) {
+            if (CKVRootObject *obj = page->objectByGUID(ownerGuid))
+                return declaredWithoutId(obj->getOtherParams(key).toString(), name, isList);
+        }
+        return false;
+    }
+    IKvPage *page = getCurrentPage();
+    if (page && !idInProgram(page->getNamedProperty(key).toString(), name, isList).isEmpty())
+        return false;
+    return (page && declaredWithoutId(page->getNamedProperty(key).toString(), name, isList)) ||
+           declaredWithoutId(getProperty(key).toString(), name, isList);
 }
 
 void CDocument::doCommand(const QVariantMap &command)
