@@ -157,12 +157,24 @@ void CBlockScheduler::armWaitingHats(QLatin1String opcode)
 
 void CBlockScheduler::runTick()
 {
-    for (int i = 0; i < m_listTracks.size(); ++i) {
-        // A track dropped during its turn waits among the dead tracks until
-        // the tick is over, so the pointer holds for the turn.
-        CRunningTrack *track = m_listTracks.at(i).data();
-        bool running = false;
-        checkRunning(running, *track);
+    // A clone's first turn: its start scripts began as it was made, before
+    // any message sent after that reached its receivers, so they go first
+    // (a clone that deletes itself there hears nothing more).
+    const QLatin1String cloneHat("control_start_as_clone");
+    const bool cloneStart = m_bCloneStart;
+    for (int pass = cloneStart ? 0 : 1; pass < 2; ++pass) {
+        for (int i = 0; i < m_listTracks.size(); ++i) {
+            // A track dropped during its turn waits among the dead tracks until
+            // the tick is over, so the pointer holds for the turn.
+            CRunningTrack *track = m_listTracks.at(i).data();
+            if (cloneStart) {
+                const CVPBaseBlock *hat = m_host.scheduledBlock(track->hatGuid);
+                if ((hat && hat->opcode() == cloneHat) != (pass == 0))
+                    continue;
+            }
+            bool running = false;
+            checkRunning(running, *track);
+        }
     }
 }
 

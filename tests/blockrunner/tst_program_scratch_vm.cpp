@@ -461,6 +461,8 @@ private slots:
         QTest::newRow("a new clone starts in the frame it was made") << 3 << QStringList{"Stage.n=3"};
         QTest::newRow("broadcast and wait waits for the clones' receivers")
             << 4 << QStringList{"Stage.n=3", "Stage.after=3"};
+        QTest::newRow("a clone made before a broadcast goes before its receiver runs")
+            << 5 << QStringList{"Stage.n=33"};
     }
     void clonesAndVariablesEndTheSame()
     {
@@ -520,6 +522,17 @@ private slots:
             cat.setInputs(loop, {{"TIMES", value("3")}, {"SUBSTACK", ref(send)}});
             change(cat.add("event_whenbroadcastreceived", QString(), {}, go), "n", "1");
             cat.then(cat.add("control_start_as_clone"), "control_delete_this_clone");
+            break;
+        }
+        case 5: {
+            // The clone's own start deletes it before the message it was made
+            // just in time for reaches its receiver (written first).
+            const QString loop = cat.then(flag, "control_repeat");
+            const QString make = cat.add("control_create_clone_of", loop, {}, myself);
+            cat.then(make, "event_broadcastandwait", {}, go);
+            cat.setInputs(loop, {{"TIMES", value("3")}, {"SUBSTACK", ref(make)}});
+            change(cat.add("event_whenbroadcastreceived", QString(), {}, go), "n", "1");
+            cat.then(change(cat.add("control_start_as_clone"), "n", "10"), "control_delete_this_clone");
             break;
         }
         default: {
