@@ -121,6 +121,7 @@ private slots:
         QTest::addColumn<QString>("variables");
         QTest::addColumn<QString>("blocks");
         QTest::addColumn<QVariantMap>("ends");
+        QTest::addColumn<int>("clones"); // left at the end
         // A block record as the panel reports it; `inputs` and `fields` are
         // single-quoted JSON.
         const auto block = [](const QString &id, const QString &opcode, const QString &parent, const QString &next,
@@ -158,7 +159,18 @@ private slots:
                    block("b2", "data_changevariableby", "b1", "", value("VALUE", "1"), variable("count")) +
                    block("c1", "control_start_as_clone", "", "c2") +
                    block("c2", "data_changevariableby", "c1", "", value("VALUE", "10"), variable("count")))
-            << QVariantMap{{"count", 39}};
+            << QVariantMap{{"count", 39}} << 3;
+        // The walk's program: each clone counts 10 and deletes itself before
+        // the message sent just after it was made reaches it; 3 x (10 + 1).
+        QTest::newRow("for all objects: clones that delete themselves at their start")
+            << "[{'name':'count','isGlobal':true}]"
+            << QString(flag(block("a2", "data_setvariableto", "a1", "a3", value("VALUE", "0"), variable("count")), "a2", "") +
+                   block("b1", "event_whenbroadcastreceived", "", "b2", "{}", message("go")) +
+                   block("b2", "data_changevariableby", "b1", "", value("VALUE", "1"), variable("count")) +
+                   block("c1", "control_start_as_clone", "", "c2") +
+                   block("c2", "data_changevariableby", "c1", "c3", value("VALUE", "10"), variable("count")) +
+                   block("c3", "control_delete_this_clone", "c2", ""))
+            << QVariantMap{{"count", 33}} << 0;
         // The clones copy own at 0, 1 and 2, add 10 and hear the rest of the
         // messages (3, 2, 1): 13 each; the sprite's own hears 3. All add
         // their own to count at the end: 3 + 3 * 13.
@@ -174,13 +186,14 @@ private slots:
                    block("d1", "event_whenbroadcastreceived", "", "d2", "{}", message("sum")) +
                    block("d2", "data_changevariableby", "d1", "", value("VALUE", "0", "d3"), variable("count")) +
                    block("d3", "data_value", "d2", "", "{}", variable("own")))
-            << QVariantMap{{"count", 42}, {"own", 3}};
+            << QVariantMap{{"count", 42}, {"own", 3}} << 3;
     }
     void panelVariablesCountedAlike()
     {
         QFETCH(QString, variables);
         QFETCH(QString, blocks);
         QFETCH(QVariantMap, ends);
+        QFETCH(int, clones);
         vptest::Fixture f;
         CKVRootObject *ball = f.addShape("Ball", QPointF(200, 150));
         f.select(ball);
@@ -235,7 +248,7 @@ private slots:
             QSKIP(qPrintable(missing));
         const scratchtest::Played played = scratchtest::play(node, sb3);
         VMC_VERIFY_PLAYED(played);
-        QCOMPARE(played.endOf("Ball").value("clones").toInt(), 3);
+        QCOMPARE(played.endOf("Ball").value("clones").toInt(), clones);
         for (auto it = ends.cbegin(); it != ends.cend(); ++it) {
             const QJsonObject held = played.endOf(global.value(it.key()) ? "Stage" : "Ball").value("variables").toObject();
             QCOMPARE(held.value(it.key()).toVariant().toString(), it.value().toString());
