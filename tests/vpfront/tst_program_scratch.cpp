@@ -265,6 +265,13 @@ private slots:
             const QJsonObject held = played.endOf(global.value(it.key()) ? "Stage" : "Ball").value("variables").toObject();
             QCOMPARE(held.value(it.key()).toVariant().toString(), it.value().toString());
         }
+        // The lone reporters are reporters of their own in the project, each
+        // naming a variable the project holds.
+        const QJsonObject stageVariables = played.startOf("Stage").value("variables").toObject();
+        for (auto it = ends.cbegin(); it != ends.cend() && !QTest::currentTestFailed(); ++it)
+            checkLoneReporter(played.startOf("Ball"), "show-" + it.key(), it.key(), stageVariables);
+        if (!QTest::currentTestFailed())
+            checkLoneReporter(played.startOf("Stage"), "page-count", "count", stageVariables);
     }
 
     // A list made in the panel "For all objects" is one list for the page, the
@@ -330,6 +337,23 @@ private slots:
         for (const QJsonValue &item : played.endOf("Stage").value("lists").toObject().value("log").toArray())
             theirs << item.toVariant().toString();
         QCOMPARE(theirs.join(' '), items);
+    }
+
+private:
+    // The lone reporter `id` of `target`: a top-level variable reporter of
+    // `name`, whose id `target` or `stage` (the stage's variables) holds.
+    static void checkLoneReporter(const QJsonObject &target, const QString &id, const QString &name,
+                                  const QJsonObject &stage)
+    {
+        const QJsonObject reporter = target.value("blocks").toObject().value(id).toObject();
+        QCOMPARE(reporter.value("opcode").toString(), QString("data_variable"));
+        QVERIFY(reporter.value("topLevel").toBool());
+        QVERIFY(reporter.value("next").isNull());
+        const QJsonArray field = reporter.value("fields").toObject().value("VARIABLE").toArray();
+        QCOMPARE(field.at(0).toString(), name);
+        const QString variable = field.at(1).toString();
+        QVERIFY2(target.value("variables").toObject().contains(variable) || stage.contains(variable),
+                 qPrintable(variable));
     }
 };
 
