@@ -237,23 +237,15 @@ private slots:
                              {}, true);
         QTemporaryDir dir;
         const QString sb3 = dir.filePath("page.sb3");
-        QVERIFY(scratchtest::exportSb3(dynamic_cast<CPage *>(f.page), sb3));
-
-        // Our engine, started through the controller.
-        f.vp.startProgram();
-        QVERIFY(scratchtest::runToEnd(dynamic_cast<CPage *>(f.page), 60000));
-        QTRY_VERIFY_WITH_TIMEOUT(!f.vp.vpTotalRunning(), 5000);
+        QVERIFY(exportedAndRun(f, sb3));
         f.select(ball);
         for (auto it = ends.cbegin(); it != ends.cend(); ++it) {
-            const QVariant shown = f.vp.startSingleProgram(QString("show-" + it.key()));
-            f.vp.stopRunningSingleProgram();
+            const QVariant shown = shownBy(f, "show-" + it.key());
             QVERIFY2(shown.isValid(), qPrintable(it.key()));
             QCOMPARE(shown.toString(), it.value().toString());
         }
         f.select(nullptr);
-        const QVariant onPage = f.vp.startSingleProgram("page-count");
-        f.vp.stopRunningSingleProgram();
-        QCOMPARE(onPage.toString(), ends.value("count").toString());
+        QCOMPARE(shownBy(f, "page-count").toString(), ends.value("count").toString());
 
         QString node;
         if (const QString missing = scratchtest::missingPlayer(node); !missing.isEmpty())
@@ -312,19 +304,11 @@ private slots:
                              {}, true);
         QTemporaryDir dir;
         const QString sb3 = dir.filePath("page.sb3");
-        QVERIFY(scratchtest::exportSb3(dynamic_cast<CPage *>(f.page), sb3));
-
-        f.vp.startProgram();
-        QVERIFY(scratchtest::runToEnd(dynamic_cast<CPage *>(f.page), 60000));
-        QTRY_VERIFY_WITH_TIMEOUT(!f.vp.vpTotalRunning(), 5000);
+        QVERIFY(exportedAndRun(f, sb3));
         const QString items = "a s 2 3 4";
-        const QVariant onPage = f.vp.startSingleProgram("page-log");
-        f.vp.stopRunningSingleProgram();
-        QCOMPARE(onPage.toString(), items);
+        QCOMPARE(shownBy(f, "page-log").toString(), items);
         f.select(ball);
-        const QVariant onBall = f.vp.startSingleProgram("show-log");
-        f.vp.stopRunningSingleProgram();
-        QCOMPARE(onBall.toString(), items);
+        QCOMPARE(shownBy(f, "show-log").toString(), items);
 
         QString node;
         if (const QString missing = scratchtest::missingPlayer(node); !missing.isEmpty())
@@ -340,6 +324,23 @@ private slots:
     }
 
 private:
+    // Exports the page to `sb3`, then runs it in our engine, started through
+    // the controller, to its end.
+    static bool exportedAndRun(vptest::Fixture &f, const QString &sb3)
+    {
+        if (!scratchtest::exportSb3(dynamic_cast<CPage *>(f.page), sb3))
+            return false;
+        f.vp.startProgram();
+        return scratchtest::runToEnd(dynamic_cast<CPage *>(f.page), 60000) &&
+               QTest::qWaitFor([&f] { return !f.vp.vpTotalRunning(); }, 5000);
+    }
+    // What the lone reporter `id` of the selected owner shows.
+    static QVariant shownBy(vptest::Fixture &f, const QString &id)
+    {
+        const QVariant shown = f.vp.startSingleProgram(id);
+        f.vp.stopRunningSingleProgram();
+        return shown;
+    }
     // The lone reporter `id` of `target`: a top-level variable reporter of
     // `name`, whose id `target` or `stage` (the stage's variables) holds.
     static void checkLoneReporter(const QJsonObject &target, const QString &id, const QString &name,
