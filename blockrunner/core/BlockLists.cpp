@@ -83,16 +83,20 @@ void CBlockLists::change(Ref &ref, const QString &command, const QString &name,
     IDocument *doc = page ? page->getDocument() : nullptr;
     if (!doc)
         return;
-    CProgramListStore &store = CProgramListStore::instance();
-    Found &entry = found(ref, name);
-    if (!entry.list) {
+    if (CProgramListStore::List *list = storeList(found(ref, name), name, doc))
+        CProgramListStore::instance().edit(list, command, item, index);
+}
+
+CProgramListStore::List *CBlockLists::storeList(Found &entry, const QString &name, IDocument *doc)
+{
+    if (!entry.list && doc) {
+        CProgramListStore &store = CProgramListStore::instance();
         QVariantMap scope = m_engine.variables().scope(name);
         scope.insert(QStringLiteral("LIST"), name);
         entry.list = store.list(doc, scope);
         entry.epoch = store.epoch(); // resolving reads nothing that settles
     }
-    if (entry.list)
-        store.edit(entry.list, command, item, index);
+    return entry.list;
 }
 
 QVariant CBlockLists::read(const QString &name, const QString &opcode, const QString &item,
@@ -119,15 +123,27 @@ QVariant CBlockLists::read(Ref &ref, const QString &name, Read what, const QStri
                                 : root->getOtherParams(QStringLiteral("vpcloneparent")).toString();
         entry.display = page->findDisplayObject(1, name, pageEngine, owner, cloneParent);
         entry.displayFound = true;
+        IDocument *doc = entry.display ? nullptr : page->getDocument();
+        entry.panelMade = doc && (doc->declaresWithoutId(QString(), name, true) ||
+                                  (!pageEngine && doc->declaresWithoutId(owner, name, true)) ||
+                                  (!cloneParent.isEmpty() && doc->declaresWithoutId(cloneParent, name, true)));
     }
-    if (!entry.display) {
+    CProgramListStore &store = CProgramListStore::instance();
+    const QStringList *shown = nullptr;
+    if (entry.display) {
+        const CProgramListStore::List *writer = store.writerOf(entry.display);
+        if (!writer)
+            return readDisplay(entry.display, what, item, index);
+        shown = &writer->items;
+    } else if (CProgramListStore::List *list = entry.panelMade ? storeList(entry, name, page->getDocument())
+                                                               : nullptr) {
+        // A list no display shows (as the panel makes them) is the store's.
+        shown = &store.items(list);
+    } else {
         qDebug() << "not found!!!!!!!!";
         return QVariant();
     }
-    const CProgramListStore::List *writer = CProgramListStore::instance().writerOf(entry.display);
-    if (!writer)
-        return readDisplay(entry.display, what, item, index);
-    const QStringList &items = writer->items;
+    const QStringList &items = *shown;
     switch (what) {
     case Whole:
         return QVariant(CProgramListStore::shownWhole(items));
