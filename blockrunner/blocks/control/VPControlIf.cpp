@@ -3,6 +3,11 @@
 #include "blockrunner/blocks/PythonText.h"
 #include "blockrunner/blocks/control/ControlSupport.h"
 
+namespace {
+// The track a straight run names: none (its condition is answered in place).
+const QString kNoTrack;
+} // namespace
+
 void CVPControlIf::parseJsonObject(QJsonObject &block)
 {
     CVPWrapBlock::parseJsonObject(block);
@@ -60,7 +65,7 @@ bool CVPControlIf::runStraight()
     // it leads to is empty: nothing is spent otherwise, and run() goes its way.
     bool truth = false;
     int runs = 0;
-    if (!quickCondition(m_strConditionGUID, QString(), truth, runs))
+    if (!quickCondition(m_strConditionGUID, kNoTrack, truth, runs))
         return false;
     const QString &branch =
         truth ? m_strSubTrackGUID : (m_bElse ? m_strSubTrack2GUID : m_strCurrentSubTrackGUID);
