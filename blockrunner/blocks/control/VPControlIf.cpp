@@ -14,6 +14,13 @@ void CVPControlIf::parseJsonObject(QJsonObject &block)
     if (m_bElse)
         readExtern(QStringLiteral("SUBSTACK2"), m_strSubTrack2GUID);
     readExtern(QStringLiteral("CONDITION"), m_strConditionGUID);
+    m_nConditionTable = 0; // the reporter may change
+}
+
+void CVPControlIf::findCondition()
+{
+    m_pCondition = m_pEngine->getBlock(m_strConditionGUID);
+    m_nConditionTable = m_pEngine->blockTable();
 }
 
 void CVPControlIf::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
@@ -27,7 +34,7 @@ void CVPControlIf::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
         // A condition answered in place spends its runs as its run would.
         bool truth = false;
         int runs = 0;
-        if (quickCondition(m_strConditionGUID, trackGuid, truth, runs)) {
+        if (m_pEngine && quickCondition(truth, runs, trackGuid)) {
             m_pEngine->runs().spendQuickRuns(runs);
         } else {
             bool answered = false;
@@ -65,7 +72,7 @@ bool CVPControlIf::runStraight()
     // it leads to is empty: nothing is spent otherwise, and run() goes its way.
     bool truth = false;
     int runs = 0;
-    if (!quickCondition(m_strConditionGUID, kNoTrack, truth, runs))
+    if (!quickCondition(truth, runs, kNoTrack))
         return false;
     const QString &branch =
         truth ? m_strSubTrackGUID : (m_bElse ? m_strSubTrack2GUID : m_strCurrentSubTrackGUID);
