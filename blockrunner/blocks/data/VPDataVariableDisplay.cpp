@@ -5,11 +5,9 @@
 
 #include <QJsonArray>
 
-using Kind = CVPDataVariableDisplay::Kind;
-
 // The family's table.
-const Kind CVPDataVariableDisplay::kShow{"data_showvariable", "%1.show_variable(%2)"};
-const Kind CVPDataVariableDisplay::kHide{"data_hidevariable", "%1.hide_variable(%2)"};
+const CVPDataVariableDisplay::Kind CVPDataVariableDisplay::kShow{"data_showvariable", "%1.show_variable(%2)"};
+const CVPDataVariableDisplay::Kind CVPDataVariableDisplay::kHide{"data_hidevariable", "%1.hide_variable(%2)"};
 
 CVPDataVariableDisplay::CVPDataVariableDisplay(CBlockrunner *engine, QObject *parent,
                                                const Kind &kind)

@@ -2,20 +2,17 @@
 
 #include <cmath>
 
-using Kind = CVPUnaryOperator::Kind;
-using Text = CVPUnaryOperator::Text;
-
 // The family's table.
 // "operator_length": the number of UTF-16 code units of STRING.
-const Kind CVPUnaryOperator::kLength{
+const CVPUnaryOperator::Kind CVPUnaryOperator::kLength{
     "operator_length", "STRING", AsText, Text::Quoted, "(len(%1))", PrimText,
     [](const Operand &string) { return QVariant(int(string.text().size())); }};
 // "operator_round": NUM to the nearest whole number, halves away from zero.
-const Kind CVPUnaryOperator::kRound{
+const CVPUnaryOperator::Kind CVPUnaryOperator::kRound{
     "operator_round", "NUM", AsNumber, Text::Bare, "(round(%1))", PrimNumber,
     [](const Operand &num) { return QVariant(std::round(num.number())); }};
 // "operator_not": the condition does not hold (true without one).
-const Kind CVPUnaryOperator::kNot{
+const CVPUnaryOperator::Kind CVPUnaryOperator::kNot{
     "operator_not", "OPERAND", AsBoolean, Text::Condition, "(not %1)", PrimText,
     [](const Operand &operand) { return QVariant(!operand.truth()); }};
 
