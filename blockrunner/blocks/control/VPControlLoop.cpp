@@ -77,7 +77,8 @@ CVPControlLoop::Condition CVPControlLoop::condition(const QString &trackGuid)
 }
 
 // Both run once a call, inside run alone.
-Q_ALWAYS_INLINE bool CVPControlLoop::enter(const QString &trackGuid, bool &done, bool &yield, bool &hasValue)
+Q_ALWAYS_INLINE bool CVPControlLoop::enter(const QString &trackGuid, bool &done, bool &yield,
+                                            bool &hasValue)
 {
     switch (m_kind) {
     case Kind::Forever:
@@ -88,14 +89,8 @@ Q_ALWAYS_INLINE bool CVPControlLoop::enter(const QString &trackGuid, bool &done,
         }
         return true;
     case Kind::Repeat:
-        if (m_strSubTrackGUID.isEmpty()) {
-            m_bEntered = false;
-            m_nLoopCount = 0;
-            done = true;
-            yield = false;
-            return false;
-        }
-        if (!m_bEntered) {
+        // The count is read on entry, unless there is no body to repeat.
+        if (!m_bEntered && !m_strSubTrackGUID.isEmpty()) {
             m_bEntered = true;
             m_nTimes = m_nTimesValue;
             m_nLoopCount = 0;
@@ -109,7 +104,7 @@ Q_ALWAYS_INLINE bool CVPControlLoop::enter(const QString &trackGuid, bool &done,
                 m_nTimes = countOf(answer);
             m_strCurrentSubTrackGUID = m_nTimes > 0 ? m_strSubTrackGUID : QString();
         }
-        if (m_strCurrentSubTrackGUID.isEmpty()) {
+        if (m_strSubTrackGUID.isEmpty() || m_strCurrentSubTrackGUID.isEmpty()) {
             m_bEntered = false;
             m_nLoopCount = 0;
             done = true;
@@ -137,7 +132,8 @@ Q_ALWAYS_INLINE bool CVPControlLoop::enter(const QString &trackGuid, bool &done,
     return false;
 }
 
-Q_ALWAYS_INLINE bool CVPControlLoop::passEnds(bool subYield, const QString &trackGuid, bool &done, bool &yield)
+Q_ALWAYS_INLINE bool CVPControlLoop::passEnds(bool subYield, const QString &trackGuid, bool &done,
+                                               bool &yield)
 {
     switch (m_kind) {
     case Kind::Forever:

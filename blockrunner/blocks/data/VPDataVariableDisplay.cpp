@@ -6,8 +6,10 @@
 #include <QJsonArray>
 
 // The family's table.
-const CVPDataVariableDisplay::Kind CVPDataVariableDisplay::kShow{"data_showvariable", "%1.show_variable(%2)"};
-const CVPDataVariableDisplay::Kind CVPDataVariableDisplay::kHide{"data_hidevariable", "%1.hide_variable(%2)"};
+const CVPDataVariableDisplay::Kind CVPDataVariableDisplay::kShow{"data_showvariable",
+                                                                 "%1.show_variable(%2)"};
+const CVPDataVariableDisplay::Kind CVPDataVariableDisplay::kHide{"data_hidevariable",
+                                                                 "%1.hide_variable(%2)"};
 
 CVPDataVariableDisplay::CVPDataVariableDisplay(CBlockrunner *engine, QObject *parent,
                                                const Kind &kind)
