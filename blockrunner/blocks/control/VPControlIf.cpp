@@ -5,7 +5,7 @@
 
 namespace {
 // The track a straight run names: none (its condition is answered in place).
-const QString kNoTrack;
+const QString kStraightIfTrack;
 } // namespace
 
 void CVPControlIf::parseJsonObject(QJsonObject &block)
@@ -72,7 +72,7 @@ bool CVPControlIf::runStraight()
     // it leads to is empty: nothing is spent otherwise, and run() goes its way.
     bool truth = false;
     int runs = 0;
-    if (!quickCondition(truth, runs, kNoTrack))
+    if (!quickCondition(truth, runs, kStraightIfTrack))
         return false;
     const QString &branch =
         truth ? m_strSubTrackGUID : (m_bElse ? m_strSubTrack2GUID : m_strCurrentSubTrackGUID);
