@@ -161,6 +161,24 @@ private slots:
             << script("f", {wrap("f", "control_forever", "i"), wrap("i", "control_if", "gone", "c", ""),
                             value("c", true)})
             << 3 << QStringList{"c", "c", "c"};
+        // Ifs without branches make a body the loop runs straight: one pass a
+        // tick all the same, a condition's reporter run on every pass.
+        QTest::newRow("repeat 2 around ifs without branches, first tick")
+            << script("r", {repeat("r", "2", "i1"), wrap("i1", "control_if", "", "", "i2"),
+                            wrap("i2", "control_if_else", "", "", "")})
+            << 1 << QStringList{};
+        QTest::newRow("repeat 2 around ifs without branches, second tick")
+            << script("r", {repeat("r", "2", "i1"), wrap("i1", "control_if", "", "", "i2"),
+                            wrap("i2", "control_if_else", "", "", "")})
+            << 2 << QStringList{"a"};
+        QTest::newRow("repeat 2 around an if whose condition runs")
+            << script("r", {repeat("r", "2", "i"), wrap("i", "control_if", "", "c", ""),
+                            value("c", false)})
+            << 2 << QStringList{"c", "c", "a"};
+        QTest::newRow("repeat until around an if without branches")
+            << script("u", {wrap("u", "control_repeat_until", "i", "c"),
+                            wrap("i", "control_if", "", "", ""), value("c", false)})
+            << 2 << QStringList{"c", "c", "c"};
         QTest::newRow("disabled loop is skipped") << [] {
             QJsonObject f = wrap("f", "control_forever", "d");
             f.insert("disabled", true);

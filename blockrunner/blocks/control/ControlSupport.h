@@ -194,9 +194,18 @@ public:
     // The body from `first` (the loop's first sub-block), for `loop`.
     const StraightBody &layOut(CBlockrunner *engine, CVPBaseBlock *loop, CVPBaseBlock *first)
     {
-        const quint64 table = engine->blockTable();
-        if (m_bLaid && m_nTable == table)
+        if (m_bLaid && m_nTable == engine->blockTable())
             return *this;
+        return layOutAgain(engine->blockTable(), loop, first);
+    }
+    bool usable() const { return m_bUsable; }
+    int size() const { return m_nBlocks; }
+    CVPBaseBlock *at(int i) const { return m_blocks[i]; }
+
+private:
+    Q_NEVER_INLINE const StraightBody &layOutAgain(quint64 table, CVPBaseBlock *loop,
+                                                   CVPBaseBlock *first)
+    {
         m_bLaid = true;
         m_nTable = table;
         m_nBlocks = 0;
@@ -213,11 +222,7 @@ public:
         }
         return *this; // a link that names no block
     }
-    bool usable() const { return m_bUsable; }
-    int size() const { return m_nBlocks; }
-    CVPBaseBlock *at(int i) const { return m_blocks[i]; }
 
-private:
     CVPBaseBlock *m_blocks[kMaxStraight] = {};
     int m_nBlocks = 0;
     quint64 m_nTable = 0;

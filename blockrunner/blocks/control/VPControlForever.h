@@ -1,20 +1,16 @@
 #pragma once
 
-#include "blockrunner/blocks/control/VPWrapBlock.h"
+#include "blockrunner/blocks/control/VPControlLoop.h"
 
 // "control_forever": runs its body once per call, from where the last call
 // stopped, and never finishes.
-class CVPControlForever : public CVPWrapBlock
+class CVPControlForever : public CVPControlLoop
 {
     Q_OBJECT
 
 public:
-    using CVPWrapBlock::CVPWrapBlock;
-
-    void parseJsonObject(QJsonObject &block) override;
-    void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
-             const QString &trackGuid) override;
-    void reset() override;
-    QString code(const QString &language) override;
-    void toScratch(QJsonObject &blocks) override;
+    CVPControlForever(CBlockrunner *engine, QObject *parent)
+        : CVPControlLoop(engine, parent, Kind::Forever)
+    {
+    }
 };

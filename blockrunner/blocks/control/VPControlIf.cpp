@@ -3,12 +3,24 @@
 #include "blockrunner/blocks/PythonText.h"
 #include "blockrunner/blocks/control/ControlSupport.h"
 
+namespace {
+// The track a straight run names: none (its condition is answered in place).
+const QString kStraightIfTrack;
+} // namespace
+
 void CVPControlIf::parseJsonObject(QJsonObject &block)
 {
     CVPWrapBlock::parseJsonObject(block);
     if (m_bElse)
         readExtern(QStringLiteral("SUBSTACK2"), m_strSubTrack2GUID);
     readExtern(QStringLiteral("CONDITION"), m_strConditionGUID);
+    m_nConditionTable = 0; // the reporter may change
+}
+
+void CVPControlIf::findCondition()
+{
+    m_pCondition = m_pEngine->getBlock(m_strConditionGUID);
+    m_nConditionTable = m_pEngine->blockTable();
 }
 
 void CVPControlIf::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
@@ -22,7 +34,7 @@ void CVPControlIf::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
         // A condition answered in place spends its runs as its run would.
         bool truth = false;
         int runs = 0;
-        if (quickCondition(m_strConditionGUID, trackGuid, truth, runs)) {
+        if (m_pEngine && quickCondition(truth, runs, trackGuid)) {
             m_pEngine->runs().spendQuickRuns(runs);
         } else {
             bool answered = false;
@@ -60,7 +72,7 @@ bool CVPControlIf::runStraight()
     // it leads to is empty: nothing is spent otherwise, and run() goes its way.
     bool truth = false;
     int runs = 0;
-    if (!quickCondition(m_strConditionGUID, QString(), truth, runs))
+    if (!quickCondition(truth, runs, kStraightIfTrack))
         return false;
     const QString &branch =
         truth ? m_strSubTrackGUID : (m_bElse ? m_strSubTrack2GUID : m_strCurrentSubTrackGUID);

@@ -33,7 +33,21 @@ protected:
     }
 
 private:
+    // The truth of the condition answered in place (false without a
+    // reporter); false where its reporter has to run.
+    bool quickCondition(bool &truth, int &runs, const QString &trackGuid)
+    {
+        if (m_nConditionTable != m_pEngine->blockTable())
+            findCondition();
+        truth = false;
+        return !m_pCondition || m_pCondition->quickTruth(truth, 0, runs, trackGuid);
+    }
+    void findCondition();
+
     const bool m_bElse;
     QString m_strConditionGUID;
     QString m_strSubTrack2GUID;
+    // The condition's reporter, found once while the block table stays.
+    CVPBaseBlock *m_pCondition = nullptr;
+    quint64 m_nConditionTable = 0;
 };

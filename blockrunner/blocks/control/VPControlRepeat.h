@@ -1,26 +1,15 @@
 #pragma once
 
-#include "blockrunner/blocks/control/VPWrapBlock.h"
+#include "blockrunner/blocks/control/VPControlLoop.h"
 
 // "control_repeat": runs its body TIMES times, one pass per call at most.
-class CVPControlRepeat : public CVPWrapBlock
+class CVPControlRepeat : public CVPControlLoop
 {
     Q_OBJECT
 
 public:
-    using CVPWrapBlock::CVPWrapBlock;
-
-    void parseJsonObject(QJsonObject &block) override;
-    void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
-             const QString &trackGuid) override;
-    void reset() override;
-    QString code(const QString &language) override;
-    void toScratch(QJsonObject &blocks) override;
-
-private:
-    qint32 m_nTimesValue = 3;
-    qint32 m_nTimes = 3;
-    QString m_strTimesValue;
-    QString m_strTimesGUID;
-    qint32 m_nLoopCount = 0;
+    CVPControlRepeat(CBlockrunner *engine, QObject *parent)
+        : CVPControlLoop(engine, parent, Kind::Repeat)
+    {
+    }
 };

@@ -1,20 +1,15 @@
 #pragma once
 
-#include "blockrunner/blocks/VPLibraryBlock.h"
+#include "blockrunner/blocks/data/VPDataVariableDisplay.h"
 
 // The block "data_hidevariable": hides the variable's display.
-class CVPDataHideVariable : public CVPLibraryBlock
+class CVPDataHideVariable : public CVPDataVariableDisplay
 {
     Q_OBJECT
 
 public:
-    CVPDataHideVariable(CBlockrunner *engine, QObject *parent);
-
-    void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
-             const QString &trackGuid) override;
-    QString code(const QString &language) override;
-    void toScratch(QJsonObject &blocks) override;
-
-private:
-    CVPInput m_variable = CVPInput::fieldInput(QStringLiteral("VARIABLE"));
+    CVPDataHideVariable(CBlockrunner *engine, QObject *parent)
+        : CVPDataVariableDisplay(engine, parent, kHide)
+    {
+    }
 };

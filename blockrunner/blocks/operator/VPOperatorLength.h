@@ -1,20 +1,15 @@
 #pragma once
 
-#include "blockrunner/blocks/operator/VPOperatorBlock.h"
+#include "blockrunner/blocks/operator/VPUnaryOperator.h"
 
 // The block "operator_length": the number of UTF-16 code units of STRING.
-class CVPOperatorLength : public CVPOperatorBlock
+class CVPOperatorLength : public CVPUnaryOperator
 {
     Q_OBJECT
 
 public:
-    CVPOperatorLength(CBlockrunner *engine, QObject *parent);
-
-    void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
-             const QString &trackGuid) override;
-    QString code(const QString &language) override;
-    void toScratch(QJsonObject &blocks) override;
-
-private:
-    Operand m_string{QStringLiteral("STRING"), AsText};
+    CVPOperatorLength(CBlockrunner *engine, QObject *parent)
+        : CVPUnaryOperator(engine, parent, kLength)
+    {
+    }
 };
