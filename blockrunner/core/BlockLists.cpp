@@ -2,10 +2,12 @@
 
 #include "blockrunner/core/BlockLists.h"
 
+#include "blockrunner/blocks/BlockValue.h"
 #include "blockrunner/core/Blockrunner.h"
 #include "blockrunner/core/SharedText.h"
 #include "blockrunner/core/SpecialPropertyGet.h"
 
+#include "framework/BlockEngine.h"
 #include "framework/IDocument.h"
 #include "framework/IKvPage.h"
 #include "framework/KVRootObject.h"
@@ -73,11 +75,11 @@ void CBlockLists::change(const QString &command, const QString &name, const QVar
                          const QVariant &index)
 {
     Ref ref;
-    change(ref, command, name, item, index);
+    change(ref, ProgramListCommandOf(command), name, item.toString(), index);
 }
 
-void CBlockLists::change(Ref &ref, const QString &command, const QString &name,
-                         const QVariant &item, const QVariant &index)
+void CBlockLists::change(Ref &ref, ProgramListCommand command, const QString &name,
+                         const QString &item, const QVariant &index)
 {
     IKvPage *page = m_engine.getBelongPage();
     IDocument *doc = page ? page->getDocument() : nullptr;
@@ -109,18 +111,7 @@ QVariant CBlockLists::read(Ref &ref, const QString &name, Read what, const QStri
     if (!page)
         return QVariant();
     Found &entry = found(ref, name);
-    if (!entry.displayFound) {
-        const bool pageEngine = m_engine.isPageEngine();
-        CKVRootObject *root = m_engine.getRootObj();
-        const QString owner = pageEngine ? page->getGuid()
-                                         : (root ? root->getObjectGUID() : QString());
-        const QString cloneParent =
-            pageEngine || !root ? QString()
-                                : root->getOtherParams(QStringLiteral("vpcloneparent")).toString();
-        entry.display = page->findDisplayObject(1, name, pageEngine, owner, cloneParent);
-        entry.displayFound = true;
-    }
-    if (!entry.display) {
+    if (!displayOf(entry, name)) {
         qDebug() << "not found!!!!!!!!";
         return QVariant();
     }
@@ -143,6 +134,49 @@ QVariant CBlockLists::read(Ref &ref, const QString &name, Read what, const QStri
         break;
     }
     return QVariant();
+}
+
+CKVRootObject *CBlockLists::displayOf(Found &entry, const QString &name)
+{
+    if (entry.displayFound)
+        return entry.display;
+    IKvPage *page = entry.page;
+    const bool pageEngine = m_engine.isPageEngine();
+    CKVRootObject *root = m_engine.getRootObj();
+    const QString owner = pageEngine ? page->getGuid() : (root ? root->getObjectGUID() : QString());
+    const QString cloneParent =
+        pageEngine || !root ? QString()
+                            : root->getOtherParams(QStringLiteral("vpcloneparent")).toString();
+    entry.display = page->findDisplayObject(1, name, pageEngine, owner, cloneParent);
+    entry.displayFound = true;
+    return entry.display;
+}
+
+bool CBlockLists::readWhole(Ref &ref, const QString &name, Read what, int index, double &number)
+{
+    if ((what != Length && what != Item) || !m_engine.getBelongPage())
+        return false;
+    CKVRootObject *display = displayOf(found(ref, name), name);
+    if (!display)
+        return false;
+    // As read() answers it, without the variant.
+    if (const CProgramListStore::List *writer = CProgramListStore::instance().writerOf(display)) {
+        if (what == Length) {
+            number = CProgramListStore::shownLength(writer->items);
+            return true;
+        }
+        const int position = index > 1 ? index - 1 : 0;
+        return position < CProgramListStore::shownLength(writer->items) &&
+               BlockValue::readDigits(writer->items.at(position), number, true);
+    }
+    const QVariant value = readDisplay(display, what, QString(), index);
+    if (value.userType() == QMetaType::Int) {
+        number = value.toInt();
+        return true;
+    }
+    // Digits as a whole number's text has them: what the item reads as.
+    return value.userType() == QMetaType::QString &&
+           BlockValue::readDigits(*static_cast<const QString *>(value.constData()), number, true);
 }
 
 QVariant CBlockLists::readDisplay(CKVRootObject *display, Read what, const QString &item,
