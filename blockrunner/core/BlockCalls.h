@@ -72,7 +72,27 @@ public:
     // track is in no call or that call has no such argument.
     // `slot` remembers where the id was found.
     bool argument(const QString &trackGuid, const QString &argumentId, ArgumentSlot &slot,
-                  QVariant &value) const;
+                  QVariant &value) const
+    {
+        const QVariant *found = argumentValue(trackGuid, argumentId, slot);
+        if (found)
+            value = *found;
+        return found;
+    }
+    // The same where the value is read in place: null for false. It stays
+    // until the track enters or leaves a call.
+    const QVariant *argumentValue(const QString &trackGuid, const QString &argumentId,
+                                  ArgumentSlot &slot) const;
+    // A list for a call's values, empty, kept from a call that left (its
+    // room reused).
+    QVector<QVariant> spareValues()
+    {
+        if (m_spareValues.isEmpty())
+            return QVector<QVariant>();
+        QVector<QVariant> spare = std::move(m_spareValues.last());
+        m_spareValues.removeLast();
+        return spare;
+    }
     // Every call of the track is over.
     void dropFrames(const QString &trackGuid);
     // "stop this script" run inside a custom block's body: the track's
@@ -101,10 +121,12 @@ private:
     // Makes copy `copy` of the definition's body; false where it would pass kMaxBlocks.
     bool copyBody(const QString &definition, int copy);
 
+    struct Bodies;
     struct Frame
     {
         quint64 number = 0;
         QString definition;
+        Bodies *bodies = nullptr; // the definition's (they stay until clear())
         int copy = 0;
         Arguments arguments;
     };
@@ -144,6 +166,12 @@ private:
         const QString &first(const QString &definitionFirst, int copy);
     };
     QHash<QString, Bodies> m_bodies;
+    // The definition's bodies, the last definition's found once.
+    Bodies *bodiesOf(const QString &definition);
+    QString m_strLastBodies;
+    Bodies *m_pLastBodies = nullptr;
+    // Values lists of calls that left, emptied, for the next calls to fill.
+    QVector<QVector<QVariant>> m_spareValues;
     QSet<QVector<QString>> m_sharedIds;
     // The program's block records by id (the first of an id), and the
     // program they come from (null where records of more than one were kept).

@@ -136,6 +136,7 @@ void CVPProceduresCall::run(bool &done, bool &yield, bool &hasValue, QVariant &v
         if (!called)
             return; // a call of a block that is not defined does nothing
         CBlockCalls::Arguments arguments;
+        arguments.values = m_pEngine->calls().spareValues();
         if (!takeArguments(trackGuid, arguments.values, yield)) {
             done = false;
             return;
