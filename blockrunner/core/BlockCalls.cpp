@@ -176,14 +176,19 @@ void CBlockCalls::leave(const QString &trackGuid, quint64 frame)
     }
 }
 
-bool CBlockCalls::hasFrame(const QString &trackGuid, quint64 frame) const
+bool CBlockCalls::hasFrame(const QString &trackGuid, quint64 frame, int *at) const
 {
     const QVector<Frame> *frames = framesOf(trackGuid);
     if (!frames)
         return false;
-    for (const Frame &standing : *frames) {
-        if (standing.number == frame)
+    if (at && *at >= 0 && *at < frames->size() && frames->at(*at).number == frame)
+        return true;
+    for (int i = 0; i < frames->size(); ++i) {
+        if (frames->at(i).number == frame) {
+            if (at)
+                *at = i;
             return true;
+        }
     }
     return false;
 }

@@ -61,7 +61,8 @@ public:
     // The call of frame `frame` is over: its frame and body are free again.
     void leave(const QString &trackGuid, quint64 frame);
     // Whether frame `frame` still stands on the track (a stop drops them all).
-    bool hasFrame(const QString &trackGuid, quint64 frame) const;
+    // `at`, where given, is the frame's place as last found: looked at first.
+    bool hasFrame(const QString &trackGuid, quint64 frame, int *at = nullptr) const;
     int depth(const QString &trackGuid) const
     {
         const QVector<Frame> *frames = framesOf(trackGuid);
