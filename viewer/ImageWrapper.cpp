@@ -150,8 +150,9 @@ void Cache::freeCache()
 
 // ---- Runnable ----
 
-Runnable::Runnable(ImageWrapper *record, const QString &path, int unused)
-    : m_record(record), m_path(path), m_unused(unused)
+// The third argument is kept for the callers' sake; decoding needs no more than the path.
+Runnable::Runnable(ImageWrapper *record, const QString &path, int)
+    : m_record(record), m_path(path)
 {
     setAutoDelete(true);
 }

@@ -109,5 +109,4 @@ public:
 private:
     ImageWrapper *m_record;
     QString m_path;
-    int m_unused;
 };

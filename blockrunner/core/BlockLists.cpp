@@ -85,16 +85,20 @@ void CBlockLists::change(Ref &ref, ProgramListCommand command, const QString &na
     IDocument *doc = page ? page->getDocument() : nullptr;
     if (!doc)
         return;
-    CProgramListStore &store = CProgramListStore::instance();
-    Found &entry = found(ref, name);
-    if (!entry.list) {
+    if (CProgramListStore::List *list = storeList(found(ref, name), name, doc))
+        CProgramListStore::instance().edit(list, command, item, index);
+}
+
+CProgramListStore::List *CBlockLists::storeList(Found &entry, const QString &name, IDocument *doc)
+{
+    if (!entry.list && doc) {
+        CProgramListStore &store = CProgramListStore::instance();
         QVariantMap scope = m_engine.variables().scope(name);
         scope.insert(QStringLiteral("LIST"), name);
         entry.list = store.list(doc, scope);
         entry.epoch = store.epoch(); // resolving reads nothing that settles
     }
-    if (entry.list)
-        store.edit(entry.list, command, item, index);
+    return entry.list;
 }
 
 QVariant CBlockLists::read(const QString &name, const QString &opcode, const QString &item,
@@ -110,15 +114,15 @@ QVariant CBlockLists::read(Ref &ref, const QString &name, Read what, const QStri
     IKvPage *page = m_engine.getBelongPage();
     if (!page)
         return QVariant();
-    Found &entry = found(ref, name);
-    if (!displayOf(entry, name)) {
+    CKVRootObject *display = nullptr;
+    const QStringList *shown = shownItems(found(ref, name), name, page, display);
+    if (!shown) {
+        if (display)
+            return readDisplay(display, what, item, index);
         qDebug() << "not found!!!!!!!!";
         return QVariant();
     }
-    const CProgramListStore::List *writer = CProgramListStore::instance().writerOf(entry.display);
-    if (!writer)
-        return readDisplay(entry.display, what, item, index);
-    const QStringList &items = writer->items;
+    const QStringList &items = *shown;
     switch (what) {
     case Whole:
         return QVariant(CProgramListStore::shownWhole(items));
@@ -136,39 +140,53 @@ QVariant CBlockLists::read(Ref &ref, const QString &name, Read what, const QStri
     return QVariant();
 }
 
-CKVRootObject *CBlockLists::displayOf(Found &entry, const QString &name)
+const QStringList *CBlockLists::shownItems(Found &entry, const QString &name, IKvPage *page,
+                                           CKVRootObject *&display)
 {
-    if (entry.displayFound)
-        return entry.display;
-    IKvPage *page = entry.page;
-    const bool pageEngine = m_engine.isPageEngine();
-    CKVRootObject *root = m_engine.getRootObj();
-    const QString owner = pageEngine ? page->getGuid() : (root ? root->getObjectGUID() : QString());
-    const QString cloneParent =
-        pageEngine || !root ? QString()
-                            : root->getOtherParams(QStringLiteral("vpcloneparent")).toString();
-    entry.display = page->findDisplayObject(1, name, pageEngine, owner, cloneParent);
-    entry.displayFound = true;
-    return entry.display;
+    if (!entry.displayFound) {
+        const bool pageEngine = m_engine.isPageEngine();
+        CKVRootObject *root = m_engine.getRootObj();
+        const QString owner = pageEngine ? page->getGuid()
+                                         : (root ? root->getObjectGUID() : QString());
+        const QString cloneParent =
+            pageEngine || !root ? QString()
+                                : root->getOtherParams(QStringLiteral("vpcloneparent")).toString();
+        entry.display = page->findDisplayObject(1, name, pageEngine, owner, cloneParent);
+        entry.displayFound = true;
+        IDocument *doc = entry.display ? nullptr : page->getDocument();
+        entry.panelMade = doc && (doc->declaresWithoutId(QString(), name, true) ||
+                                  (!pageEngine && doc->declaresWithoutId(owner, name, true)) ||
+                                  (!cloneParent.isEmpty() && doc->declaresWithoutId(cloneParent, name, true)));
+    }
+    CProgramListStore &store = CProgramListStore::instance();
+    display = entry.display;
+    if (display) {
+        const CProgramListStore::List *writer = store.writerOf(display);
+        return writer ? &writer->items : nullptr;
+    }
+    // A list no display shows (as the panel makes them) is the store's.
+    CProgramListStore::List *list = entry.panelMade ? storeList(entry, name, page->getDocument()) : nullptr;
+    return list ? &store.items(list) : nullptr;
 }
 
 bool CBlockLists::readWhole(Ref &ref, const QString &name, Read what, int index, double &number)
 {
-    if ((what != Length && what != Item) || !m_engine.getBelongPage())
-        return false;
-    CKVRootObject *display = displayOf(found(ref, name), name);
-    if (!display)
+    IKvPage *page = m_engine.getBelongPage();
+    if ((what != Length && what != Item) || !page)
         return false;
     // As read() answers it, without the variant.
-    if (const CProgramListStore::List *writer = CProgramListStore::instance().writerOf(display)) {
+    CKVRootObject *display = nullptr;
+    if (const QStringList *items = shownItems(found(ref, name), name, page, display)) {
         if (what == Length) {
-            number = CProgramListStore::shownLength(writer->items);
+            number = CProgramListStore::shownLength(*items);
             return true;
         }
         const int position = index > 1 ? index - 1 : 0;
-        return position < CProgramListStore::shownLength(writer->items) &&
-               BlockValue::readDigits(writer->items.at(position), number, true);
+        return position < CProgramListStore::shownLength(*items) &&
+               BlockValue::readDigits(items->at(position), number, true);
     }
+    if (!display)
+        return false; // the run tells it is not found
     const QVariant value = readDisplay(display, what, QString(), index);
     if (value.userType() == QMetaType::Int) {
         number = value.toInt();

@@ -12,6 +12,7 @@
 
 class CBlockrunner;
 class CKVRootObject;
+class IDocument;
 class IKvPage;
 
 // The lists of one engine as its blocks read and change them, through the
@@ -73,11 +74,17 @@ private:
         CProgramListStore::List *list = nullptr; // found for a change
         bool displayFound = false;
         CKVRootObject *display = nullptr; // found for a read
+        bool panelMade = false; // shown nowhere, made in the panel: read from the store
     };
     // The entry of `name`, as of the present epoch and page.
     Found &found(Ref &ref, const QString &name);
-    // The display the entry reads from, looked for once (null: none).
-    CKVRootObject *displayOf(Found &entry, const QString &name);
+    // The store's list of the entry, resolved for `name` when not yet.
+    CProgramListStore::List *storeList(Found &entry, const QString &name, IDocument *doc);
+    // The items a read answers from: the list that writes the entry's display,
+    // or the store's list where no display shows it (as the panel makes them).
+    // Null where the display holds them itself (`display` set) or none is found.
+    const QStringList *shownItems(Found &entry, const QString &name, IKvPage *page,
+                                  CKVRootObject *&display);
     QVariant readDisplay(CKVRootObject *display, Read what, const QString &item, int index);
 
     CBlockrunner &m_engine;

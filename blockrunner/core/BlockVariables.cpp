@@ -43,7 +43,7 @@ CBlockVariables::Place CBlockVariables::placeOf(const QString &name) const
     if (m_engine.isPageEngine()) {
         place.page = true;
         place.display = m_pPage->findDisplayObject(0, name, true, m_pPage->getGuid(), QString());
-        place.stored = !place.display && doc && doc->declaresWithoutId(QString(), name, false);
+        place.stored = !place.display && doc && doc->declaresWithoutId(QString(), name, false, &place.start);
         return place;
     }
     CKVRootObject *root = m_engine.getRootObj();
@@ -69,13 +69,14 @@ CBlockVariables::Place CBlockVariables::placeOf(const QString &name) const
         const QString ownId = doc->getVarOrListId(owner, name, false);
         if (!ownId.isEmpty() && ownId != pageId)
             return place;
-        if (doc->declaresWithoutId(owner, name, false)) {
+        // A clone's copy of one no program has written starts at the default as well.
+        if (doc->declaresWithoutId(owner, name, false, &place.start)) {
             place.stored = !clone;
             return place;
         }
     }
     CKVRootObject *shown = m_pPage->findDisplayObject(0, name, true, m_pPage->getGuid(), QString());
-    const bool declared = !shown && doc && doc->declaresWithoutId(QString(), name, false);
+    const bool declared = !shown && doc && doc->declaresWithoutId(QString(), name, false, &place.start);
     if (shown || !pageId.isEmpty() || declared) {
         place.page = true;
         place.copy = false;
@@ -108,7 +109,10 @@ void CBlockVariables::foundForWrite(Ref &ref, const QString &name, const Place &
 {
     CProgramValueStore &store = CProgramValueStore::instance();
     IDocument *doc = m_pPage->getDocument();
-    ref.variable = doc ? store.variable(doc, variableScope(name, place), place.original) : nullptr;
+    const QString start = place.start.toString();
+    ref.variable = doc ? store.variable(doc, variableScope(name, place), place.original,
+                                        place.start.isValid() ? &start : nullptr)
+                       : nullptr;
     ref.display = nullptr;
     ref.copy = place.copy;
     ref.forWrite = true;

@@ -114,6 +114,7 @@ private:
         bool copy = false;                // a clone's own copy
         CKVRootObject *original = nullptr; // the display of the copied variable
         bool stored = false;              // made in the panel, shown nowhere: reads go to the store
+        QVariant start;                   // a panel-made variable's default value (invalid: none)
     };
     Place placeOf(const QString &name) const;
     // The scope `store.variable` takes for the variable at `place`.

@@ -53,6 +53,12 @@ public:
     // A list command carried out on the list, as the document's list command
     // does it; false for a command that changes no items.
     bool edit(List *list, ProgramListCommand command, const QString &item, const QVariant &index);
+    // The list's items, read first when nothing changed it yet.
+    const QStringList &items(List *list)
+    {
+        load(list);
+        return list->items;
+    }
     // The list whose items `display` shows now, when an engine changed it
     // since the last settle; else null (the display holds the items itself).
     const List *writerOf(CKVRootObject *display) const

@@ -92,7 +92,7 @@ CProgramValueStore::CProgramValueStore()
 }
 
 CProgramValueStore::Variable *CProgramValueStore::variable(IDocument *document, const QVariantMap &scope,
-                                                         CKVRootObject *startFrom)
+                                                         CKVRootObject *startFrom, const QString *startText)
 {
     if (!document)
         return nullptr;
@@ -107,12 +107,15 @@ CProgramValueStore::Variable *CProgramValueStore::variable(IDocument *document, 
         made->key = key;
         made->display = document->programVariableDisplay(scope);
         CKVRootObject *from = made->display ? made->display : startFrom;
-        if (!document->keptProgramVariable(key, made->text) && from) {
+        const bool kept = document->keptProgramVariable(key, made->text);
+        if (!kept && from) {
             Variable *shown = writerOf(from);
             if (shown)
                 made->text = shown->valueText();
             else
                 shownText(from, made->text);
+        } else if (!kept && startText) {
+            made->text = *startText;
         }
         found = made.get();
         m_byKey.insert(Key(document, key), found);

@@ -58,8 +58,10 @@ public:
     // The variable `scope` names (as the document's variable command takes
     // it: "VALUE", "BEPAGE", "OBJGUID", "PARENTOBJGUID"), resolved now. One
     // the document keeps no value of and shows nowhere starts from what
-    // `startFrom` shows (a clone's copy made by none but its first write).
-    Variable *variable(IDocument *document, const QVariantMap &scope, CKVRootObject *startFrom = nullptr);
+    // `startFrom` shows (a clone's copy made by none but its first write),
+    // else from `startText` (the default value of one made in the panel).
+    Variable *variable(IDocument *document, const QVariantMap &scope, CKVRootObject *startFrom = nullptr,
+                       const QString *startText = nullptr);
     // The variable whose value `display` shows now, when an engine wrote it
     // since the last settle; else null (the display holds its value itself).
     Variable *writerOf(CKVRootObject *display) const

@@ -187,6 +187,17 @@ private slots:
                    block("d2", "data_changevariableby", "d1", "", value("VALUE", "0", "d3"), variable("count")) +
                    block("d3", "data_value", "d2", "", "{}", variable("own")))
             << QVariantMap{{"count", 42}, {"own", 3}} << 3;
+        // Read before anything writes them, both start at their default
+        // value; each clone copies own from the sprite: 5 + 7 + 3 * 7.
+        QTest::newRow("read before any write: each starts at its default value")
+            << "[{'name':'count','isGlobal':true,'defaultvalue':'5'},{'name':'own','isGlobal':false,'defaultvalue':'7'}]"
+            << QString(flag(block("a2", "data_changevariableby", "a1", "a3", value("VALUE", "0", "r1"), variable("count")) +
+                            block("r1", "data_value", "a2", "", "{}", variable("own")),
+                        "a2", "") +
+                   block("c1", "control_start_as_clone", "", "c2") +
+                   block("c2", "data_changevariableby", "c1", "", value("VALUE", "0", "r2"), variable("count")) +
+                   block("r2", "data_value", "c2", "", "{}", variable("own")))
+            << QVariantMap{{"count", 33}, {"own", 7}} << 3;
     }
     void panelVariablesCountedAlike()
     {
@@ -202,7 +213,8 @@ private slots:
             const QVariantMap record = row.toMap();
             const bool isGlobal = record.value("isGlobal").toBool();
             global.insert(record.value("name").toString(), isGlobal);
-            QVERIFY(f.vp.addVariable({{"name", record.value("name")}, {"icon", 0}, {"defaultvalue", "0"},
+            QVERIFY(f.vp.addVariable({{"name", record.value("name")}, {"icon", 0},
+                                      {"defaultvalue", record.value("defaultvalue", "0")},
                                       {"isGlobal", int(isGlobal)}},
                                      isGlobal));
         }
@@ -225,23 +237,15 @@ private slots:
                              {}, true);
         QTemporaryDir dir;
         const QString sb3 = dir.filePath("page.sb3");
-        QVERIFY(scratchtest::exportSb3(dynamic_cast<CPage *>(f.page), sb3));
-
-        // Our engine, started through the controller.
-        f.vp.startProgram();
-        QVERIFY(scratchtest::runToEnd(dynamic_cast<CPage *>(f.page), 60000));
-        QTRY_VERIFY_WITH_TIMEOUT(!f.vp.vpTotalRunning(), 5000);
+        QVERIFY(exportedAndRun(f, sb3));
         f.select(ball);
         for (auto it = ends.cbegin(); it != ends.cend(); ++it) {
-            const QVariant shown = f.vp.startSingleProgram(QString("show-" + it.key()));
-            f.vp.stopRunningSingleProgram();
+            const QVariant shown = shownBy(f, "show-" + it.key());
             QVERIFY2(shown.isValid(), qPrintable(it.key()));
             QCOMPARE(shown.toString(), it.value().toString());
         }
         f.select(nullptr);
-        const QVariant onPage = f.vp.startSingleProgram("page-count");
-        f.vp.stopRunningSingleProgram();
-        QCOMPARE(onPage.toString(), ends.value("count").toString());
+        QCOMPARE(shownBy(f, "page-count").toString(), ends.value("count").toString());
 
         QString node;
         if (const QString missing = scratchtest::missingPlayer(node); !missing.isEmpty())
@@ -253,6 +257,104 @@ private slots:
             const QJsonObject held = played.endOf(global.value(it.key()) ? "Stage" : "Ball").value("variables").toObject();
             QCOMPARE(held.value(it.key()).toVariant().toString(), it.value().toString());
         }
+        // The lone reporters are reporters of their own in the project, each
+        // naming a variable the project holds.
+        const QJsonObject stageVariables = played.startOf("Stage").value("variables").toObject();
+        for (auto it = ends.cbegin(); it != ends.cend() && !QTest::currentTestFailed(); ++it)
+            checkLoneReporter(played.startOf("Ball"), "show-" + it.key(), it.key(), stageVariables);
+        if (!QTest::currentTestFailed())
+            checkLoneReporter(played.startOf("Stage"), "page-count", "count", stageVariables);
+    }
+
+    // A list made in the panel "For all objects" is one list for the page, the
+    // sprite and its clones, starting with its default items: each clone adds
+    // the length it reads, and the project holds the list on the stage.
+    void panelListSharedByClones()
+    {
+        vptest::Fixture f;
+        CKVRootObject *ball = f.addShape("Ball", QPointF(200, 150));
+        f.select(ball);
+        QVERIFY(f.vp.addVariable(vptest::v("{'name':'log','bgcolor':'#027AFF','defaultvalue':['a'],'isGlobal':1,"
+                                           "'iconIndex':0}").toMap(),
+                                 true, false));
+        f.vp.updateBlockData(records(
+            "[{'id':'a1','opcode':'event_whenflagclicked','topLevel':true,'next':'a2','parent':'','blockType':1,"
+            "'buckBlock':true,'x':'20','y':'20','inputs':{},'fields':{}},"
+            "{'id':'a2','opcode':'list_addtolist','topLevel':false,'next':'a3','parent':'a1','blockType':0,"
+            "'buckBlock':true,'x':'20','y':'60','inputs':{'ITEM':{'value':'s','extern':''}},"
+            "'fields':{'LIST':{'value':'log'}}},"
+            "{'id':'a3','opcode':'control_repeat','topLevel':false,'next':'','parent':'a2','blockType':3,"
+            "'buckBlock':true,'x':'20','y':'100','inputs':{'TIMES':{'value':'3','extern':''},"
+            "'SUBSTACK':{'value':'','extern':'a4'}},'fields':{}},"
+            "{'id':'a4','opcode':'control_create_clone_of','topLevel':false,'next':'','parent':'a3','blockType':0,"
+            "'buckBlock':true,'x':'40','y':'140','inputs':{},'fields':{'CLONE_OPTION':{'value':'_myself_'}}},"
+            "{'id':'c1','opcode':'control_start_as_clone','topLevel':true,'next':'c2','parent':'','blockType':1,"
+            "'buckBlock':true,'x':'300','y':'20','inputs':{},'fields':{}},"
+            "{'id':'c2','opcode':'list_addtolist','topLevel':false,'next':'','parent':'c1','blockType':0,"
+            "'buckBlock':true,'x':'300','y':'60','inputs':{'ITEM':{'value':'','extern':'c3'}},"
+            "'fields':{'LIST':{'value':'log'}}},"
+            "{'id':'c3','opcode':'list_lengthoflist','topLevel':false,'next':'','parent':'c2','blockType':0,"
+            "'buckBlock':true,'x':'300','y':'60','inputs':{},'fields':{'LIST':{'value':'log'}}},"
+            "{'id':'show-log','opcode':'list_value','topLevel':true,'next':'','parent':'',"
+            "'x':'500','y':'20','inputs':{},'fields':{'LIST':{'value':'log'}}}]"),
+                             {}, true);
+        f.select(nullptr);
+        f.vp.updateBlockData(records("[{'id':'page-log','opcode':'list_value','topLevel':true,'next':'','parent':'',"
+                                     "'x':'20','y':'20','inputs':{},'fields':{'LIST':{'value':'log'}}}]"),
+                             {}, true);
+        QTemporaryDir dir;
+        const QString sb3 = dir.filePath("page.sb3");
+        QVERIFY(exportedAndRun(f, sb3));
+        const QString items = "a s 2 3 4";
+        QCOMPARE(shownBy(f, "page-log").toString(), items);
+        f.select(ball);
+        QCOMPARE(shownBy(f, "show-log").toString(), items);
+
+        QString node;
+        if (const QString missing = scratchtest::missingPlayer(node); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
+        const scratchtest::Played played = scratchtest::play(node, sb3);
+        VMC_VERIFY_PLAYED(played);
+        QCOMPARE(played.endOf("Ball").value("clones").toInt(), 3);
+        QVERIFY(played.endOf("Ball").value("lists").toObject().isEmpty());
+        QStringList theirs;
+        for (const QJsonValue &item : played.endOf("Stage").value("lists").toObject().value("log").toArray())
+            theirs << item.toVariant().toString();
+        QCOMPARE(theirs.join(' '), items);
+    }
+
+private:
+    // Exports the page to `sb3`, then runs it in our engine, started through
+    // the controller, to its end.
+    static bool exportedAndRun(vptest::Fixture &f, const QString &sb3)
+    {
+        if (!scratchtest::exportSb3(dynamic_cast<CPage *>(f.page), sb3))
+            return false;
+        f.vp.startProgram();
+        return scratchtest::runToEnd(dynamic_cast<CPage *>(f.page), 60000) &&
+               QTest::qWaitFor([&f] { return !f.vp.vpTotalRunning(); }, 5000);
+    }
+    // What the lone reporter `id` of the selected owner shows.
+    static QVariant shownBy(vptest::Fixture &f, const QString &id)
+    {
+        const QVariant shown = f.vp.startSingleProgram(id);
+        f.vp.stopRunningSingleProgram();
+        return shown;
+    }
+    // The lone reporter `id` of `target`: a top-level variable reporter of
+    // `name`, whose id `target` or `stage` (the stage's variables) holds.
+    static void checkLoneReporter(const QJsonObject &target, const QString &id, const QString &name,
+                                  const QJsonObject &stage)
+    {
+        const QJsonObject reporter = target.value("blocks").toObject().value(id).toObject();
+        QCOMPARE(reporter.value("opcode").toString(), QString("data_variable"));
+        QVERIFY(reporter.value("topLevel").toBool());
+        QVERIFY(reporter.value("next").isNull());
+        const QJsonArray field = reporter.value("fields").toObject().value("VARIABLE").toArray();
+        QCOMPARE(field.at(0).toString(), name);
+        const QString variable = field.at(1).toString();
+        QVERIFY2(target.value("variables").toObject().contains(variable) || stage.contains(variable),
+                 qPrintable(variable));
     }
 };
 

@@ -1,6 +1,7 @@
 #include "blockrunner/blocks/data/VPDataValue.h"
 
 #include "blockrunner/blocks/QuickArithmetic.h"
+#include "blockrunner/blocks/data/DataSupport.h"
 #include "blockrunner/core/Blockrunner.h"
 
 CVPDataValue::CVPDataValue(CBlockrunner *engine, QObject *parent)
@@ -31,8 +32,14 @@ QString CVPDataValue::code(const QString &language)
 
 void CVPDataValue::toScratch(QJsonObject &blocks)
 {
-    // The block holding it writes the variable in its place. Standing in a
-    // script, it keeps the script whole with the placeholder.
+    // The block holding it writes the variable in its place. Alone in the
+    // code area it is a reporter of its own; standing in a script, it keeps
+    // the script whole with the placeholder.
+    if (m_bTopLevel && m_strNextGUID.isEmpty()) {
+        writeBlock(blocks, QStringLiteral("data_variable"), QJsonObject(),
+                   DataSupport::variableField(m_pEngine, m_variable.literalText), {});
+        return;
+    }
     CVPBaseBlock *parent = m_pEngine ? m_pEngine->getBlock(m_strParentGUID) : nullptr;
     if (m_bTopLevel || !m_strNextGUID.isEmpty() || (parent && parent->nextGuid() == m_strGUID))
         toScratchAsPlaceholder(blocks);

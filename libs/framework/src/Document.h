@@ -123,7 +123,8 @@ public:
     void runProgram(int code, const QString &pageGuid, const QString &objGuid,
                     const QString &trackGuid, QString &text, bool &flag, QVariant &value) override;
     QString getVarOrListId(const QString &ownerGuid, const QString &name, bool isList) override;
-    bool declaresWithoutId(const QString &ownerGuid, const QString &name, bool isList) override;
+    bool declaresWithoutId(const QString &ownerGuid, const QString &name, bool isList,
+                           QVariant *start = nullptr) override;
     void doCommand(const QVariantMap &command) override;
     void variableCommand(const QVariantMap &command) override;
     void listCommand(const QVariantMap &command) override;

@@ -17,7 +17,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
-#include <QSet>
 
 #include <cmath>
 
@@ -34,10 +33,25 @@ struct IdTables
     QString program;
     QHash<QString, QString> variables;
     QHash<QString, QString> lists;
-    // Names of rows without an id, as the program panel makes them.
-    QSet<QString> unidentifiedVariables;
-    QSet<QString> unidentifiedLists;
+    // Rows without an id, as the program panel makes them: name to start
+    // (a variable's text, a list's texts).
+    QHash<QString, QVariant> unidentifiedVariables;
+    QHash<QString, QVariant> unidentifiedLists;
 };
+
+// The start a row gives its variable or list: its kept "value", else the
+// "defaultvalue" the panel recorded.
+QVariant startOfRow(const QJsonObject &row, bool isList)
+{
+    const QJsonValue start = row.contains(QLatin1String("value")) ? row.value(QLatin1String("value"))
+                                                                  : row.value(QLatin1String("defaultvalue"));
+    if (!isList)
+        return start.toVariant().toString();
+    QStringList items;
+    for (const QJsonValue &item : start.toArray())
+        items.append(item.toVariant().toString());
+    return items;
+}
 
 IdTables readIdTables(const QString &program)
 {
@@ -57,8 +71,11 @@ IdTables readIdTables(const QString &program)
             const QString name = row.value(QLatin1String("name")).toString();
             if (id.isString() && !ids.contains(name)) // the first row of a name counts
                 ids.insert(name, id.toString());
-            else if (!id.isString() && !name.isEmpty())
-                (isList ? tables.unidentifiedLists : tables.unidentifiedVariables).insert(name);
+            else if (!id.isString() && !name.isEmpty()) {
+                QHash<QString, QVariant> &starts = isList ? tables.unidentifiedLists : tables.unidentifiedVariables;
+                if (!starts.contains(name))
+                    starts.insert(name, startOfRow(row, isList));
+            }
         }
     }
     return tables;
@@ -94,12 +111,20 @@ QString idInProgram(const QString &program, const QString &name, bool isList)
     return tables ? (isList ? tables->lists : tables->variables).value(name) : QString();
 }
 
-// Whether `program` names `name` in a row without an id (and in none with one).
-bool declaredWithoutId(const QString &program, const QString &name, bool isList)
+// Whether `program` names `name` in a row without an id (and in none with
+// one); `start`, when given, takes that row's start.
+bool declaredWithoutId(const QString &program, const QString &name, bool isList, QVariant *start)
 {
     const IdTables *tables = tablesOf(program);
-    return tables && !(isList ? tables->lists : tables->variables).contains(name) &&
-           (isList ? tables->unidentifiedLists : tables->unidentifiedVariables).contains(name);
+    if (!tables || (isList ? tables->lists : tables->variables).contains(name))
+        return false;
+    const QHash<QString, QVariant> &starts = isList ? tables->unidentifiedLists : tables->unidentifiedVariables;
+    const auto found = starts.constFind(name);
+    if (found == starts.constEnd())
+        return false;
+    if (start)
+        *start = found.value();
+    return true;
 }
 
 } // namespace
@@ -242,21 +267,21 @@ QString CDocument::getVarOrListId(const QString &ownerGuid, const QString &name,
     return id;
 }
 
-bool CDocument::declaresWithoutId(const QString &ownerGuid, const QString &name, bool isList)
+bool CDocument::declaresWithoutId(const QString &ownerGuid, const QString &name, bool isList, QVariant *start)
 {
     const QString key = QStringLiteral("vpjson");
     if (!ownerGuid.isEmpty()) {
         for (IKvPage *page : pages()) {
             if (CKVRootObject *obj = page->objectByGUID(ownerGuid))
-                return declaredWithoutId(obj->getOtherParams(key).toString(), name, isList);
+                return declaredWithoutId(obj->getOtherParams(key).toString(), name, isList, start);
         }
         return false;
     }
     IKvPage *page = getCurrentPage();
     if (page && !idInProgram(page->getNamedProperty(key).toString(), name, isList).isEmpty())
         return false;
-    return (page && declaredWithoutId(page->getNamedProperty(key).toString(), name, isList)) ||
-           declaredWithoutId(getProperty(key).toString(), name, isList);
+    return (page && declaredWithoutId(page->getNamedProperty(key).toString(), name, isList, start)) ||
+           declaredWithoutId(getProperty(key).toString(), name, isList, start);
 }
 
 void CDocument::doCommand(const QVariantMap &command)
@@ -374,15 +399,20 @@ CKVRootObject *CDocument::programDisplay(int kind, const QVariantMap &command, c
 QString CDocument::programKey(const QVariantMap &command, const QString &name, bool isList)
 {
     const QString owner = command.value(QStringLiteral("OBJGUID")).toString();
-    const bool isPage = command.value(QStringLiteral("BEPAGE")).toBool();
+    bool isPage = command.value(QStringLiteral("BEPAGE")).toBool();
     QString id = getVarOrListId(isPage ? QString() : owner, name, isList);
+    const QString parent = command.value(QStringLiteral("PARENTOBJGUID")).toString();
+    if (id.isEmpty() && !isPage && !parent.isEmpty())
+        id = getVarOrListId(parent, name, isList);
     if (id.isEmpty()) {
-        const QString parent = command.value(QStringLiteral("PARENTOBJGUID")).toString();
-        if (!isPage && !parent.isEmpty())
-            id = getVarOrListId(parent, name, isList);
-    }
-    if (id.isEmpty())
+        // A list the panel made in the page's or the document's table, which
+        // neither the object nor its original names, is the page's: one list
+        // for the page, its objects and their clones.
+        if (isList && !isPage && declaresWithoutId(QString(), name, true) &&
+            !declaresWithoutId(owner, name, true) && (parent.isEmpty() || !declaresWithoutId(parent, name, true)))
+            isPage = true;
         id = QStringLiteral("name:") + name;
+    }
     return (isPage ? QStringLiteral("page:") : owner + QLatin1Char(':')) + id;
 }
 
@@ -568,9 +598,22 @@ CKVRootObject *CDocument::programListDisplay(const QVariantMap &command)
 bool CDocument::keptProgramList(const QString &key, QStringList &items)
 {
     const auto kept = m_programLists.constFind(key);
-    if (kept == m_programLists.constEnd())
+    if (kept != m_programLists.constEnd()) {
+        items = kept.value();
+        return true;
+    }
+    // A list the panel made holds its default items until a program changes
+    // it: the key is its owner (or "page") and "name:" with its name.
+    const int colon = key.indexOf(QLatin1Char(':'));
+    const QLatin1String byName("name:");
+    if (colon < 0 || key.midRef(colon + 1, byName.size()) != byName)
         return false;
-    items = kept.value();
+    const QString owner = key.left(colon);
+    QVariant start;
+    if (!declaresWithoutId(owner == QLatin1String("page") ? QString() : owner, key.mid(colon + 1 + byName.size()),
+                           true, &start))
+        return false;
+    items = start.toStringList();
     return true;
 }
 

@@ -146,7 +146,10 @@ public:
     // Whether a table names `name` by a row without an id, as the program
     // panel makes them: the object's own table, or (ownerGuid empty) the
     // current page's or the document's where none before it gives an id.
-    virtual bool declaresWithoutId(const QString &ownerGuid, const QString &name, bool isList) = 0;
+    // `start`, when given, takes the row's start: a variable's text, a list's
+    // texts (a QStringList).
+    virtual bool declaresWithoutId(const QString &ownerGuid, const QString &name, bool isList,
+                                   QVariant *start = nullptr) = 0;
     virtual void doCommand(const QVariantMap &command) = 0;
     virtual void variableCommand(const QVariantMap &command) = 0;
     virtual void listCommand(const QVariantMap &command) = 0;
