@@ -33,7 +33,34 @@ double BlockValue::textToDouble(const QString &text, bool *ok)
             return known.number;
         }
     }
+    double number = 0;
+    if (readDigits(text, number)) {
+        if (ok)
+            *ok = true;
+        return number;
+    }
     return text.toDouble(ok);
+}
+
+bool BlockValue::readDigits(const QString &text, double &number, bool asWritten)
+{
+    const int size = text.size();
+    const QChar *at = text.constData();
+    const int sign = size > 0 && at->unicode() == '-' ? 1 : 0;
+    const int digits = size - sign;
+    if (digits < 1 || digits > 15)
+        return false;
+    if (asWritten && at[sign].unicode() == '0' && (digits > 1 || sign))
+        return false;
+    qint64 whole = 0;
+    for (const QChar *c = at + sign, *end = at + size; c != end; ++c) {
+        const ushort u = c->unicode();
+        if (u < '0' || u > '9')
+            return false;
+        whole = whole * 10 + (u - '0');
+    }
+    number = sign ? -double(whole) : double(whole);
+    return true;
 }
 
 void BlockValue::rememberNumberText(const QString &text, double number)
@@ -86,6 +113,9 @@ double BlockValue::toNumber(const QVariant &value, bool *ok)
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
         number = value.toDouble(&read);
+        break;
+    case QMetaType::QString:
+        number = textToDouble(*static_cast<const QString *>(value.constData()), &read);
         break;
     default:
         number = value.toString().toDouble(&read);

@@ -16,6 +16,10 @@ QString text(const QVariant &value);
 // with rememberNumberText (engines make texts of whole numbers and read them
 // back on the next block).
 double textToDouble(const QString &text, bool *ok = nullptr);
+// Reads a text of 1 to 15 digits, a minus before them or not, exactly as
+// toDouble reads it; `asWritten` takes only the text a whole number is written
+// as (no leading zero, no sign on 0). false for any other text.
+bool readDigits(const QString &text, double &number, bool asWritten = false);
 // Remembers that `text`, made from `number`, reads back as it.
 void rememberNumberText(const QString &text, double number);
 // value.toInt(), answered at once for a text lately made from a whole number

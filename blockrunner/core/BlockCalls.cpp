@@ -14,6 +14,9 @@
 
 namespace {
 
+// How many emptied values lists are kept for calls to come.
+constexpr int kSpareValues = 64;
+
 // The GUID a block has in copy `copy` of a body.
 QString bodyCopyGuid(const QString &guid, int copy)
 {
@@ -82,6 +85,15 @@ const QVector<CBlockCalls::Frame> *CBlockCalls::findFrames(const QString &trackG
     return m_pFoundFrames;
 }
 
+CBlockCalls::Bodies *CBlockCalls::bodiesOf(const QString &definition)
+{
+    if (!m_pLastBodies || !SharedText::sameString(m_strLastBodies, definition)) {
+        m_pLastBodies = &m_bodies[definition];
+        m_strLastBodies = definition;
+    }
+    return m_pLastBodies;
+}
+
 const QString &CBlockCalls::Bodies::first(const QString &definitionFirst, int copy)
 {
     if (copy == 0)
@@ -105,7 +117,7 @@ quint64 CBlockCalls::enter(const QString &trackGuid, CVPBaseBlock *definition,
 {
     first.clear();
     const QString &guid = definition->guid();
-    Bodies *bodies = &m_bodies[guid];
+    Bodies *bodies = bodiesOf(guid);
     if (bodies->inUse.isEmpty())
         bodies->inUse.append(false);
     int copy = bodies->inUse.indexOf(false);
@@ -117,7 +129,8 @@ quint64 CBlockCalls::enter(const QString &trackGuid, CVPBaseBlock *definition,
                                         .arg(guid);
             return 0;
         }
-        bodies = &m_bodies[guid]; // the copy may have moved the table
+        m_pLastBodies = nullptr; // the copy may have moved the table
+        bodies = bodiesOf(guid);
         bodies->inUse.append(false);
     }
     bodies->inUse[copy] = true;
@@ -127,6 +140,7 @@ quint64 CBlockCalls::enter(const QString &trackGuid, CVPBaseBlock *definition,
     frame.number = ++m_nFrames;
     frame.definition = guid;
     frame.copy = copy;
+    frame.bodies = bodies;
     frame.arguments = std::move(arguments);
     if (QVector<Frame> *frames = framesOf(trackGuid)) {
         frames->append(std::move(frame));
@@ -146,9 +160,13 @@ void CBlockCalls::leave(const QString &trackGuid, quint64 frame)
     for (int i = frames.size() - 1; i >= 0; --i) {
         if (frames.at(i).number != frame)
             continue;
-        auto bodies = m_bodies.find(frames.at(i).definition);
-        if (bodies != m_bodies.end() && frames.at(i).copy < bodies->inUse.size())
+        if (Bodies *bodies = frames.at(i).bodies; frames.at(i).copy < bodies->inUse.size())
             bodies->inUse[frames.at(i).copy] = false;
+        if (m_spareValues.size() < kSpareValues) {
+            QVector<QVariant> &values = frames[i].arguments.values;
+            values.clear(); // keeps its room
+            m_spareValues.append(std::move(values));
+        }
         frames.remove(i);
         break;
     }
@@ -158,24 +176,29 @@ void CBlockCalls::leave(const QString &trackGuid, quint64 frame)
     }
 }
 
-bool CBlockCalls::hasFrame(const QString &trackGuid, quint64 frame) const
+bool CBlockCalls::hasFrame(const QString &trackGuid, quint64 frame, int *at) const
 {
     const QVector<Frame> *frames = framesOf(trackGuid);
     if (!frames)
         return false;
-    for (const Frame &standing : *frames) {
-        if (standing.number == frame)
+    if (at && *at >= 0 && *at < frames->size() && frames->at(*at).number == frame)
+        return true;
+    for (int i = 0; i < frames->size(); ++i) {
+        if (frames->at(i).number == frame) {
+            if (at)
+                *at = i;
             return true;
+        }
     }
     return false;
 }
 
-bool CBlockCalls::argument(const QString &trackGuid, const QString &argumentId,
-                           ArgumentSlot &slot, QVariant &value) const
+const QVariant *CBlockCalls::argumentValue(const QString &trackGuid, const QString &argumentId,
+                                           ArgumentSlot &slot) const
 {
     const QVector<Frame> *frames = framesOf(trackGuid);
     if (!frames || frames->isEmpty())
-        return false;
+        return nullptr;
     const Arguments &arguments = frames->constLast().arguments;
     if (slot.ids.constData() != arguments.ids.constData() || slot.ids.isEmpty()) {
         // Another list of ids: the id's slot is found again, the last of its name.
@@ -183,9 +206,8 @@ bool CBlockCalls::argument(const QString &trackGuid, const QString &argumentId,
         slot.slot = int(arguments.ids.lastIndexOf(argumentId));
     }
     if (slot.slot < 0 || slot.slot >= arguments.values.size())
-        return false;
-    value = arguments.values.at(slot.slot);
-    return true;
+        return nullptr;
+    return &arguments.values.at(slot.slot);
 }
 
 void CBlockCalls::dropFrames(const QString &trackGuid)
@@ -334,6 +356,7 @@ void CBlockCalls::clear()
     m_frames.clear();
     tracksChanged();
     m_bodies.clear();
+    m_pLastBodies = nullptr;
     m_sharedIds.clear();
     m_records.clear();
     m_program.reset();

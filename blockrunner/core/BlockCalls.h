@@ -61,7 +61,8 @@ public:
     // The call of frame `frame` is over: its frame and body are free again.
     void leave(const QString &trackGuid, quint64 frame);
     // Whether frame `frame` still stands on the track (a stop drops them all).
-    bool hasFrame(const QString &trackGuid, quint64 frame) const;
+    // `at`, where given, is the frame's place as last found: looked at first.
+    bool hasFrame(const QString &trackGuid, quint64 frame, int *at = nullptr) const;
     int depth(const QString &trackGuid) const
     {
         const QVector<Frame> *frames = framesOf(trackGuid);
@@ -72,7 +73,27 @@ public:
     // track is in no call or that call has no such argument.
     // `slot` remembers where the id was found.
     bool argument(const QString &trackGuid, const QString &argumentId, ArgumentSlot &slot,
-                  QVariant &value) const;
+                  QVariant &value) const
+    {
+        const QVariant *found = argumentValue(trackGuid, argumentId, slot);
+        if (found)
+            value = *found;
+        return found;
+    }
+    // The same where the value is read in place: null for false. It stays
+    // until the track enters or leaves a call.
+    const QVariant *argumentValue(const QString &trackGuid, const QString &argumentId,
+                                  ArgumentSlot &slot) const;
+    // A list for a call's values, empty, kept from a call that left (its
+    // room reused).
+    QVector<QVariant> spareValues()
+    {
+        if (m_spareValues.isEmpty())
+            return QVector<QVariant>();
+        QVector<QVariant> spare = std::move(m_spareValues.last());
+        m_spareValues.removeLast();
+        return spare;
+    }
     // Every call of the track is over.
     void dropFrames(const QString &trackGuid);
     // "stop this script" run inside a custom block's body: the track's
@@ -101,10 +122,12 @@ private:
     // Makes copy `copy` of the definition's body; false where it would pass kMaxBlocks.
     bool copyBody(const QString &definition, int copy);
 
+    struct Bodies;
     struct Frame
     {
         quint64 number = 0;
         QString definition;
+        Bodies *bodies = nullptr; // the definition's (they stay until clear())
         int copy = 0;
         Arguments arguments;
     };
@@ -144,6 +167,12 @@ private:
         const QString &first(const QString &definitionFirst, int copy);
     };
     QHash<QString, Bodies> m_bodies;
+    // The definition's bodies, the last definition's found once.
+    Bodies *bodiesOf(const QString &definition);
+    QString m_strLastBodies;
+    Bodies *m_pLastBodies = nullptr;
+    // Values lists of calls that left, emptied, for the next calls to fill.
+    QVector<QVector<QVariant>> m_spareValues;
     QSet<QVector<QString>> m_sharedIds;
     // The program's block records by id (the first of an id), and the
     // program they come from (null where records of more than one were kept).

@@ -2,10 +2,12 @@
 
 #include "blockrunner/core/BlockLists.h"
 
+#include "blockrunner/blocks/BlockValue.h"
 #include "blockrunner/core/Blockrunner.h"
 #include "blockrunner/core/SharedText.h"
 #include "blockrunner/core/SpecialPropertyGet.h"
 
+#include "framework/BlockEngine.h"
 #include "framework/IDocument.h"
 #include "framework/IKvPage.h"
 #include "framework/KVRootObject.h"
@@ -73,11 +75,11 @@ void CBlockLists::change(const QString &command, const QString &name, const QVar
                          const QVariant &index)
 {
     Ref ref;
-    change(ref, command, name, item, index);
+    change(ref, ProgramListCommandOf(command), name, item.toString(), index);
 }
 
-void CBlockLists::change(Ref &ref, const QString &command, const QString &name,
-                         const QVariant &item, const QVariant &index)
+void CBlockLists::change(Ref &ref, ProgramListCommand command, const QString &name,
+                         const QString &item, const QVariant &index)
 {
     IKvPage *page = m_engine.getBelongPage();
     IDocument *doc = page ? page->getDocument() : nullptr;
@@ -112,34 +114,11 @@ QVariant CBlockLists::read(Ref &ref, const QString &name, Read what, const QStri
     IKvPage *page = m_engine.getBelongPage();
     if (!page)
         return QVariant();
-    Found &entry = found(ref, name);
-    if (!entry.displayFound) {
-        const bool pageEngine = m_engine.isPageEngine();
-        CKVRootObject *root = m_engine.getRootObj();
-        const QString owner = pageEngine ? page->getGuid()
-                                         : (root ? root->getObjectGUID() : QString());
-        const QString cloneParent =
-            pageEngine || !root ? QString()
-                                : root->getOtherParams(QStringLiteral("vpcloneparent")).toString();
-        entry.display = page->findDisplayObject(1, name, pageEngine, owner, cloneParent);
-        entry.displayFound = true;
-        IDocument *doc = entry.display ? nullptr : page->getDocument();
-        entry.panelMade = doc && (doc->declaresWithoutId(QString(), name, true) ||
-                                  (!pageEngine && doc->declaresWithoutId(owner, name, true)) ||
-                                  (!cloneParent.isEmpty() && doc->declaresWithoutId(cloneParent, name, true)));
-    }
-    CProgramListStore &store = CProgramListStore::instance();
-    const QStringList *shown = nullptr;
-    if (entry.display) {
-        const CProgramListStore::List *writer = store.writerOf(entry.display);
-        if (!writer)
-            return readDisplay(entry.display, what, item, index);
-        shown = &writer->items;
-    } else if (CProgramListStore::List *list = entry.panelMade ? storeList(entry, name, page->getDocument())
-                                                               : nullptr) {
-        // A list no display shows (as the panel makes them) is the store's.
-        shown = &store.items(list);
-    } else {
+    CKVRootObject *display = nullptr;
+    const QStringList *shown = shownItems(found(ref, name), name, page, display);
+    if (!shown) {
+        if (display)
+            return readDisplay(display, what, item, index);
         qDebug() << "not found!!!!!!!!";
         return QVariant();
     }
@@ -159,6 +138,63 @@ QVariant CBlockLists::read(Ref &ref, const QString &name, Read what, const QStri
         break;
     }
     return QVariant();
+}
+
+const QStringList *CBlockLists::shownItems(Found &entry, const QString &name, IKvPage *page,
+                                           CKVRootObject *&display)
+{
+    if (!entry.displayFound) {
+        const bool pageEngine = m_engine.isPageEngine();
+        CKVRootObject *root = m_engine.getRootObj();
+        const QString owner = pageEngine ? page->getGuid()
+                                         : (root ? root->getObjectGUID() : QString());
+        const QString cloneParent =
+            pageEngine || !root ? QString()
+                                : root->getOtherParams(QStringLiteral("vpcloneparent")).toString();
+        entry.display = page->findDisplayObject(1, name, pageEngine, owner, cloneParent);
+        entry.displayFound = true;
+        IDocument *doc = entry.display ? nullptr : page->getDocument();
+        entry.panelMade = doc && (doc->declaresWithoutId(QString(), name, true) ||
+                                  (!pageEngine && doc->declaresWithoutId(owner, name, true)) ||
+                                  (!cloneParent.isEmpty() && doc->declaresWithoutId(cloneParent, name, true)));
+    }
+    CProgramListStore &store = CProgramListStore::instance();
+    display = entry.display;
+    if (display) {
+        const CProgramListStore::List *writer = store.writerOf(display);
+        return writer ? &writer->items : nullptr;
+    }
+    // A list no display shows (as the panel makes them) is the store's.
+    CProgramListStore::List *list = entry.panelMade ? storeList(entry, name, page->getDocument()) : nullptr;
+    return list ? &store.items(list) : nullptr;
+}
+
+bool CBlockLists::readWhole(Ref &ref, const QString &name, Read what, int index, double &number)
+{
+    IKvPage *page = m_engine.getBelongPage();
+    if ((what != Length && what != Item) || !page)
+        return false;
+    // As read() answers it, without the variant.
+    CKVRootObject *display = nullptr;
+    if (const QStringList *items = shownItems(found(ref, name), name, page, display)) {
+        if (what == Length) {
+            number = CProgramListStore::shownLength(*items);
+            return true;
+        }
+        const int position = index > 1 ? index - 1 : 0;
+        return position < CProgramListStore::shownLength(*items) &&
+               BlockValue::readDigits(items->at(position), number, true);
+    }
+    if (!display)
+        return false; // the run tells it is not found
+    const QVariant value = readDisplay(display, what, QString(), index);
+    if (value.userType() == QMetaType::Int) {
+        number = value.toInt();
+        return true;
+    }
+    // Digits as a whole number's text has them: what the item reads as.
+    return value.userType() == QMetaType::QString &&
+           BlockValue::readDigits(*static_cast<const QString *>(value.constData()), number, true);
 }
 
 QVariant CBlockLists::readDisplay(CKVRootObject *display, Read what, const QString &item,

@@ -53,13 +53,18 @@ public:
     // invalid item or index where the command takes none).
     void change(const QString &command, const QString &name, const QVariant &item,
                 const QVariant &index);
-    // The same through a block's hold on the list.
-    void change(Ref &ref, const QString &command, const QString &name, const QVariant &item,
+    // The same through a block's hold on the list, the command read and the
+    // item as its text.
+    void change(Ref &ref, ProgramListCommand command, const QString &name, const QString &item,
                 const QVariant &index);
     // The list reporters' reads (CBlockrunner::getList).
     QVariant read(const QString &name, const QString &opcode, const QString &item, int index);
     // The same through a block's hold on the list.
     QVariant read(Ref &ref, const QString &name, Read what, const QString &item, int index);
+    // A Length or Item read through the hold whose answer is a whole number
+    // written as its digits (no leading zero, no sign on 0, at most 15 digits):
+    // that number, as the reporter's run would read it; false for any other.
+    bool readWhole(Ref &ref, const QString &name, Read what, int index, double &number);
 
 private:
     struct Found
@@ -75,6 +80,11 @@ private:
     Found &found(Ref &ref, const QString &name);
     // The store's list of the entry, resolved for `name` when not yet.
     CProgramListStore::List *storeList(Found &entry, const QString &name, IDocument *doc);
+    // The items a read answers from: the list that writes the entry's display,
+    // or the store's list where no display shows it (as the panel makes them).
+    // Null where the display holds them itself (`display` set) or none is found.
+    const QStringList *shownItems(Found &entry, const QString &name, IKvPage *page,
+                                  CKVRootObject *&display);
     QVariant readDisplay(CKVRootObject *display, Read what, const QString &item, int index);
 
     CBlockrunner &m_engine;

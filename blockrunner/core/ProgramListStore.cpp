@@ -100,7 +100,7 @@ void CProgramListStore::load(List *list)
     m_busy = busy;
 }
 
-bool CProgramListStore::edit(List *list, const QString &command, const QVariant &item,
+bool CProgramListStore::edit(List *list, ProgramListCommand command, const QString &item,
                              const QVariant &index)
 {
     load(list);

@@ -11,6 +11,7 @@
 
 class CKVRootObject;
 class IDocument;
+enum class ProgramListCommand; // framework/BlockEngine.h
 
 // The lists engines change while they run, kept here and handed to the
 // document (its kept lists and the list displays) in one batch, as
@@ -51,7 +52,7 @@ public:
     List *list(IDocument *document, const QVariantMap &scope);
     // A list command carried out on the list, as the document's list command
     // does it; false for a command that changes no items.
-    bool edit(List *list, const QString &command, const QVariant &item, const QVariant &index);
+    bool edit(List *list, ProgramListCommand command, const QString &item, const QVariant &index);
     // The list's items, read first when nothing changed it yet.
     const QStringList &items(List *list)
     {

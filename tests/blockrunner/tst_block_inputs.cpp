@@ -123,6 +123,45 @@ private slots:
         QCOMPARE(BlockValue::toInt(number), expected);
     }
 
+    // A text reads as a number just as the toolkit reads it (the sign of a
+    // zero included); `written` tells whether it is a whole number's own text.
+    void textReadsAsTheToolkit_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("digits") << "123" << true;
+        QTest::newRow("zero") << "0" << true;
+        QTest::newRow("minus zero") << "-0" << false;
+        QTest::newRow("negative") << "-45" << true;
+        QTest::newRow("leading zeros") << "007" << false;
+        QTest::newRow("fifteen digits") << "999999999999999" << true;
+        QTest::newRow("sixteen digits") << "9999999999999999" << false;
+        QTest::newRow("seventeen digits") << "12345678901234567" << false;
+        QTest::newRow("minus alone") << "-" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("blanks around") << " 5 " << false;
+        QTest::newRow("plus") << "+5" << false;
+        QTest::newRow("fraction") << "1.5" << false;
+        QTest::newRow("exponent") << "1e3" << false;
+        QTest::newRow("word") << "12a" << false;
+        QTest::newRow("wide digits") << QString::fromUtf8("\xef\xbc\x91") << false;
+    }
+    void textReadsAsTheToolkit()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, written);
+        bool ok = false, toolkitOk = false;
+        const double number = BlockValue::textToDouble(text, &ok);
+        const double toolkit = text.toDouble(&toolkitOk);
+        QCOMPARE(ok, toolkitOk);
+        QCOMPARE(number, toolkit);
+        QCOMPARE(std::signbit(number), std::signbit(toolkit));
+        double read = 0;
+        QCOMPARE(BlockValue::readDigits(text, read, true), written);
+        if (written)
+            QCOMPARE(QString::number(qint64(read)), text);
+    }
+
     // A text remembered as made from a whole number reads as an int just as
     // the variant reads its digits, past the int range included.
     void rememberedTextReadsAsTheVariant_data()

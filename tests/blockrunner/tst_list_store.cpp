@@ -214,6 +214,58 @@ private slots:
         QCOMPARE(read("list_value"), QVariant(items.join(' ')));
     }
 
+    // A length, or an item written as a whole number's digits, is answered in
+    // place as its run answers it; any other item is left to the run. Their
+    // sum is the same either way.
+    void answeredInPlace_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<bool>("inPlace");
+        QTest::addColumn<QString>("sum"); // item 4 + the length (a word joins)
+        QTest::newRow("whole") << "12" << true << "16";
+        QTest::newRow("negative") << "-3" << true << "1";
+        QTest::newRow("leading zero") << "012" << false << "16";
+        QTest::newRow("minus zero") << "-0" << false << "4";
+        QTest::newRow("fraction") << "1.5" << false << "5.5";
+        QTest::newRow("word") << "d" << false << "d4";
+        QTest::newRow("empty") << "" << false << "4";
+    }
+    void answeredInPlace()
+    {
+        QFETCH(QString, item);
+        QFETCH(bool, inPlace);
+        QFETCH(QString, sum);
+        m_engine->parseJsonString(programText(
+            "[" + commandBlock("b", "list_addtolist", {"ITEM:" + item}) + "," +
+            commandBlock("item", "list_itemoflist", {"INDEX:4"}) + "," +
+            commandBlock("len", "list_lengthoflist", {}) +
+            ",{'id':'sum','opcode':'operator_add','inputs':{'NUM1':{'value':'0','extern':'item'},"
+            "'NUM2':{'value':'0','extern':'len'}}}]"));
+        run(m_engine, "b");
+        bool done = false, yield = false, hasValue = false;
+        QVariant added;
+        m_engine->getBlock("sum")->run(done, yield, hasValue, added, QStringLiteral("track"));
+        QVERIFY(done && hasValue);
+        QCOMPARE(added.toString(), sum);
+        for (const QString id : {"item", "len"}) {
+            CVPBaseBlock *block = m_engine->getBlock(id);
+            double number = 0;
+            bool whole = false;
+            int runs = 0;
+            const bool answered = block->quickNumber(number, whole, 0, runs, QStringLiteral("track"));
+            bool done = false, yield = false, hasValue = false;
+            QVariant value;
+            block->run(done, yield, hasValue, value, QStringLiteral("track"));
+            QVERIFY(done && hasValue);
+            QCOMPARE(answered, id == "len" || inPlace);
+            if (answered) {
+                QVERIFY(whole);
+                QCOMPARE(runs, 1);
+                QCOMPARE(value.toString(), QString::number(qint64(number)));
+            }
+        }
+    }
+
     // Past the display's 10,000 items the reporters answer as the display
     // does, before and after the hand-over; the document keeps every item.
     void longerThanTheDisplayShows()

@@ -4,6 +4,7 @@
 #include "blockrunner/blocks/BlockValue.h"
 #include "blockrunner/blocks/list/ListSupport.h"
 #include "blockrunner/core/Blockrunner.h"
+#include "framework/BlockEngine.h"
 
 #include <cmath>
 #include <limits>
@@ -34,6 +35,7 @@ CVPListAccess::CVPListAccess(Kind kind, CBlockrunner *engine, QObject *parent)
     , m_row(row(kind))
     , m_command(QLatin1String(m_row.opcode))
     , m_read(CBlockLists::readOf(m_command))
+    , m_edit(ProgramListCommandOf(m_command))
 {
     if (m_row.index && m_row.item)
         declare({&m_index, &m_item, &m_list});
@@ -72,12 +74,13 @@ void CVPListAccess::run(bool &done, bool &yield, bool &hasValue, QVariant &value
         return;
     }
     const QVariant index = m_row.index ? QVariant(at) : QVariant();
-    const QVariant item = m_row.item ? QVariant(m_item.text) : QVariant();
     if (m_pEngine && !m_pEngine->commandsWatched() && !m_row.line) {
         // Nothing else hears the engine's commands: the change goes straight
         // to its lists.
-        m_pEngine->lists().change(m_listRef, m_command, m_list.literalText, item, index);
+        m_pEngine->lists().change(m_listRef, m_edit, m_list.literalText,
+                                  m_row.item ? m_item.text : QString(), index);
     } else {
+        const QVariant item = m_row.item ? QVariant(m_item.text) : QVariant();
         QVariantMap keys{{QStringLiteral("LIST"), m_list.literalText}};
         if (m_row.index)
             keys.insert(QStringLiteral("INDEX"), index);
@@ -107,6 +110,40 @@ bool CVPListAccess::position(int &at, bool &done, bool &yield, bool &hasValue,
     if (!evaluate(m_index, done, yield, hasValue, trackGuid))
         return false;
     at = BlockValue::variantToInt(m_index.value);
+    return true;
+}
+
+bool CVPListAccess::quickNumber(double &number, bool &whole, int depth, int &runs,
+                                const QString &trackGuid)
+{
+    if ((m_read != CBlockLists::Length && m_read != CBlockLists::Item) || isInactive() ||
+        !m_pEngine || !m_pEngine->runs().quickRunAllowed(this, depth, runs))
+        return false;
+    const int before = runs;
+    int at = -1;
+    if (m_read == CBlockLists::Item) {
+        // The place as position() takes it, from a whole number answered in place.
+        if (m_index.hasReporter()) {
+            CVPBaseBlock *reporter = reporterOf(m_index);
+            double place = 0;
+            bool placeWhole = false;
+            if (!reporter || !reporter->quickNumber(place, placeWhole, depth + 1, runs, trackGuid) ||
+                place != std::trunc(place) || std::fabs(place) > std::numeric_limits<int>::max()) {
+                runs = before;
+                return false;
+            }
+            at = int(place);
+        } else {
+            m_index.useLiteral();
+            at = BlockValue::variantToInt(m_index.value);
+        }
+    }
+    if (!m_pEngine->lists().readWhole(m_listRef, m_list.literalText, m_read, at, number)) {
+        runs = before;
+        return false;
+    }
+    whole = true;
+    ++runs;
     return true;
 }
 

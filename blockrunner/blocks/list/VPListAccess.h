@@ -31,6 +31,9 @@ public:
     void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
+    // A length, or an item written as a whole number's digits, answers in place.
+    bool quickNumber(double &number, bool &whole, int depth, int &runs,
+                     const QString &trackGuid) override;
     QString code(const QString &language) override;
     void toScratch(QJsonObject &blocks) override;
 
@@ -58,6 +61,7 @@ private:
     const Row &m_row;
     const QString m_command; // the row's opcode, made once
     const CBlockLists::Read m_read; // a reporter's read, from its opcode
+    const ProgramListCommand m_edit; // a command's edit, from its opcode
     CBlockLists::Ref m_listRef;
     CVPInput m_index = CVPInput::textInput(QStringLiteral("INDEX"));
     CVPInput m_item = CVPInput::textInput(QStringLiteral("ITEM"));

@@ -39,11 +39,10 @@ bool CVPArgumentReporter::quickNumber(double &number, bool &whole, int depth, in
     if (m_bBoolean || m_bDisabled || m_bUnavailable || !m_pEngine || trackGuid.isEmpty() ||
         !m_pEngine->runs().quickRunAllowed(this, depth, runs))
         return false;
-    QVariant found;
-    if (!m_pEngine->calls().argument(trackGuid, m_strArgumentId, m_slot, found) ||
-        found.userType() != QMetaType::Double)
+    const QVariant *found = m_pEngine->calls().argumentValue(trackGuid, m_strArgumentId, m_slot);
+    if (!found || found->userType() != QMetaType::Double)
         return false;
-    number = found.toDouble();
+    number = *static_cast<const double *>(found->constData());
     whole = false;
     ++runs;
     return true;

@@ -127,7 +127,7 @@ void CVPProceduresCall::run(bool &done, bool &yield, bool &hasValue, QVariant &v
     if (!m_pEngine)
         return;
     // A call whose track was stopped or started again begins afresh.
-    if (m_bEntered && !m_pEngine->calls().hasFrame(trackGuid, m_nFrame)) {
+    if (m_bEntered && !m_pEngine->calls().hasFrame(trackGuid, m_nFrame, &m_nFrameAt)) {
         m_bEntered = false;
         m_strCurrent.clear();
     }
@@ -136,6 +136,7 @@ void CVPProceduresCall::run(bool &done, bool &yield, bool &hasValue, QVariant &v
         if (!called)
             return; // a call of a block that is not defined does nothing
         CBlockCalls::Arguments arguments;
+        arguments.values = m_pEngine->calls().spareValues();
         if (!takeArguments(trackGuid, arguments.values, yield)) {
             done = false;
             return;

@@ -49,6 +49,7 @@ private:
     QVector<QString> m_argumentIds; // the slots' ids, handed to every frame
     bool m_bEntered = false;
     quint64 m_nFrame = 0;
+    int m_nFrameAt = -1; // where the frame stood on the track when last looked for
     QString m_strCurrent; // the body's block to run next
     CBlockLink m_currentLink;
     mutable CBlockLink m_definitionLink;

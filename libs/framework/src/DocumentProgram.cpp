@@ -507,12 +507,42 @@ void CDocument::variableCommand(const QVariantMap &command)
     storeProgramVariable(key, display, value);
 }
 
+ProgramListCommand ProgramListCommandOf(const QString &command)
+{
+    if (command == QLatin1String("list_addtolist"))
+        return ProgramListCommand::Add;
+    if (command == QLatin1String("list_deletealloflist"))
+        return ProgramListCommand::DeleteAll;
+    if (command == QLatin1String("list_deleteoflist"))
+        return ProgramListCommand::Delete;
+    if (command == QLatin1String("list_insertatlist"))
+        return ProgramListCommand::Insert;
+    if (command == QLatin1String("list_replaceitemoflist"))
+        return ProgramListCommand::Replace;
+    return ProgramListCommand::NotAnEdit;
+}
+
 bool ProgramListEdit(QStringList &items, const QString &name, const QVariant &itemValue,
+                     const QVariant &index)
+{
+    const ProgramListCommand command = ProgramListCommandOf(name);
+    return ProgramListEdit(items, command,
+                           command == ProgramListCommand::Add || command == ProgramListCommand::Insert ||
+                                   command == ProgramListCommand::Replace
+                               ? itemValue.toString()
+                               : QString(),
+                           index);
+}
+
+bool ProgramListEdit(QStringList &items, ProgramListCommand command, const QString &item,
                      const QVariant &index)
 {
     // A whole number is its own position, read without its digits.
     const bool whole = index.userType() == QMetaType::Int;
-    const QString indexText = whole ? QString() : index.toString();
+    const QString indexText = whole || command == ProgramListCommand::Add ||
+                                      command == ProgramListCommand::DeleteAll
+                                  ? QString()
+                                  : index.toString();
     // Positions count from 1; "last" names the last; anything else outside the list is ignored.
     auto position = [&](int size) -> int {
         if (whole) {
@@ -527,27 +557,32 @@ bool ProgramListEdit(QStringList &items, const QString &name, const QVariant &it
             return -1;
         return int(d);
     };
-    if (name == QLatin1String("list_addtolist")) {
+    switch (command) {
+    case ProgramListCommand::Add:
         if (items.size() < kMaxListItems)
-            items.append(boundedValue(itemValue.toString()));
-    } else if (name == QLatin1String("list_deletealloflist")) {
+            items.append(boundedValue(item));
+        return true;
+    case ProgramListCommand::DeleteAll:
         items.clear();
-    } else if (name == QLatin1String("list_deleteoflist")) {
+        return true;
+    case ProgramListCommand::Delete:
         if (indexText == QLatin1String("all"))
             items.clear();
         else if (const int at = position(items.size()); at > 0)
             items.removeAt(at - 1);
-    } else if (name == QLatin1String("list_insertatlist")) {
-        const int at = position(items.size() + 1);
-        if (at > 0 && items.size() < kMaxListItems)
-            items.insert(at - 1, boundedValue(itemValue.toString()));
-    } else if (name == QLatin1String("list_replaceitemoflist")) {
+        return true;
+    case ProgramListCommand::Insert:
+        if (const int at = position(items.size() + 1); at > 0 && items.size() < kMaxListItems)
+            items.insert(at - 1, boundedValue(item));
+        return true;
+    case ProgramListCommand::Replace:
         if (const int at = position(items.size()); at > 0)
-            items[at - 1] = boundedValue(itemValue.toString());
-    } else {
-        return false;
+            items[at - 1] = boundedValue(item);
+        return true;
+    case ProgramListCommand::NotAnEdit:
+        break;
     }
-    return true;
+    return false;
 }
 
 QString CDocument::programListKey(const QVariantMap &command)

@@ -97,6 +97,13 @@ FRAMEWORK_EXPORT QString ProgramVariableAfterChange(const QString &old, const QV
 // false for any other command (the items are left).
 FRAMEWORK_EXPORT bool ProgramListEdit(QStringList &items, const QString &command,
                                       const QVariant &item, const QVariant &index);
+// The list commands that change items, as ProgramListEdit takes them once
+// their name is read (ProgramListCommandOf; NotAnEdit for any other name).
+enum class ProgramListCommand { NotAnEdit, Add, DeleteAll, Delete, Insert, Replace };
+FRAMEWORK_EXPORT ProgramListCommand ProgramListCommandOf(const QString &command);
+// The same edit with the command read and the item as its text.
+FRAMEWORK_EXPORT bool ProgramListEdit(QStringList &items, ProgramListCommand command,
+                                      const QString &item, const QVariant &index);
 
 class CKVPageScenePrivate;
 
