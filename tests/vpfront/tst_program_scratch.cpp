@@ -321,6 +321,11 @@ private slots:
         for (const QJsonValue &item : played.endOf("Stage").value("lists").toObject().value("log").toArray())
             theirs << item.toVariant().toString();
         QCOMPARE(theirs.join(' '), items);
+        // The lone list reporters are reporters of their own in the project.
+        const QJsonObject stageLists = played.startOf("Stage").value("lists").toObject();
+        checkLoneReporter(played.startOf("Ball"), "show-log", "log", stageLists, true);
+        if (!QTest::currentTestFailed())
+            checkLoneReporter(played.startOf("Stage"), "page-log", "log", stageLists, true);
     }
 
 private:
@@ -344,16 +349,16 @@ private:
     // The lone reporter `id` of `target`: a top-level variable reporter of
     // `name`, whose id `target` or `stage` (the stage's variables) holds.
     static void checkLoneReporter(const QJsonObject &target, const QString &id, const QString &name,
-                                  const QJsonObject &stage)
+                                  const QJsonObject &stage, bool list = false)
     {
         const QJsonObject reporter = target.value("blocks").toObject().value(id).toObject();
-        QCOMPARE(reporter.value("opcode").toString(), QString("data_variable"));
+        QCOMPARE(reporter.value("opcode").toString(), QString(list ? "data_listcontents" : "data_variable"));
         QVERIFY(reporter.value("topLevel").toBool());
         QVERIFY(reporter.value("next").isNull());
-        const QJsonArray field = reporter.value("fields").toObject().value("VARIABLE").toArray();
+        const QJsonArray field = reporter.value("fields").toObject().value(list ? "LIST" : "VARIABLE").toArray();
         QCOMPARE(field.at(0).toString(), name);
         const QString variable = field.at(1).toString();
-        QVERIFY2(target.value("variables").toObject().contains(variable) || stage.contains(variable),
+        QVERIFY2(target.value(list ? "lists" : "variables").toObject().contains(variable) || stage.contains(variable),
                  qPrintable(variable));
     }
 };

@@ -1,5 +1,6 @@
 #include "blockrunner/blocks/list/VPListValue.h"
 
+#include "blockrunner/blocks/list/ListSupport.h"
 #include "blockrunner/core/Blockrunner.h"
 
 CVPListValue::CVPListValue(CBlockrunner *engine, QObject *parent)
@@ -30,8 +31,14 @@ QString CVPListValue::code(const QString &language)
 
 void CVPListValue::toScratch(QJsonObject &blocks)
 {
-    // The block holding it writes the list in its place. Standing in a
-    // script, it keeps the script whole with the placeholder.
+    // The block holding it writes the list in its place. Alone in the code
+    // area it is a reporter of its own; standing in a script, it keeps the
+    // script whole with the placeholder.
+    if (m_bTopLevel && m_strNextGUID.isEmpty()) {
+        writeBlock(blocks, QStringLiteral("data_listcontents"), QJsonObject(),
+                   ListSupport::listField(m_pEngine, m_list.literalText), {});
+        return;
+    }
     CVPBaseBlock *parent = m_pEngine ? m_pEngine->getBlock(m_strParentGUID) : nullptr;
     if (m_bTopLevel || !m_strNextGUID.isEmpty() || (parent && parent->nextGuid() == m_strGUID))
         toScratchAsPlaceholder(blocks);
