@@ -174,8 +174,10 @@ bool madeWithProgram(const QString &opcode)
 CVPBaseBlock *makeParsedBlock(void *engine, const CParsedBlock &parsed)
 {
     QJsonObject json = parsed.json;
-    CVPBaseBlock *block = BlockFactory::createBlock(json.value(QLatin1String("opcode")).toString(),
-                                                    static_cast<CBlockrunner *>(engine), nullptr);
+    const QString opcode = parsed.headRead ? parsed.head.opcode
+                                           : json.value(QLatin1String("opcode")).toString();
+    CVPBaseBlock *block =
+        BlockFactory::createBlock(opcode, static_cast<CBlockrunner *>(engine), nullptr);
     if (block)
         block->readJson(json, &parsed);
     return block;
@@ -284,13 +286,14 @@ void CBlockrunner::parseJsonString(const QString &text)
             break; // a larger program keeps its first blocks
         ++made;
         const QJsonObject &json = parsed.json;
-        const QString opcode = json.value(QLatin1String("opcode")).toString();
+        CBlockHead read;
+        const CBlockHead &head = parsed.headRead ? parsed.head : (read = CBlockHead::read(json));
+        const QString &opcode = head.opcode;
         defines = defines || opcode == QLatin1String("procedures_definition");
         // A block within a script is made when first found (see CBlockTable).
-        const QString guid = json.value(QLatin1String("id")).toString();
-        if (!guid.isEmpty() && json.value(QLatin1String("id")).isString() &&
-            !json.value(QLatin1String("topLevel")).toBool() &&
-            BlockFactory::creatorOf(opcode) && !madeWithProgram(opcode) && !m_blocks.isMade(guid)) {
+        const QString &guid = head.id;
+        if (!guid.isEmpty() && !head.topLevel && BlockFactory::creatorOf(opcode) &&
+            !madeWithProgram(opcode) && !m_blocks.isMade(guid)) {
             m_blocks.addUnmade(guid, parsed, program);
             continue;
         }
@@ -310,9 +313,14 @@ void CBlockrunner::parseJsonString(const QString &text)
 
 int CBlockrunner::factoryCreate(QJsonObject &json, const CParsedBlock *parsed)
 {
-    if (!json.contains(QLatin1String("id")) || !json.contains(QLatin1String("opcode")))
+    // A shared parsed block's head tells what its JSON holds.
+    const CBlockHead *head =
+        parsed && parsed->headRead && json == parsed->json ? &parsed->head : nullptr;
+    constexpr quint32 kNeeded = CBlockHead::Id | CBlockHead::Opcode;
+    if (head ? (head->has & kNeeded) != kNeeded
+             : !json.contains(QLatin1String("id")) || !json.contains(QLatin1String("opcode")))
         return -1;
-    const QString opcode = json.value(QLatin1String("opcode")).toString();
+    const QString opcode = head ? head->opcode : json.value(QLatin1String("opcode")).toString();
     CVPBaseBlock *block = BlockFactory::createBlock(opcode, this, nullptr);
     if (!block)
         return -1;
