@@ -39,3 +39,27 @@ void SettleProgramStore(std::vector<std::unique_ptr<Entry>> &entries, QHash<Key,
         handOver(*entry);
     busy = false;
 }
+
+// The hand-over alone: the entries changed since the last settle are handed
+// over as a settle hands them, and every entry stays found (the epoch stays).
+// For what reads or changes the documents' kept values only.
+template <typename Entry, typename HandOver>
+void HandOverProgramStore(const std::vector<std::unique_ptr<Entry>> &entries, bool &busy,
+                          HandOver handOver)
+{
+    if (busy || entries.empty())
+        return;
+    busy = true;
+    std::vector<Entry *> pending;
+    for (const std::unique_ptr<Entry> &entry : entries) {
+        if (entry->pending)
+            pending.push_back(entry.get());
+    }
+    std::sort(pending.begin(), pending.end(),
+              [](const Entry *a, const Entry *b) { return a->order < b->order; });
+    for (Entry *entry : pending) {
+        entry->pending = false;
+        handOver(*entry);
+    }
+    busy = false;
+}
