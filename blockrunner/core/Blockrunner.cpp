@@ -42,35 +42,6 @@ QList<CBlockrunner *> &liveEngines()
     return engines;
 }
 
-// Connects (`on`) or disconnects a signal of `sender` and a slot of the
-// engine by their normalised texts, through methods looked up once per
-// sender class: a clone links to its scene and document as it comes and
-// unlinks as it goes, and reading the texts each time was most of that.
-// A sender without the signal is left as it is.
-void link(QObject *sender, const char *signal, CBlockrunner *engine, const char *slot, bool on)
-{
-    static QHash<QPair<const QMetaObject *, const char *>, QMetaMethod> methods;
-    auto methodOf = [](const QMetaObject *meta, const char *text, bool isSignal) {
-        const auto key = qMakePair(meta, text);
-        auto it = methods.constFind(key);
-        if (it == methods.cend()) {
-            const int index = isSignal ? meta->indexOfSignal(text) : meta->indexOfSlot(text);
-            it = methods.insert(key, index < 0 ? QMetaMethod() : meta->method(index));
-        }
-        return *it;
-    };
-    if (!sender)
-        return;
-    const QMetaMethod from = methodOf(sender->metaObject(), signal, true);
-    const QMetaMethod to = methodOf(&CBlockrunner::staticMetaObject, slot, false);
-    if (!from.isValid() || !to.isValid())
-        return;
-    if (on)
-        QObject::connect(sender, from, engine, to, Qt::UniqueConnection);
-    else
-        QObject::disconnect(sender, from, engine, to);
-}
-
 // The scene's input every engine hears; a page's engine hears its sounds too.
 void linkScene(CBlockrunner *engine, IKvPage *page, bool all, bool on)
 {
@@ -79,8 +50,7 @@ void linkScene(CBlockrunner *engine, IKvPage *page, bool all, bool on)
 
 void linkDocument(CBlockrunner *engine, IDocument *doc, bool on)
 {
-    if (QObject *notifier = doc ? doc->getNotifier() : nullptr)
-        link(notifier, "currentPageChanged(int)", engine, "onCurrentPageChanged(int)", on);
+    CSceneRelay::linkDocument(doc ? doc->getNotifier() : nullptr, engine, on);
 }
 
 } // namespace
