@@ -2,6 +2,8 @@
 
 #include "blockrunner/blocks/VPBaseBlock.h"
 
+#include <QHash>
+
 namespace {
 
 struct Family
@@ -28,6 +30,23 @@ BlockFactory::TestCreator &testCreator()
     return creator;
 }
 
+constexpr int kMaxKeptOpcodes = 4096;
+
+// The family search by prefix, then the exact match within that family.
+BlockFactory::Creator searchedCreator(const QString &opcode)
+{
+    for (const Family &family : kFamilies) {
+        if (!opcode.contains(QLatin1String(family.prefix)))
+            continue;
+        for (const BlockFactory::Row &row : family.rows()) {
+            if (opcode == QLatin1String(row.opcode))
+                return row.create;
+        }
+        return nullptr; // later families are not tried
+    }
+    return nullptr;
+}
+
 } // namespace
 
 CVPBaseBlock *BlockFactory::createBlock(const QString &opcode, CBlockrunner *engine,
@@ -43,16 +62,18 @@ CVPBaseBlock *BlockFactory::createBlock(const QString &opcode, CBlockrunner *eng
 
 BlockFactory::Creator BlockFactory::creatorOf(const QString &opcode)
 {
-    for (const Family &family : kFamilies) {
-        if (!opcode.contains(QLatin1String(family.prefix)))
-            continue;
-        for (const Row &row : family.rows()) {
-            if (opcode == QLatin1String(row.opcode))
-                return row.create;
-        }
-        return nullptr; // later families are not tried
-    }
-    return nullptr;
+    // The answers of the search, kept by opcode (GUI thread, as the engines):
+    // an opcode is looked up once per block made. Unknown opcodes are kept
+    // as well, up to a bound, so that a program of made-up ones cannot grow
+    // the table without end.
+    static QHash<QString, Creator> known;
+    const auto it = known.constFind(opcode);
+    if (it != known.constEnd())
+        return it.value();
+    const Creator create = searchedCreator(opcode);
+    if (create || known.size() < kMaxKeptOpcodes)
+        known.insert(opcode, create);
+    return create;
 }
 
 QStringList BlockFactory::opcodes()

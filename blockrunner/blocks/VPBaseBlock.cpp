@@ -8,40 +8,6 @@
 
 #include <QJsonValue>
 
-#include <cmath>
-
-namespace {
-
-QString text(const QJsonObject &block, const char *key)
-{
-    const QJsonValue v = block.value(QLatin1String(key));
-    return v.isString() ? v.toString() : QString();
-}
-
-// A position given as text: parsed as a decimal and truncated toward zero.
-qint32 truncatedText(const QJsonValue &v)
-{
-    if (!v.isString())
-        return 0;
-    bool ok = false;
-    const double d = v.toString().toDouble(&ok);
-    if (!ok || !std::isfinite(d) || d >= 2147483648.0 || d <= -2147483649.0)
-        return 0;
-    return qint32(std::trunc(d));
-}
-
-qint32 wholeNumber(const QJsonValue &v)
-{
-    if (!v.isDouble())
-        return 0;
-    const double d = v.toDouble();
-    if (!std::isfinite(d) || d != std::floor(d) || d > 2147483647.0 || d < -2147483648.0)
-        return 0;
-    return qint32(d);
-}
-
-} // namespace
-
 CVPBaseBlock::CVPBaseBlock(CBlockrunner *engine, QObject *parent)
     : QObject(parent)
     , m_pEngine(engine)
@@ -53,46 +19,51 @@ CVPBaseBlock::~CVPBaseBlock() = default;
 void CVPBaseBlock::parseJsonObject(QJsonObject &block)
 {
     m_nNextTable = 0; // the next block may change
-    if (block.contains(QLatin1String("id")))
-        m_strGUID = text(block, "id");
-    if (block.contains(QLatin1String("opcode"))) {
-        m_strOpcode = text(block, "opcode");
+    // A block of a shared parsed program takes the head read with it.
+    const bool shared = m_pParsed && m_pParsed->headRead && block == m_pParsed->json;
+    const CBlockHead own = shared ? CBlockHead() : CBlockHead::read(block);
+    const CBlockHead &head = shared ? m_pParsed->head : own;
+    const quint32 has = head.has;
+    if (has & CBlockHead::Id)
+        m_strGUID = head.id;
+    if (has & CBlockHead::Opcode) {
+        m_strOpcode = head.opcode;
         m_bHat = CBlockScheduler::isHatOpcode(m_strOpcode);
     }
-    if (block.contains(QLatin1String("parent")))
-        m_strParentGUID = text(block, "parent");
-    if (block.contains(QLatin1String("next")))
-        m_strNextGUID = text(block, "next");
-    if (block.contains(QLatin1String("topLevel")))
-        m_bTopLevel = block.value(QLatin1String("topLevel")).toBool();
-    if (block.contains(QLatin1String("inputs")))
+    if (has & CBlockHead::Parent)
+        m_strParentGUID = head.parent;
+    if (has & CBlockHead::Next)
+        m_strNextGUID = head.next;
+    if (has & CBlockHead::TopLevel)
+        m_bTopLevel = head.topLevel;
+    if (has & CBlockHead::Inputs)
         m_mapInputs = m_pParsed ? m_pParsed->inputs
                                 : block.value(QLatin1String("inputs")).toObject().toVariantMap();
-    if (block.contains(QLatin1String("fields")))
+    if (has & CBlockHead::Fields)
         m_mapFields = m_pParsed ? m_pParsed->fields
                                 : block.value(QLatin1String("fields")).toObject().toVariantMap();
-    if (block.contains(QLatin1String("x")))
-        m_nX = truncatedText(block.value(QLatin1String("x")));
-    if (block.contains(QLatin1String("y")))
-        m_nY = truncatedText(block.value(QLatin1String("y")));
-    if (block.contains(QLatin1String("hasNote")))
-        m_bHasNote = block.value(QLatin1String("hasNote")).toBool();
-    if (block.contains(QLatin1String("note")))
-        m_strNote = text(block, "note");
-    if (block.contains(QLatin1String("note_minize")))
-        m_bNoteMinimized = block.value(QLatin1String("note_minize")).toBool();
-    if (block.contains(QLatin1String("note_x")))
-        m_nNoteX = wholeNumber(block.value(QLatin1String("note_x")));
-    if (block.contains(QLatin1String("note_y")))
-        m_nNoteY = wholeNumber(block.value(QLatin1String("note_y")));
-    if (block.contains(QLatin1String("note_w")))
-        m_nNoteWidth = wholeNumber(block.value(QLatin1String("note_w")));
-    if (block.contains(QLatin1String("note_h")))
-        m_nNoteHeight = wholeNumber(block.value(QLatin1String("note_h")));
-    if (block.contains(QLatin1String("disabled")))
-        m_bDisabled = block.value(QLatin1String("disabled")).toBool();
-    if (block.contains(QLatin1String("unavailable")))
-        m_bUnavailable = block.value(QLatin1String("unavailable")).toBool();
+    if (has & CBlockHead::X)
+        m_nX = head.x;
+    if (has & CBlockHead::Y)
+        m_nY = head.y;
+    if (has & CBlockHead::HasNote)
+        m_bHasNote = head.hasNote;
+    if (has & CBlockHead::Note)
+        m_strNote = head.note;
+    if (has & CBlockHead::NoteMinimized)
+        m_bNoteMinimized = head.noteMinimized;
+    if (has & CBlockHead::NoteX)
+        m_nNoteX = head.noteX;
+    if (has & CBlockHead::NoteY)
+        m_nNoteY = head.noteY;
+    if (has & CBlockHead::NoteWidth)
+        m_nNoteWidth = head.noteWidth;
+    if (has & CBlockHead::NoteHeight)
+        m_nNoteHeight = head.noteHeight;
+    if (has & CBlockHead::Disabled)
+        m_bDisabled = head.disabled;
+    if (has & CBlockHead::Unavailable)
+        m_bUnavailable = head.unavailable;
 }
 
 void CVPBaseBlock::readJson(QJsonObject &block, const CParsedBlock *parsed)

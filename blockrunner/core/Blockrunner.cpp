@@ -42,35 +42,6 @@ QList<CBlockrunner *> &liveEngines()
     return engines;
 }
 
-// Connects (`on`) or disconnects a signal of `sender` and a slot of the
-// engine by their normalised texts, through methods looked up once per
-// sender class: a clone links to its scene and document as it comes and
-// unlinks as it goes, and reading the texts each time was most of that.
-// A sender without the signal is left as it is.
-void link(QObject *sender, const char *signal, CBlockrunner *engine, const char *slot, bool on)
-{
-    static QHash<QPair<const QMetaObject *, const char *>, QMetaMethod> methods;
-    auto methodOf = [](const QMetaObject *meta, const char *text, bool isSignal) {
-        const auto key = qMakePair(meta, text);
-        auto it = methods.constFind(key);
-        if (it == methods.cend()) {
-            const int index = isSignal ? meta->indexOfSignal(text) : meta->indexOfSlot(text);
-            it = methods.insert(key, index < 0 ? QMetaMethod() : meta->method(index));
-        }
-        return *it;
-    };
-    if (!sender)
-        return;
-    const QMetaMethod from = methodOf(sender->metaObject(), signal, true);
-    const QMetaMethod to = methodOf(&CBlockrunner::staticMetaObject, slot, false);
-    if (!from.isValid() || !to.isValid())
-        return;
-    if (on)
-        QObject::connect(sender, from, engine, to, Qt::UniqueConnection);
-    else
-        QObject::disconnect(sender, from, engine, to);
-}
-
 // The scene's input every engine hears; a page's engine hears its sounds too.
 void linkScene(CBlockrunner *engine, IKvPage *page, bool all, bool on)
 {
@@ -79,8 +50,7 @@ void linkScene(CBlockrunner *engine, IKvPage *page, bool all, bool on)
 
 void linkDocument(CBlockrunner *engine, IDocument *doc, bool on)
 {
-    if (QObject *notifier = doc ? doc->getNotifier() : nullptr)
-        link(notifier, "currentPageChanged(int)", engine, "onCurrentPageChanged(int)", on);
+    CSceneRelay::linkDocument(doc ? doc->getNotifier() : nullptr, engine, on);
 }
 
 } // namespace
@@ -174,8 +144,10 @@ bool madeWithProgram(const QString &opcode)
 CVPBaseBlock *makeParsedBlock(void *engine, const CParsedBlock &parsed)
 {
     QJsonObject json = parsed.json;
-    CVPBaseBlock *block = BlockFactory::createBlock(json.value(QLatin1String("opcode")).toString(),
-                                                    static_cast<CBlockrunner *>(engine), nullptr);
+    const QString opcode = parsed.headRead ? parsed.head.opcode
+                                           : json.value(QLatin1String("opcode")).toString();
+    CVPBaseBlock *block =
+        BlockFactory::createBlock(opcode, static_cast<CBlockrunner *>(engine), nullptr);
     if (block)
         block->readJson(json, &parsed);
     return block;
@@ -284,13 +256,14 @@ void CBlockrunner::parseJsonString(const QString &text)
             break; // a larger program keeps its first blocks
         ++made;
         const QJsonObject &json = parsed.json;
-        const QString opcode = json.value(QLatin1String("opcode")).toString();
+        CBlockHead read;
+        const CBlockHead &head = parsed.headRead ? parsed.head : (read = CBlockHead::read(json));
+        const QString &opcode = head.opcode;
         defines = defines || opcode == QLatin1String("procedures_definition");
         // A block within a script is made when first found (see CBlockTable).
-        const QString guid = json.value(QLatin1String("id")).toString();
-        if (!guid.isEmpty() && json.value(QLatin1String("id")).isString() &&
-            !json.value(QLatin1String("topLevel")).toBool() &&
-            BlockFactory::creatorOf(opcode) && !madeWithProgram(opcode) && !m_blocks.isMade(guid)) {
+        const QString &guid = head.id;
+        if (!guid.isEmpty() && !head.topLevel && BlockFactory::creatorOf(opcode) &&
+            !madeWithProgram(opcode) && !m_blocks.isMade(guid)) {
             m_blocks.addUnmade(guid, parsed, program);
             continue;
         }
@@ -310,9 +283,14 @@ void CBlockrunner::parseJsonString(const QString &text)
 
 int CBlockrunner::factoryCreate(QJsonObject &json, const CParsedBlock *parsed)
 {
-    if (!json.contains(QLatin1String("id")) || !json.contains(QLatin1String("opcode")))
+    // A shared parsed block's head tells what its JSON holds.
+    const CBlockHead *head =
+        parsed && parsed->headRead && json == parsed->json ? &parsed->head : nullptr;
+    constexpr quint32 kNeeded = CBlockHead::Id | CBlockHead::Opcode;
+    if (head ? (head->has & kNeeded) != kNeeded
+             : !json.contains(QLatin1String("id")) || !json.contains(QLatin1String("opcode")))
         return -1;
-    const QString opcode = json.value(QLatin1String("opcode")).toString();
+    const QString opcode = head ? head->opcode : json.value(QLatin1String("opcode")).toString();
     CVPBaseBlock *block = BlockFactory::createBlock(opcode, this, nullptr);
     if (!block)
         return -1;

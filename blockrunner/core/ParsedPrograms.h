@@ -7,14 +7,50 @@
 #include <QString>
 #include <QVariantMap>
 #include <QVector>
+#include <QtGlobal>
 
-// One block of a parsed program: its JSON and its inputs and fields as the
-// blocks keep them, converted once for every engine that loads the program.
+// What every block reads of its JSON (see CVPBaseBlock::parseJsonObject):
+// each entry with a bit in `has` when the JSON holds its key. Texts of
+// another type read as empty, positions as CVPBaseBlock takes them.
+struct CBlockHead
+{
+    enum Key : quint32 {
+        Id = 1u << 0, Opcode = 1u << 1, Parent = 1u << 2, Next = 1u << 3, TopLevel = 1u << 4,
+        Inputs = 1u << 5, Fields = 1u << 6, X = 1u << 7, Y = 1u << 8, HasNote = 1u << 9,
+        Note = 1u << 10, NoteMinimized = 1u << 11, NoteX = 1u << 12, NoteY = 1u << 13,
+        NoteWidth = 1u << 14, NoteHeight = 1u << 15, Disabled = 1u << 16, Unavailable = 1u << 17,
+    };
+    quint32 has = 0;
+    QString id;
+    QString opcode;
+    QString parent;
+    QString next;
+    QString note;
+    qint32 x = 0;
+    qint32 y = 0;
+    qint32 noteX = 0;
+    qint32 noteY = 0;
+    qint32 noteWidth = 0;
+    qint32 noteHeight = 0;
+    bool topLevel = false;
+    bool hasNote = false;
+    bool noteMinimized = false;
+    bool disabled = false;
+    bool unavailable = false;
+
+    static CBlockHead read(const QJsonObject &block);
+};
+
+// One block of a parsed program: its JSON, its head and its inputs and fields
+// as the blocks keep them, converted once for every engine that loads the
+// program. `headRead`: `head` is that of `json` (else it is to be read).
 struct CParsedBlock
 {
     QJsonObject json;
     QVariantMap inputs;
     QVariantMap fields;
+    CBlockHead head;
+    bool headRead = false;
 };
 
 // A program text parsed: its top object and its blocks in the text's order

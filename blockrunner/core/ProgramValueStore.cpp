@@ -60,6 +60,13 @@ void settleAll()
     lists.settle();
 }
 
+void handOverValues()
+{
+    if (CProgramListStore::instance().busy())
+        return;
+    CProgramValueStore::instance().handOver();
+}
+
 } // namespace
 
 QString CProgramValueStore::wholeNumberText(qint64 n)
@@ -89,6 +96,7 @@ CProgramValueStore &CProgramValueStore::make()
 CProgramValueStore::CProgramValueStore()
 {
     RegisterProgramValueSettler(&settleAll);
+    RegisterProgramValueHandOver(&handOverValues);
 }
 
 CProgramValueStore::Variable *CProgramValueStore::variable(IDocument *document, const QVariantMap &scope,
@@ -210,9 +218,21 @@ bool CProgramValueStore::shownText(CKVRootObject *display, QString &text)
     return in.status() == QDataStream::Ok;
 }
 
+namespace {
+
+void handOverVariable(CProgramValueStore::Variable &variable)
+{
+    variable.document->storeProgramVariable(variable.key, variable.display, variable.valueText());
+}
+
+} // namespace
+
 void CProgramValueStore::settle()
 {
-    SettleProgramStore(m_variables, m_byKey, m_writers, m_epoch, m_busy, [](Variable &variable) {
-        variable.document->storeProgramVariable(variable.key, variable.display, variable.valueText());
-    });
+    SettleProgramStore(m_variables, m_byKey, m_writers, m_epoch, m_busy, &handOverVariable);
+}
+
+void CProgramValueStore::handOver()
+{
+    HandOverProgramStore(m_variables, m_busy, &handOverVariable);
 }

@@ -77,6 +77,8 @@ public:
     // Hands every pending value over, forgets all variables and moves the
     // epoch on.
     void settle();
+    // Hands every pending value over; every variable stays found.
+    void handOver();
     // True while the store reads a display or hands values over.
     bool busy() const { return m_busy; }
     // The value `display` shows, read without settling.

@@ -4,44 +4,64 @@
 
 #include <QMetaMethod>
 
+#include <iterator>
+
 namespace {
 
 const char *const kRelayName = "vmc-scene-relay";
+const char *const kDocumentRelayName = "vmc-document-relay";
+
+struct SignalPair
+{
+    const char *signal;
+    const char *slot;
+};
 
 } // namespace
 
-CSceneRelay::CSceneRelay(QObject *scene)
-    : QObject(scene)
+CSceneRelay::CSceneRelay(QObject *sender, bool document)
+    : QObject(sender)
 {
-    setObjectName(QLatin1String(kRelayName));
-    // By the signals' texts: the scene's class belongs to the framework.
-    const struct
-    {
-        const char *signal;
-        const char *slot;
-    } pairs[] = {{"keyEventForVP(bool,int,bool)", "onKeyEventForVP(bool,int,bool)"},
-                 {"messageForVP(QString)", "onMessageForVP(QString)"},
-                 {"stopScriptForVP()", "onStopScriptForVP()"},
-                 {"mouseEventForVP(int,Qt::MouseButtons,QPointF)", "onMouseEventForVP(int,Qt::MouseButtons,QPointF)"},
-                 {"stopSoundForVP()", "onStopSoundForVP()"},
-                 {"playingChanged(QString,bool)", "onPlayingChanged(QString,bool)"}};
-    for (const auto &pair : pairs) {
-        const int from = scene->metaObject()->indexOfSignal(pair.signal);
-        const int to = metaObject()->indexOfSlot(pair.slot);
+    setObjectName(QLatin1String(document ? kDocumentRelayName : kRelayName));
+    // By the signals' texts: the sender's class belongs to the framework.
+    static const SignalPair scenePairs[] = {
+        {"keyEventForVP(bool,int,bool)", "onKeyEventForVP(bool,int,bool)"},
+        {"messageForVP(QString)", "onMessageForVP(QString)"},
+        {"stopScriptForVP()", "onStopScriptForVP()"},
+        {"mouseEventForVP(int,Qt::MouseButtons,QPointF)", "onMouseEventForVP(int,Qt::MouseButtons,QPointF)"},
+        {"stopSoundForVP()", "onStopSoundForVP()"},
+        {"playingChanged(QString,bool)", "onPlayingChanged(QString,bool)"}};
+    static const SignalPair documentPairs[] = {{"currentPageChanged(int)", "onCurrentPageChanged(int)"}};
+    const SignalPair *begin = document ? std::begin(documentPairs) : std::begin(scenePairs);
+    const SignalPair *end = document ? std::end(documentPairs) : std::end(scenePairs);
+    for (const SignalPair *pair = begin; pair != end; ++pair) {
+        const int from = sender->metaObject()->indexOfSignal(pair->signal);
+        const int to = metaObject()->indexOfSlot(pair->slot);
         if (from >= 0 && to >= 0)
-            QObject::connect(scene, scene->metaObject()->method(from), this, metaObject()->method(to));
+            QObject::connect(sender, sender->metaObject()->method(from), this, metaObject()->method(to));
     }
 }
 
 void CSceneRelay::link(QObject *scene, CBlockrunner *engine, bool all, bool on)
 {
-    if (!scene || !engine)
+    linkTo(scene, false, engine, all, on);
+}
+
+void CSceneRelay::linkDocument(QObject *notifier, CBlockrunner *engine, bool on)
+{
+    linkTo(notifier, true, engine, false, on);
+}
+
+void CSceneRelay::linkTo(QObject *sender, bool document, CBlockrunner *engine, bool all, bool on)
+{
+    if (!sender || !engine)
         return;
-    auto *relay = scene->findChild<CSceneRelay *>(QLatin1String(kRelayName), Qt::FindDirectChildrenOnly);
+    auto *relay = sender->findChild<CSceneRelay *>(
+        QLatin1String(document ? kDocumentRelayName : kRelayName), Qt::FindDirectChildrenOnly);
     if (!relay) {
         if (!on)
             return;
-        relay = new CSceneRelay(scene);
+        relay = new CSceneRelay(sender, document);
     }
     if (!on) {
         if (relay->m_linked.remove(engine) == 0)
@@ -113,4 +133,9 @@ void CSceneRelay::onStopSoundForVP()
 void CSceneRelay::onPlayingChanged(const QString &guid, bool playing)
 {
     toEach(true, [&](CBlockrunner *e) { e->onPlayingChanged(guid, playing); });
+}
+
+void CSceneRelay::onCurrentPageChanged(int index)
+{
+    toEach(false, [index](CBlockrunner *e) { e->onCurrentPageChanged(index); });
 }

@@ -424,13 +424,16 @@ private slots:
     void cloneKeepsItsOwnCopy_data()
     {
         QTest::addColumn<bool>("copied");
+        QTest::addColumn<bool>("forgotten");
         QTest::addColumn<QString>("cloneEnds");
-        QTest::newRow("copied as the page makes a clone") << true << "6";
-        QTest::newRow("no copy made") << false << "7";
+        QTest::newRow("copied as the page makes a clone") << true << false << "6";
+        QTest::newRow("no copy made") << false << false << "7";
+        QTest::newRow("copied, then the clone goes") << true << true << "6";
     }
     void cloneKeepsItsOwnCopy()
     {
         QFETCH(bool, copied);
+        QFETCH(bool, forgotten);
         QFETCH(QString, cloneEnds);
         auto *clone = new fwtest::TestShapeObject;
         f->page.page->addObject(clone, QPointF(200, 100), false, false);
@@ -453,6 +456,18 @@ private slots:
         QCOMPARE(shown(m_score), QString("6"));
         QCOMPARE(document()->programVariable(ownerKey(f->owner)), QString("6"));
         QCOMPARE(document()->programVariable(ownerKey(clone)), cloneEnds);
+        if (!forgotten)
+            return;
+        // The clone's values go with it; the original's next writes still
+        // reach its display and the document.
+        run(cloneEngine, "inc");
+        document()->forgetProgramValues(clone->getObjectGUID());
+        QVERIFY(document()->programVariable(ownerKey(clone)).isEmpty());
+        run(m_engine, "inc");
+        QCOMPARE(m_engine->getVariable("score"), QVariant(QString("7")));
+        QCOMPARE(shown(m_score), QString("7"));
+        QCOMPARE(document()->programVariable(ownerKey(f->owner)), QString("7"));
+        QVERIFY(document()->programVariable(ownerKey(clone)).isEmpty());
     }
 };
 

@@ -254,6 +254,9 @@ private slots:
     {
         CBlockrunner *engine = f->objectEngine(f->addShape(QPointF(10, 10)));
         engine->startTrigger();
+        // Another engine of the page hears the same, and still hears once the first has left.
+        CBlockrunner *other = f->objectEngine(f->addShape(QPointF(30, 10)));
+        other->startTrigger();
         auto *scene = qobject_cast<CKVPageScene *>(f->page->getScene());
         QVERIFY(scene);
         emit scene->keyEventForVP(false, Qt::Key_A, false);
@@ -271,6 +274,8 @@ private slots:
         QVERIFY(!engine->keyValue().contains(Qt::Key_B));
         QVERIFY(!engine->receiveMessage(QStringLiteral("again"), time, sequence));
         QVERIFY(!engine->pageSwitched(6, time));
+        QVERIFY(other->keyValue().contains(Qt::Key_B));
+        QVERIFY(other->pageSwitched(6, time));
     }
 
     void unknownAndPageEngineCommandsChangeNothing()

@@ -225,6 +225,24 @@ private slots:
         const QString comment = out.value("comment").toString();
         QCOMPARE(engine->getComment().value(comment).toObject().value("width").toInt(),
                  expectedNoteW);
+        // Another engine takes the program's kept parsed form, and a block read
+        // from its JSON alone reads the same.
+        std::unique_ptr<CBlockrunner> other(objectEngine());
+        other->parseJsonString(program({b}));
+        QJsonObject again;
+        other->getBlock("b")->toScratch(again);
+        std::unique_ptr<CVPBaseBlock> alone(BlockFactory::createBlock("control_forever", other.get(), nullptr));
+        alone->parseJsonObject(b);
+        QJsonObject read;
+        alone->toScratch(read);
+        for (const QJsonObject &seen : {again.value("b").toObject(), read.value("b").toObject()}) {
+            QCOMPARE(seen.value("x"), out.value("x"));
+            QCOMPARE(seen.value("y"), out.value("y"));
+            QCOMPARE(seen.value("topLevel"), out.value("topLevel"));
+            QCOMPARE(seen.value("opcode"), out.value("opcode"));
+        }
+        QCOMPARE(alone->guid(), QStringLiteral("b"));
+        QCOMPARE(alone->isTopLevel(), true);
     }
 
     void everyOpcodeHasItsClass()
@@ -265,7 +283,11 @@ private slots:
     {
         uninstall();
         QFETCH(QString, opcode);
-        QVERIFY(!BlockFactory::createBlock(opcode, nullptr, nullptr));
+        // Asked again, the kept answer is the same.
+        for (int time = 0; time < 2; ++time) {
+            QVERIFY(!BlockFactory::creatorOf(opcode));
+            QVERIFY(!BlockFactory::createBlock(opcode, nullptr, nullptr));
+        }
     }
 
     // A block the program marks unavailable completes at once without effect.

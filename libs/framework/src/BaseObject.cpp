@@ -423,8 +423,10 @@ QVariant CBaseObject::getOtherParams(const QString &key)
 
 void CBaseObject::setOtherParams(const QString &key, const QVariant &value)
 {
-    if (key.startsWith(QLatin1String("vp")))
-        SettleProgramValues(); // the names, owners and programs that place variables
+    // The names, owners and programs that place variables; an object on no
+    // scene (not placed yet, as a clone being made) places none.
+    if (scene() && key.startsWith(QLatin1String("vp")))
+        SettleProgramValues();
     // The shadow may reach past the object's rectangle.
     if (ObjectShadow::isShadowKey(key))
         prepareGeometryChange();
@@ -435,7 +437,7 @@ void CBaseObject::setOtherParams(const QString &key, const QVariant &value)
 
 void CBaseObject::setOtherParams(const QVariantMap &params, bool undo)
 {
-    for (auto it = params.cbegin(); it != params.cend(); ++it) {
+    for (auto it = params.cbegin(); scene() && it != params.cend(); ++it) {
         if (it.key().startsWith(QLatin1String("vp"))) {
             SettleProgramValues();
             break;

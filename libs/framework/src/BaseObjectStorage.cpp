@@ -226,7 +226,8 @@ void CBaseObject::applyBaseState(const BaseState &state, QGraphicsItem *item)
     m_bFlip = state.flip;
     m_pen = state.pen;
     m_fillProp = state.fill;
-    SettleProgramValues();
+    if (scene() || target->scene()) // an object on no scene places no variable
+        SettleProgramValues();
     m_otherParams = state.other;
     setVPRotateType(state.vpRotateType);
     setVPRotateDegree(state.vpRotateDegree);

@@ -6,6 +6,7 @@ namespace {
 
 std::atomic<IBlockEngineDriver *> g_driver{nullptr};
 void (*g_settler)() = nullptr;
+void (*g_handOver)() = nullptr;
 void (*g_moveSettler)(CKVRootObject *) = nullptr;
 
 } // namespace
@@ -29,6 +30,17 @@ void SettleProgramValues()
 {
     if (g_settler)
         g_settler();
+}
+
+void RegisterProgramValueHandOver(void (*handOver)())
+{
+    g_handOver = handOver;
+}
+
+void HandOverProgramValues()
+{
+    if (g_handOver)
+        g_handOver();
 }
 
 void RegisterProgramMoveSettler(void (*settler)(CKVRootObject *))

@@ -461,7 +461,7 @@ void CDocument::storeProgramVariable(const QString &key, CKVRootObject *display,
 
 void CDocument::copyProgramValues(CPage *page, const QString &fromGuid, const QString &toGuid)
 {
-    SettleProgramValues();
+    HandOverProgramValues();
     const QString from = fromGuid + QLatin1Char(':');
     QHash<QString, QString> copies;
     for (auto it = m_programValues.cbegin(); it != m_programValues.cend(); ++it) {
@@ -484,7 +484,7 @@ void CDocument::copyProgramValues(CPage *page, const QString &fromGuid, const QS
 
 void CDocument::forgetProgramValues(const QString &guid)
 {
-    SettleProgramValues();
+    HandOverProgramValues();
     const QString prefix = guid + QLatin1Char(':');
     for (auto it = m_programValues.begin(); it != m_programValues.end();)
         it = it.key().startsWith(prefix) ? m_programValues.erase(it) : std::next(it);

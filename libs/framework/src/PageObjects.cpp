@@ -11,6 +11,7 @@
 
 #include "framework/BlockEngine.h"
 #include "framework/KVRootObject.h"
+#include "framework/ObjectTypes.h"
 
 #include <QGraphicsItem>
 #include <QTimer>
@@ -85,6 +86,21 @@ void copyMasksOnto(CKVRootObject *to, CKVRootObject *from)
         copy->setBody(target);
         copy->setBelongPage(target->getBelongPage());
     }
+}
+
+// Whether `obj` coming or going leaves every variable's display and key as
+// they were: a clone (its variables are its own copies, found through the
+// object it stems from) that is and holds no variable or list display.
+bool leavesVariablesPlaced(CKVRootObject *obj)
+{
+    if (obj->getOtherParams(QStringLiteral("vpcloneparent")).toString().isEmpty())
+        return false;
+    QList<CKVRootObject *> tree{obj};
+    tree += obj->getChildObjects(2);
+    return std::none_of(tree.cbegin(), tree.cend(), [](CKVRootObject *member) {
+        const int type = member->GetType();
+        return type == OT_VP_VARIABLE || type == OT_VP_LIST;
+    });
 }
 
 } // namespace
@@ -239,7 +255,8 @@ bool CPage::appendPlaced(CKVRootObject *obj, CKVRootObject *container, int index
 
 void CPage::placeObject(CKVRootObject *obj, const Placement &placement)
 {
-    SettleProgramValues(); // a display that comes may take a variable's name
+    if (!leavesVariablesPlaced(obj))
+        SettleProgramValues(); // a display that comes may take a variable's name
     QGraphicsItem *item = itemOf(obj);
     if (!item || item->scene())
         return;
@@ -263,7 +280,8 @@ void CPage::placeObject(CKVRootObject *obj, const Placement &placement)
 
 void CPage::detachObject(CKVRootObject *obj)
 {
-    SettleProgramValues(); // a display may leave with a variable's value
+    if (!leavesVariablesPlaced(obj))
+        SettleProgramValues(); // a display may leave with a variable's value
     QGraphicsItem *item = itemOf(obj);
     if (!item || !isOnPage(obj))
         return;

@@ -82,6 +82,12 @@ FRAMEWORK_EXPORT IBlockEngineDriver *GetBlockEngineDriver();
 // The engine registers its settler; null clears it. GUI thread only.
 FRAMEWORK_EXPORT void RegisterProgramValueSettler(void (*settler)());
 FRAMEWORK_EXPORT void SettleProgramValues();
+// What reads or changes the document's kept values of variables only (the
+// copies a clone takes, the values of a clone that goes), and changes no
+// display or key, takes the engine's values over without the engine finding
+// its variables again: the engine's hand-over. Null clears it.
+FRAMEWORK_EXPORT void RegisterProgramValueHandOver(void (*handOver)());
+FRAMEWORK_EXPORT void HandOverProgramValues();
 // Likewise the engine may hold moves and turns of a page object that the
 // scene takes once a frame: reading the object's place or rotation
 // (getPos, getRotate, getRotateObjPos) settles that object's first.
