@@ -247,8 +247,10 @@ int runStraightPass(CBlockrunner *engine, QString &current, const quint64 &reset
     }
     const quint64 resetsBefore = resets;
     const quint64 stopsBefore = CBlockScheduler::stops(); // the track stands until they move
-    for (int i = 0; i < body.size(); ++i) {
-        if (!engine->runs().runStraightNested(body.at(i))) {
+    CBlockRuns &runs = engine->runs();
+    const int count = body.size(); // a block's run never lays the body out again
+    for (int i = 0; i < count; ++i) {
+        if (!runs.runStraightNested(body.at(i))) {
             if (i > 0)
                 SharedText::assignText(current, body.at(i - 1)->nextGuid());
             return i;
