@@ -191,8 +191,9 @@ Q_ALWAYS_INLINE void CBlockScheduler::runTurn(CRunningTrack &track)
         CVPBaseBlock *hat = m_host.scheduledBlock(track.hatGuid);
         if (hat && hat->isHat() && !hat->isDisabled() && !hat->isUnavailable()) {
             bool done = false, yield = false, hasValue = false;
-            QVariant value;
-            m_host.runScheduled(hat, done, yield, hasValue, value, track.hatGuid);
+            if (m_value.isValid())
+                m_value = QVariant();
+            m_host.runScheduled(hat, done, yield, hasValue, m_value, track.hatGuid);
             if (!done)
                 return;
             track.finished = false;

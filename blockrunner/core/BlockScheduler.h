@@ -197,8 +197,8 @@ private:
     // Runs the track's blocks from `currentGuid` on, until one yields, the
     // script ends or the turn's time is spent; `currentGuid` follows.
     void runBlock(CRunningTrack &track);
-    // What the blocks of runBlock answer (their values are not wanted), kept
-    // so that a turn makes none of its own.
+    // What the hats and the blocks of a turn answer (their values are not
+    // wanted), kept so that a turn makes none of its own.
     QVariant m_value;
     void armTrack(CRunningTrack &track);
     void armAll();
