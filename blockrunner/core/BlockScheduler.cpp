@@ -91,7 +91,7 @@ int CBlockScheduler::addTrack(const QString &hatGuid, bool rearm)
     return m_listTracks.size() - 1;
 }
 
-CRunningTrack *CBlockScheduler::findTrack(const QString &hatGuid) const
+CRunningTrack *CBlockScheduler::lookUp(const QString &hatGuid) const
 {
     // A block's run asks for its own track again and again, by the same string.
     if (m_nFoundAt == m_nTrackChanges && SharedText::sameString(m_strFoundHat, hatGuid))
@@ -157,67 +157,69 @@ void CBlockScheduler::armWaitingHats(QLatin1String opcode)
 
 void CBlockScheduler::runTick()
 {
+    if (!m_bCloneStart) {
+        for (int i = 0; i < m_listTracks.size(); ++i) {
+            // A track dropped during its turn waits among the dead tracks until
+            // the tick is over, so the pointer holds for the turn.
+            runTurn(*m_listTracks.at(i));
+        }
+        return;
+    }
     // A clone's first turn: its start scripts began as it was made, before
     // any message sent after that reached its receivers, so they go first
     // (a clone that deletes itself there hears nothing more).
     const QLatin1String cloneHat("control_start_as_clone");
-    const bool cloneStart = m_bCloneStart;
-    for (int pass = cloneStart ? 0 : 1; pass < 2; ++pass) {
+    for (int pass = 0; pass < 2; ++pass) {
         for (int i = 0; i < m_listTracks.size(); ++i) {
-            // A track dropped during its turn waits among the dead tracks until
-            // the tick is over, so the pointer holds for the turn.
             CRunningTrack *track = m_listTracks.at(i).data();
-            if (cloneStart) {
-                const CVPBaseBlock *hat = m_host.scheduledBlock(track->hatGuid);
-                if ((hat && hat->opcode() == cloneHat) != (pass == 0))
-                    continue;
-            }
-            bool running = false;
-            checkRunning(running, *track);
+            const CVPBaseBlock *hat = m_host.scheduledBlock(track->hatGuid);
+            if ((hat && hat->opcode() == cloneHat) != (pass == 0))
+                continue;
+            runTurn(*track);
         }
     }
 }
 
-void CBlockScheduler::checkRunning(bool &running, CRunningTrack &track)
+// Every tick takes this for every track: the common turn, a script under
+// way, is handled without a call of its own.
+Q_ALWAYS_INLINE void CBlockScheduler::runTurn(CRunningTrack &track)
 {
-    running = false;
     m_host.beginTurn();
-    const bool atHat = SharedText::sameText(track.currentGuid, track.hatGuid);
-    bool advance = !track.currentGuid.isEmpty() && !atHat;
-    if (atHat) {
+    if (track.currentGuid.isEmpty())
+        return;
+    if (SharedText::sameText(track.currentGuid, track.hatGuid)) {
         CVPBaseBlock *hat = m_host.scheduledBlock(track.hatGuid);
         if (hat && hat->isHat() && !hat->isDisabled() && !hat->isUnavailable()) {
             bool done = false, yield = false, hasValue = false;
-            QVariant value;
-            m_host.runScheduled(hat, done, yield, hasValue, value, track.hatGuid);
-            if (done) {
-                running = true;
-                advance = true;
-                track.finished = false;
-                track.currentGuid = hat->nextGuid();
-            }
-        } else if (hat && track.manualRun) {
-            advance = true; // a script started by hand runs from its top block
+            if (m_value.isValid())
+                m_value = QVariant();
+            m_host.runScheduled(hat, done, yield, hasValue, m_value, track.hatGuid);
+            if (!done)
+                return;
+            track.finished = false;
+            track.currentGuid = hat->nextGuid();
+        } else if (!hat || !track.manualRun) {
+            return; // a script started by hand runs from its top block
         }
     }
-    if (!advance)
-        return;
     runBlock(track);
-
-    if (!track.finished && !track.currentGuid.isEmpty()) {
-        running = true;
+    if (!track.finished && !track.currentGuid.isEmpty())
         return;
-    }
+    endScript(track);
+}
+
+void CBlockScheduler::endScript(CRunningTrack &track)
+{
     track.finished = true;
+    noteStop();
     m_host.scriptEnded(track);
     if (track.finished && track.rearm) {
         track.finished = false;
         track.currentGuid = track.hatGuid;
     }
-    running = !track.finished;
 }
 
-void CBlockScheduler::runBlock(CRunningTrack &track)
+Q_ALWAYS_INLINE void CBlockScheduler::runBlock(CRunningTrack &track)
 {
     QString &currentGuid = track.currentGuid;
     const QString &hatGuid = track.hatGuid;
@@ -239,6 +241,8 @@ void CBlockScheduler::runBlock(CRunningTrack &track)
         track.foundBlock = block;
         track.foundTable = table;
     }
+    // The track was not finished above: only a stop since then can end it.
+    const quint64 stopsBefore = stops();
     for (;;) {
         if (!block) {
             // A script that leads to a block the program does not hold ends
@@ -249,13 +253,14 @@ void CBlockScheduler::runBlock(CRunningTrack &track)
             return;
         }
         bool done = false, yield = false, hasValue = false;
-        QVariant value;
-        if (!m_host.runScheduled(block, done, yield, hasValue, value, hatGuid)) {
+        if (m_value.isValid())
+            m_value = QVariant(); // every run starts from an empty value
+        if (!m_host.runScheduled(block, done, yield, hasValue, m_value, hatGuid)) {
             // Refused (the turn's runs are spent): the block runs next turn.
             SharedText::assignText(currentGuid, block->guid());
             return;
         }
-        if (checkTrackIfFinish(hatGuid))
+        if (stops() != stopsBefore && checkTrackIfFinish(hatGuid))
             return;
         if (done) {
             SharedText::assignText(currentGuid, block->nextGuid());
@@ -363,6 +368,7 @@ bool CBlockScheduler::runTrack(const QString &hatGuid, bool &hasValue, QVariant 
     if (flag || runFirstTurn(*track, top, hasValue, value)) {
         track->currentGuid = top->nextGuid();
         track->finished = track->finished || track->currentGuid.isEmpty();
+        noteStop();
     }
     return !flag;
 }
@@ -386,6 +392,7 @@ bool CBlockScheduler::runTemporaryTrack(int index, bool &hasValue, QVariant &val
 
 void CBlockScheduler::stopTracks()
 {
+    noteStop();
     for (const TrackPtr &track : qAsConst(m_listTracks)) {
         if (CVPBaseBlock *block = m_host.scheduledBlock(track->currentGuid))
             block->stop();
@@ -407,6 +414,7 @@ void CBlockScheduler::resetTracks(const QString &hatGuid)
 {
     m_bRunning = false;
     m_pTimer->stop();
+    noteStop();
     for (int i = 0; i < m_listTracks.size();) {
         const TrackPtr track = m_listTracks.at(i);
         if (!hatGuid.isEmpty() && track->hatGuid != hatGuid) {
@@ -428,6 +436,7 @@ void CBlockScheduler::resetTracks(const QString &hatGuid)
 
 void CBlockScheduler::stopScripts(const QString &hat, bool onlyThis)
 {
+    noteStop();
     for (const TrackPtr &track : qAsConst(m_listTracks)) {
         if ((track->hatGuid == hat) != onlyThis)
             continue;
@@ -442,6 +451,7 @@ void CBlockScheduler::stopScripts(const QString &hat, bool onlyThis)
 
 void CBlockScheduler::finishTrack(const QString &hatGuid)
 {
+    noteStop();
     for (const TrackPtr &track : qAsConst(m_listTracks)) {
         if (track->hatGuid != hatGuid)
             continue;

@@ -91,17 +91,27 @@ public:
     QList<CRunningTrack> tracks() const;
     // The index of the hat's track, made armed when there is none yet.
     int addTrack(const QString &hatGuid, bool rearm);
-    // The first track of the hat, or null.
-    CRunningTrack *findTrack(const QString &hatGuid) const;
+    // The first track of the hat, or null. A track handed out may be ended
+    // by its taker: it counts as a stop (see stops).
+    CRunningTrack *findTrack(const QString &hatGuid)
+    {
+        noteStop();
+        return lookUp(hatGuid);
+    }
     bool checkTrackIfFinish(const QString &hatGuid) const
     {
         // A block's run asks for its own track again and again, by the same string.
         const CRunningTrack *track =
             m_nFoundAt == m_nTrackChanges && SharedText::sameString(m_strFoundHat, hatGuid)
                 ? m_pFoundTrack
-                : findTrack(hatGuid);
+                : lookUp(hatGuid);
         return track ? track->finished : true;
     }
+    // Moves on whenever a track of any engine may have ended or gone (ended,
+    // stopped, handed out by findTrack, the track list changed). A track asked
+    // once (checkTrackIfFinish) stands as it was while the count stays: a run
+    // of blocks asks again only after it moved.
+    static quint64 stops() { return s_stops.load(std::memory_order_relaxed); }
     bool hasScriptUnderWay() const;
     // Drops every track; with `deferred` (a run is on the stack) they wait
     // among the dead tracks until freeDeadTracks.
@@ -179,16 +189,27 @@ public:
     static bool isHatOpcode(const QString &opcode);
 
 private:
-    void checkRunning(bool &running, CRunningTrack &track);
+    // The track's turn of a tick: its hat asked, its blocks run, its end told.
+    void runTurn(CRunningTrack &track);
+    void endScript(CRunningTrack &track);
     // The top block's run of a script started by hand; true when it was done.
     bool runFirstTurn(CRunningTrack &track, CVPBaseBlock *top, bool &hasValue, QVariant &value);
     // Runs the track's blocks from `currentGuid` on, until one yields, the
     // script ends or the turn's time is spent; `currentGuid` follows.
     void runBlock(CRunningTrack &track);
+    // What the hats and the blocks of a turn answer (their values are not
+    // wanted), kept so that a turn makes none of its own.
+    QVariant m_value;
     void armTrack(CRunningTrack &track);
     void armAll();
     void registerReceivers(IKvPage *page, const QString &owner);
-    void trackListChanged() { ++m_nTrackChanges; }
+    void trackListChanged()
+    {
+        ++m_nTrackChanges;
+        noteStop();
+    }
+    static void noteStop() { s_stops.fetch_add(1, std::memory_order_relaxed); }
+    CRunningTrack *lookUp(const QString &hatGuid) const;
 
     IBlockSchedulerHost &m_host;
     QTimer *m_pTimer = nullptr;
@@ -207,4 +228,5 @@ private:
     mutable quint64 m_nFoundAt = 0;
     quint64 m_nTrackChanges = 1;
     static inline std::atomic<int> s_turnMs{kTurnMs};
+    static inline std::atomic<quint64> s_stops{0};
 };

@@ -47,10 +47,13 @@ void CBlockrunner::process()
     m_move.hold(true);
     m_scheduler.runTick();
     m_move.hold(false);
-    CFrameMoves::queue(this); // the scene hears of the frame's moves once
+    if (m_move.pending() && !m_move.queued)
+        CFrameMoves::queue(this); // the scene hears of the frame's moves once
     m_runs.leaveTick();
     m_scheduler.resetFlagsAferTimeSlice();
-    CBlockrunnerPrivate::releaseGraveyard(*this);
+    // Most ticks drop nothing.
+    if (m_scheduler.hasDeadTracks() || !d->deadBlocks.isEmpty())
+        CBlockrunnerPrivate::releaseGraveyard(*this);
     --s_ticking;
     if (s_ticking == 0 && !s_firstTurnsUnderWay && !s_madeThisTick.isEmpty()) {
         // Clones these first turns make join the list and take theirs too.

@@ -112,8 +112,30 @@ private slots:
 
     // A script stopped by a block of its own run gives up the rest of its turn,
     // and the tracks after it still take theirs.
+    void stopDuringTheTurn_data()
+    {
+        QTest::addColumn<int>("how");           // a Stop
+        QTest::addColumn<QString>("tick");      // what the tick ran
+        QTest::addColumn<bool>("finished");     // the first track's
+        QTest::addColumn<QString>("current");   // the first track's block
+
+        QTest::newRow("stop this script")
+            << int(StopThis) << "A a1 end:A B b1 end:B" << true << "a1";
+        QTest::newRow("the track finished")
+            << int(Finish) << "A a1 end:A B b1 end:B" << true << "a1";
+        QTest::newRow("a custom block's return marks the track")
+            << int(MarkFound) << "A a1 end:A B b1 end:B" << true << "a1";
+        QTest::newRow("stop all") << int(StopAll) << "A a1 end:A" << true << "";
+        // The tracks wait among the dead ones: none is left to take a turn.
+        QTest::newRow("the program dropped") << int(Drop) << "A a1" << false << "a1";
+    }
+
     void stopDuringTheTurn()
     {
+        QFETCH(int, how);
+        QFETCH(QString, tick);
+        QFETCH(bool, finished);
+        QFETCH(QString, current);
         CBlockrunner blocks(static_cast<CKVRootObject *>(nullptr), nullptr);
         blocks.parseJsonString(program({
             block("A", "event_whenflagclicked", "a1", true),
@@ -126,24 +148,85 @@ private slots:
         {
             using RecordingHost::RecordingHost;
             CBlockScheduler *scheduler = nullptr;
+            int how = StopThis;
             bool runScheduled(CVPBaseBlock *block, bool &done, bool &yield, bool &hasValue,
                               QVariant &value, const QString &hatGuid) override
             {
                 RecordingHost::runScheduled(block, done, yield, hasValue, value, hatGuid);
                 if (block->guid() == QLatin1String("a1"))
-                    scheduler->stopScripts(hatGuid, true);
+                    stop(*scheduler, Stop(how), hatGuid);
                 return true;
             }
         } host(blocks);
+        host.how = how;
         CBlockScheduler scheduler(host, nullptr);
         host.scheduler = &scheduler;
         scheduler.addTrack(QStringLiteral("A"), false);
         scheduler.addTrack(QStringLiteral("B"), false);
         scheduler.startTrigger(nullptr);
+        const CBlockScheduler::TrackPtr first = scheduler.trackList().first();
         scheduler.runTick();
-        QCOMPARE(host.tick.join(QLatin1Char(' ')), QStringLiteral("A a1 end:A B b1 end:B"));
-        QVERIFY(scheduler.tracks().at(0).finished);
-        QCOMPARE(scheduler.tracks().at(0).currentGuid, QStringLiteral("a1"));
+        QCOMPARE(host.tick.join(QLatin1Char(' ')), tick);
+        QCOMPARE(first->finished, finished);
+        QCOMPARE(first->currentGuid, current);
+        scheduler.freeDeadTracks();
+    }
+
+    // Every way a track may end or go moves the stop count, which runs of
+    // blocks look at instead of asking for their track after each block.
+    void everyStopCounts_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::newRow("stop this script") << int(StopThis);
+        QTest::newRow("finish") << int(Finish);
+        QTest::newRow("a track handed out") << int(MarkFound);
+        QTest::newRow("stop all") << int(StopAll);
+        QTest::newRow("drop") << int(Drop);
+        QTest::newRow("reset") << int(Reset);
+        QTest::newRow("a track added") << int(Add);
+    }
+
+    void everyStopCounts()
+    {
+        QFETCH(int, how);
+        CBlockrunner blocks(static_cast<CKVRootObject *>(nullptr), nullptr);
+        RecordingHost host(blocks);
+        CBlockScheduler scheduler(host, nullptr);
+        scheduler.addTrack(QStringLiteral("A"), false);
+        scheduler.startTrigger(nullptr);
+        const quint64 before = CBlockScheduler::stops();
+        stop(scheduler, Stop(how), QStringLiteral("A"));
+        QVERIFY(CBlockScheduler::stops() != before);
+        scheduler.freeDeadTracks();
+    }
+
+private:
+    enum Stop { StopThis, Finish, MarkFound, StopAll, Drop, Reset, Add };
+    static void stop(CBlockScheduler &scheduler, Stop how, const QString &hat)
+    {
+        switch (how) {
+        case StopThis:
+            scheduler.stopScripts(hat, true);
+            break;
+        case Finish:
+            scheduler.finishTrack(hat);
+            break;
+        case MarkFound:
+            scheduler.findTrack(hat)->finished = true;
+            break;
+        case StopAll:
+            scheduler.stopTracks();
+            break;
+        case Drop:
+            scheduler.dropTracks(true);
+            break;
+        case Reset:
+            scheduler.resetTracks(QString());
+            break;
+        case Add:
+            scheduler.addTrack(hat + QLatin1Char('2'), false);
+            break;
+        }
     }
 };
 

@@ -246,13 +246,16 @@ int runStraightPass(CBlockrunner *engine, QString &current, const quint64 &reset
         return -1;
     }
     const quint64 resetsBefore = resets;
-    for (int i = 0; i < body.size(); ++i) {
-        if (!engine->runs().runStraightNested(body.at(i))) {
+    const quint64 stopsBefore = CBlockScheduler::stops(); // the track stands until they move
+    CBlockRuns &runs = engine->runs();
+    const int count = body.size(); // a block's run never lays the body out again
+    for (int i = 0; i < count; ++i) {
+        if (!runs.runStraightNested(body.at(i))) {
             if (i > 0)
                 SharedText::assignText(current, body.at(i - 1)->nextGuid());
             return i;
         }
-        if (engine->checkTrackIfFinish(trackGuid)) {
+        if (CBlockScheduler::stops() != stopsBefore && engine->checkTrackIfFinish(trackGuid)) {
             // Left at the block that ran, unless the loop was reset meanwhile.
             if (i > 0 && resets == resetsBefore)
                 SharedText::assignText(current, body.at(i - 1)->nextGuid());
