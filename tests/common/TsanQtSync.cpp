@@ -425,13 +425,56 @@ bool QMetaObject::invokeMethod(QObject *obj, const char *member, Qt::ConnectionT
 
 // A thread's end: Qt emits finished() on the thread as it ends (released on
 // the thread object by the signal callbacks) and wakes the waiters through its
-// own lock.
+// own lock. After finished() it still deletes the objects whose deleteLater
+// came last: their destructors (and Qt's ~QObject, which disconnects them
+// from their senders) run on the ending thread before the waiter goes on. So
+// every object's removal releases on its thread's end slot, which wait()
+// acquires; no other side acquires it (a wait returns only once the thread
+// did everything). Qt calls the removal through its hook table, whose layout
+// (version, size, Qt version, add, remove) is checked first.
+extern "C++" Q_CORE_EXPORT quintptr qtHookData[];
+
+namespace {
+
+char g_threadEnds[1024];
+
+void *threadEndSlot(const QThread *thread)
+{
+    return &g_threadEnds[(reinterpret_cast<quintptr>(thread) >> 4) % sizeof g_threadEnds];
+}
+
+using RemoveObjectHook = void (*)(QObject *);
+RemoveObjectHook g_nextRemoveHook = nullptr;
+
+void onObjectRemoved(QObject *object)
+{
+    __tsan_release(threadEndSlot(QThread::currentThread()));
+    if (g_nextRemoveHook)
+        g_nextRemoveHook(object);
+}
+
+constexpr int kHookSize = 1;
+constexpr int kHookQtVersion = 2;
+constexpr int kHookRemoveObject = 4;
+
+const bool g_removeHooked = [] {
+    if (qtHookData[kHookSize] <= quintptr(kHookRemoveObject) || (qtHookData[kHookQtVersion] >> 16) != 5)
+        return false;
+    g_nextRemoveHook = reinterpret_cast<RemoveObjectHook>(qtHookData[kHookRemoveObject]);
+    qtHookData[kHookRemoveObject] = reinterpret_cast<quintptr>(&onObjectRemoved);
+    return true;
+}();
+
+} // namespace
+
 bool QThread::wait(QDeadlineTimer deadline)
 {
     static const auto real = qt<bool (*)(QThread *, QDeadlineTimer)>("_ZN7QThread4waitE14QDeadlineTimer");
     const bool ended = real(this, deadline);
-    if (ended)
+    if (ended) {
         __tsan_acquire(this);
+        __tsan_acquire(threadEndSlot(this));
+    }
     return ended;
 }
 
@@ -439,8 +482,10 @@ bool QThread::wait(unsigned long time)
 {
     static const auto real = qt<bool (*)(QThread *, unsigned long)>("_ZN7QThread4waitEm");
     const bool ended = real(this, time);
-    if (ended)
+    if (ended) {
         __tsan_acquire(this);
+        __tsan_acquire(threadEndSlot(this));
+    }
     return ended;
 }
 
