@@ -192,7 +192,8 @@ void onAllocated(const volatile void *block, std::size_t)
         return;
     __tsan_release(const_cast<void *>(block));
     const int top = std::min(h.depth, int(sizeof h.keys / sizeof h.keys[0])) - 1;
-    __tsan_release(h.keys[top]);
+    if (h.keys[top])
+        __tsan_release(h.keys[top]);
 }
 
 // Where Qt's queued call (QAbstractMetaCallEvent) keeps its sender: the first
