@@ -13,8 +13,12 @@
 #include <dlfcn.h>
 #include <sanitizer/tsan_interface.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
+
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void *, std::size_t),
+                                                         void (*free_hook)(const volatile void *));
 
 namespace {
 
@@ -118,6 +122,7 @@ void QSemaphore::release(int n)
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMetaMethod>
 #include <QMetaObject>
 #include <QThread>
 #include <QTimer>
@@ -145,6 +150,50 @@ char g_senderSlots[4096];
 void *senderSlot(const QObject *sender)
 {
     return &g_senderSlots[(reinterpret_cast<quintptr>(sender) >> 4) % sizeof g_senderSlots];
+}
+
+// What a hand-over allocates: Qt makes the queued call, its copies of the
+// arguments and a deferred delete's event inside its own library, after the
+// edge our side releases on entering, so the delivering thread's free of them
+// would be reported against the making. While a thread is inside a hand-over,
+// every block it allocates releases on itself (the delivery acquires on the
+// event) and on the hand-over's sync object (the sender's slot, the receiver
+// or the timers). Nested hand-overs (a slot called directly from a signal
+// that queues another) keep the innermost one.
+struct HandOvers
+{
+    void *keys[32];
+    int depth = 0;
+};
+thread_local HandOvers t_handOvers;
+
+class HandOver
+{
+public:
+    explicit HandOver(void *key)
+    {
+        HandOvers &h = t_handOvers;
+        if (h.depth < int(sizeof h.keys / sizeof h.keys[0]))
+            h.keys[h.depth] = key;
+        ++h.depth;
+    }
+    ~HandOver() { --t_handOvers.depth; }
+    HandOver(const HandOver &) = delete;
+    HandOver &operator=(const HandOver &) = delete;
+};
+
+// The tool takes the hooks only as a pair.
+void onFreed(const volatile void *) {}
+
+void onAllocated(const volatile void *block, std::size_t)
+{
+    const HandOvers &h = t_handOvers;
+    if (h.depth <= 0)
+        return;
+    __tsan_release(const_cast<void *>(block));
+    const int top = std::min(h.depth, int(sizeof h.keys / sizeof h.keys[0])) - 1;
+    if (h.keys[top])
+        __tsan_release(h.keys[top]);
 }
 
 // Where Qt's queued call (QAbstractMetaCallEvent) keeps its sender: the first
@@ -224,10 +273,16 @@ void onSignalBegin(QObject *sender, int, void **)
     __tsan_release(senderSlot(sender));
     if (!g_senderKnown.loadAcquire())
         __tsan_release(&g_signals);
+    HandOvers &h = t_handOvers;
+    if (h.depth < int(sizeof h.keys / sizeof h.keys[0]))
+        h.keys[h.depth] = g_senderKnown.loadAcquire() ? senderSlot(sender) : static_cast<void *>(&g_signals);
+    ++h.depth;
 }
 
 void onSignalEnd(QObject *sender, int)
 {
+    if (t_handOvers.depth > 0)
+        --t_handOvers.depth;
     __tsan_release(sender);
     __tsan_release(senderSlot(sender));
     if (!g_senderKnown.loadAcquire())
@@ -249,6 +304,8 @@ using RegisterSpy = void (*)(SignalCallbacks *);
 const bool g_registered = [] {
     g_typeOffset = typeOffset();
     QInternal::registerCallback(QInternal::EventNotifyCallback, onEventDelivered);
+    if (!__sanitizer_install_malloc_and_free_hooks(onAllocated, onFreed))
+        std::abort();
     qt<RegisterSpy>("_Z32qt_register_signal_spy_callbacksP21QSignalSpyCallbackSet")(&g_callbacks);
     return true;
 }();
@@ -292,6 +349,7 @@ bool QMetaObject::invokeMethodImpl(QObject *object, QtPrivate::QSlotObjectBase *
         "_ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPv");
     if (object)
         __tsan_release(object);
+    HandOver handOver(object);
     return real(object, slot, type, ret);
 }
 
@@ -303,6 +361,7 @@ void QTimer::singleShotImpl(int msec, Qt::TimerType timerType, const QObject *re
     if (receiver)
         __tsan_release(const_cast<QObject *>(receiver));
     __tsan_release(&g_timers);
+    HandOver handOver(&g_timers);
     real(msec, timerType, receiver, slotObj);
 }
 
@@ -310,18 +369,113 @@ void QObject::deleteLater()
 {
     static const auto real = qt<void (*)(QObject *)>("_ZN7QObject11deleteLaterEv");
     __tsan_release(this);
+    HandOver handOver(this);
     real(this);
+}
+
+// Calls queued by name (QMetaObject::invokeMethod, QMetaMethod::invoke): the
+// receiver's edge as for a functor's, when the call is queued.
+namespace {
+
+bool queuedTo(const QObject *object, Qt::ConnectionType type)
+{
+    if (!object)
+        return false;
+    if (type == Qt::AutoConnection)
+        return object->thread() != QThread::currentThread();
+    return type == Qt::QueuedConnection || type == Qt::BlockingQueuedConnection;
+}
+
+} // namespace
+
+bool QMetaMethod::invoke(QObject *object, Qt::ConnectionType connectionType, QGenericReturnArgument returnValue,
+                         QGenericArgument val0, QGenericArgument val1, QGenericArgument val2, QGenericArgument val3,
+                         QGenericArgument val4, QGenericArgument val5, QGenericArgument val6, QGenericArgument val7,
+                         QGenericArgument val8, QGenericArgument val9) const
+{
+    using Real = bool (*)(const QMetaMethod *, QObject *, Qt::ConnectionType, QGenericReturnArgument,
+                          QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument,
+                          QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument);
+    static const auto real = qt<Real>("_ZNK11QMetaMethod6invokeEP7QObjectN2Qt14ConnectionTypeE22QGenericReturnArgument"
+                                      "16QGenericArgumentS5_S5_S5_S5_S5_S5_S5_S5_S5_");
+    if (!queuedTo(object, connectionType))
+        return real(this, object, connectionType, returnValue, val0, val1, val2, val3, val4, val5, val6, val7, val8,
+                    val9);
+    __tsan_release(object);
+    HandOver handOver(object);
+    return real(this, object, connectionType, returnValue, val0, val1, val2, val3, val4, val5, val6, val7, val8, val9);
+}
+
+bool QMetaObject::invokeMethod(QObject *obj, const char *member, Qt::ConnectionType type,
+                               QGenericReturnArgument ret, QGenericArgument val0, QGenericArgument val1,
+                               QGenericArgument val2, QGenericArgument val3, QGenericArgument val4,
+                               QGenericArgument val5, QGenericArgument val6, QGenericArgument val7,
+                               QGenericArgument val8, QGenericArgument val9)
+{
+    using Real = bool (*)(QObject *, const char *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument,
+                          QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument,
+                          QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument);
+    static const auto real = qt<Real>("_ZN11QMetaObject12invokeMethodEP7QObjectPKcN2Qt14ConnectionTypeE"
+                                      "22QGenericReturnArgument16QGenericArgumentS7_S7_S7_S7_S7_S7_S7_S7_S7_");
+    if (!queuedTo(obj, type))
+        return real(obj, member, type, ret, val0, val1, val2, val3, val4, val5, val6, val7, val8, val9);
+    __tsan_release(obj);
+    HandOver handOver(obj);
+    return real(obj, member, type, ret, val0, val1, val2, val3, val4, val5, val6, val7, val8, val9);
 }
 
 // A thread's end: Qt emits finished() on the thread as it ends (released on
 // the thread object by the signal callbacks) and wakes the waiters through its
-// own lock.
+// own lock. After finished() it still deletes the objects whose deleteLater
+// came last: their destructors (and Qt's ~QObject, which disconnects them
+// from their senders) run on the ending thread before the waiter goes on. So
+// every object's removal releases on its thread's end slot, which wait()
+// acquires; no other side acquires it (a wait returns only once the thread
+// did everything). Qt calls the removal through its hook table, whose layout
+// (version, size, Qt version, add, remove) is checked first.
+extern "C++" Q_CORE_EXPORT quintptr qtHookData[];
+
+namespace {
+
+char g_threadEnds[1024];
+
+void *threadEndSlot(const QThread *thread)
+{
+    return &g_threadEnds[(reinterpret_cast<quintptr>(thread) >> 4) % sizeof g_threadEnds];
+}
+
+using RemoveObjectHook = void (*)(QObject *);
+RemoveObjectHook g_nextRemoveHook = nullptr;
+
+void onObjectRemoved(QObject *object)
+{
+    __tsan_release(threadEndSlot(QThread::currentThread()));
+    if (g_nextRemoveHook)
+        g_nextRemoveHook(object);
+}
+
+constexpr int kHookSize = 1;
+constexpr int kHookQtVersion = 2;
+constexpr int kHookRemoveObject = 4;
+
+const bool g_removeHooked = [] {
+    if (qtHookData[kHookSize] <= quintptr(kHookRemoveObject) || (qtHookData[kHookQtVersion] >> 16) != 5)
+        return false;
+    g_nextRemoveHook = reinterpret_cast<RemoveObjectHook>(qtHookData[kHookRemoveObject]);
+    qtHookData[kHookRemoveObject] = reinterpret_cast<quintptr>(&onObjectRemoved);
+    return true;
+}();
+
+} // namespace
+
 bool QThread::wait(QDeadlineTimer deadline)
 {
     static const auto real = qt<bool (*)(QThread *, QDeadlineTimer)>("_ZN7QThread4waitE14QDeadlineTimer");
     const bool ended = real(this, deadline);
-    if (ended)
+    if (ended) {
         __tsan_acquire(this);
+        __tsan_acquire(threadEndSlot(this));
+    }
     return ended;
 }
 
@@ -329,8 +483,10 @@ bool QThread::wait(unsigned long time)
 {
     static const auto real = qt<bool (*)(QThread *, unsigned long)>("_ZN7QThread4waitEm");
     const bool ended = real(this, time);
-    if (ended)
+    if (ended) {
         __tsan_acquire(this);
+        __tsan_acquire(threadEndSlot(this));
+    }
     return ended;
 }
 
@@ -450,4 +606,51 @@ void QFutureInterfaceBase::waitForFinished()
     static const auto real = qt<void (*)(QFutureInterfaceBase *)>("_ZN20QFutureInterfaceBase15waitForFinishedEv");
     real(this);
     __tsan_acquire(&g_concurrentWork);
+}
+
+// Pictures handed between threads. QImage shares its pixels by a reference
+// count that Qt drops inside its own library, where the tool cannot see the
+// count: the thread that drops the last reference frees pixels that another
+// thread read before it let its copy go. So the end of every copy (its
+// destruction, or an assignment over it) releases what its thread did and
+// acquires what the copies let go before it released; the freeing thread is
+// then ordered after every reader that let go first. The destructor is not
+// redefined as one (that would destroy its base a second time): a plain
+// function takes its symbol's name.
+#include <QImage>
+
+namespace {
+
+void imageLetGo(QImage *image)
+{
+    if (QImageData *d = image->data_ptr()) {
+        __tsan_release(d);
+        __tsan_acquire(d);
+    }
+}
+
+} // namespace
+
+extern "C" void vmcTsanImageEnds(QImage *image) __asm__("_ZN6QImageD1Ev");
+extern "C" void vmcTsanImageEndsBase(QImage *image) __asm__("_ZN6QImageD2Ev");
+
+extern "C" void vmcTsanImageEnds(QImage *image)
+{
+    static const auto real = qt<void (*)(QImage *)>("_ZN6QImageD1Ev");
+    imageLetGo(image);
+    real(image);
+}
+
+extern "C" void vmcTsanImageEndsBase(QImage *image)
+{
+    static const auto real = qt<void (*)(QImage *)>("_ZN6QImageD2Ev");
+    imageLetGo(image);
+    real(image);
+}
+
+QImage &QImage::operator=(const QImage &image)
+{
+    static const auto real = qt<QImage &(*)(QImage *, const QImage &)>("_ZN6QImageaSERKS_");
+    imageLetGo(this);
+    return real(this, image);
 }
