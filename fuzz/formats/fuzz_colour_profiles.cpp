@@ -3,7 +3,8 @@
 //   0  ICC bytes: their colour model and description (the profile scan's
 //      reading of each file)
 //   1  a JPEG file: its embedded profile and CMYK flag, then its colour-aware
-//      load (CMYK pixels through the colour factory)
+//      load (CMYK pixels through the colour factory), which must refuse a
+//      file that claims more pixels than the load budget
 //   2  a PNG file, likewise
 //   3  a PSD file: its embedded profile and colour mode
 //   4  a profile folder: the input, cut at each "\n--\n" into at most four
@@ -25,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -32,6 +34,8 @@
 #include <cstdlib>
 
 namespace {
+
+constexpr qint64 kAffordablePixels = qint64(64) << 20;
 
 QTemporaryDir *scratch()
 {
@@ -123,9 +127,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     CKvColorspaceUIControl::readEmbeddedProfile(path, profile, isCmyk);
     CKvColorspaceManager::getProfileDescription(profile);
     if (reader != 3) {
+        // A load decodes whatever size within the budget a header claims,
+        // which at its largest takes gigabytes and seconds of one execution:
+        // claims past kAffordablePixels are left out, and past the budget the
+        // load must refuse.
+        const QSize claimed = QImageReader(path).size();
+        const qint64 pixels = claimed.isValid() ? qint64(claimed.width()) * claimed.height() : 0;
         QImageEx image;
         image.setLoadMode(2);
-        image.load(path);
+        if (pixels > QImageEx::kMaxLoadPixels) {
+            if (image.load(path))
+                abort();
+        } else if (pixels <= kAffordablePixels) {
+            image.load(path);
+        }
     }
     return 0;
 }
