@@ -2,6 +2,7 @@
 // before Qt's reader allocates it: a file of a few hundred bytes that claims
 // 30000 x 30000 pixels fails at once, whatever mode reads it.
 
+#include "FakePng.h"
 #include "TestFixtures.h"
 #include "TestMain.h"
 
@@ -10,7 +11,6 @@
 
 #include <kvpainter/kvpainter.h>
 
-#include <QBuffer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -24,15 +24,6 @@ constexpr int kClaimedSide = 30000;
 bool progressHook(void *, int)
 {
     return true;
-}
-
-QByteArray encoded(const QImage &image, const char *format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
 }
 
 // The baseline frame header's height and width set to side.
@@ -86,6 +77,11 @@ QImage plainPicture(QImage::Format format)
     return picture;
 }
 
+QByteArray plainFile(QImage::Format format, const char *fileFormat)
+{
+    return vmctest::encodedImage(plainPicture(format), fileFormat);
+}
+
 } // namespace
 
 class TestQImageExBudget : public QObject
@@ -107,9 +103,9 @@ private slots:
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QString>("suffix");
         QTest::addColumn<QString>("how");
-        const QByteArray rgb = jpegClaiming(encoded(plainPicture(QImage::Format_RGB32), "jpg"), kClaimedSide);
-        const QByteArray grey = jpegClaiming(encoded(plainPicture(QImage::Format_Grayscale8), "jpg"), kClaimedSide);
-        const QByteArray png = pngClaiming(encoded(plainPicture(QImage::Format_ARGB32), "png"), kClaimedSide);
+        const QByteArray rgb = jpegClaiming(plainFile(QImage::Format_RGB32, "jpg"), kClaimedSide);
+        const QByteArray grey = jpegClaiming(plainFile(QImage::Format_Grayscale8, "jpg"), kClaimedSide);
+        const QByteArray png = pngClaiming(plainFile(QImage::Format_ARGB32, "png"), kClaimedSide);
         QByteArray cmyk;
         if (!QStandardPaths::findExecutable(QStringLiteral("convert")).isEmpty())
             cmyk = jpegClaiming(cmykJpeg(), kClaimedSide);
@@ -158,8 +154,8 @@ private slots:
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QString>("suffix");
         QTest::addColumn<int>("mode");
-        const QByteArray rgb = encoded(plainPicture(QImage::Format_RGB32), "jpg");
-        const QByteArray png = encoded(plainPicture(QImage::Format_ARGB32), "png");
+        const QByteArray rgb = plainFile(QImage::Format_RGB32, "jpg");
+        const QByteArray png = plainFile(QImage::Format_ARGB32, "png");
         QTest::newRow("jpeg, mode 0") << rgb << "jpg" << 0;
         QTest::newRow("jpeg, mode 2") << rgb << "jpg" << 2;
         QTest::newRow("png, mode 0") << png << "png" << 0;
