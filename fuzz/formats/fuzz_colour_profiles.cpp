@@ -122,25 +122,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(input) != input.size())
         return 0;
     file.close();
+    // The profile reading and the load decode whatever size within the budget
+    // a header claims, which at its largest takes gigabytes and seconds of one
+    // execution: claims past kAffordablePixels are left out, and past the
+    // budget the load must refuse.
+    const QSize claimed = reader == 3 ? QSize() : QImageReader(path).size();
+    const qint64 pixels = claimed.isValid() ? qint64(claimed.width()) * claimed.height() : 0;
+    if (pixels > kAffordablePixels && pixels <= QImageEx::kMaxLoadPixels)
+        return 0;
     QByteArray profile;
     int isCmyk = 0;
     CKvColorspaceUIControl::readEmbeddedProfile(path, profile, isCmyk);
     CKvColorspaceManager::getProfileDescription(profile);
     if (reader != 3) {
-        // A load decodes whatever size within the budget a header claims,
-        // which at its largest takes gigabytes and seconds of one execution:
-        // claims past kAffordablePixels are left out, and past the budget the
-        // load must refuse.
-        const QSize claimed = QImageReader(path).size();
-        const qint64 pixels = claimed.isValid() ? qint64(claimed.width()) * claimed.height() : 0;
         QImageEx image;
         image.setLoadMode(2);
-        if (pixels > QImageEx::kMaxLoadPixels) {
-            if (image.load(path))
-                abort();
-        } else if (pixels <= kAffordablePixels) {
-            image.load(path);
-        }
+        if (image.load(path) && pixels > QImageEx::kMaxLoadPixels)
+            abort();
     }
     return 0;
 }
