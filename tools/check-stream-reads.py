@@ -13,6 +13,12 @@ header, with one of those types, and reports each as file:line. A line that
 reads a stream this process wrote itself may say so with a comment holding
 "stream-read: own" and the reason.
 
+Also refuses `file.read(limit)` on a QFile where the limit is a named bound
+(a kName constant or a name holding "limit"), optionally + 1: QIODevice::read(n)
+reserves all n bytes before it reads and the result keeps them, so each small
+file would cost the whole bound. Such a read takes the file's size, bounded by
+the limit (std::min(file.size(), limit)).
+
 Usage: check-stream-reads.py [--root DIR]
 """
 
@@ -82,12 +88,33 @@ def nearest_type(lines, before, name, members):
                 return match.group(1)
     return members.get(name)
 
+# "QFile name" declarations, and a read of one of them by a named bound.
+QFILE_DECL_RE = re.compile(r"\bQFile\s+(\w+)\s*[({;]")
+BOUND_READ_RE = re.compile(r"\b(\w+)\.read\(\s*(k[A-Z]\w*|\w*[lL]imit\w*)\s*(?:\+\s*1\s*)?\)")
+
+
+def check_bound_reads(path, root, text):
+    """`file.read(limit)` of a QFile by its bound rather than its size."""
+    files = set(QFILE_DECL_RE.findall(text))
+    if not files:
+        return []
+    problems = []
+    for number, line in enumerate(text.splitlines(), 1):
+        code = line.split("//", 1)[0]
+        for match in BOUND_READ_RE.finditer(code):
+            if match.group(1) in files:
+                rel = os.path.relpath(path, root)
+                problems.append(f"{rel}:{number}: {match.group(1)}.read({match.group(2)}) reserves the whole bound; "
+                                f"read std::min({match.group(1)}.size(), bound)")
+    return problems
+
 
 def check_file(path, root):
     with open(path, encoding="utf-8", errors="replace") as handle:
         text = handle.read()
+    bound_reads = check_bound_reads(path, root, text)
     if ">>" not in text:
-        return []
+        return bound_reads
     texts = [text]
     for header in header_of(path, root):
         with open(header, encoding="utf-8", errors="replace") as handle:
@@ -109,7 +136,7 @@ def check_file(path, root):
                 rel = os.path.relpath(path, root)
                 problems.append(f"{rel}:{number}: raw read of {kind} '{operand}'; "
                                 f"use framework/BoundedStream")
-    return problems
+    return problems + bound_reads
 
 
 def scan(root):
@@ -131,7 +158,7 @@ def main():
     for problem in problems:
         print(problem)
     if problems:
-        print(f"{len(problems)} raw stream read(s) of unchecked types", file=sys.stderr)
+        print(f"{len(problems)} raw stream read(s) of unchecked types or reads by a bound", file=sys.stderr)
         return 1
     return 0
 

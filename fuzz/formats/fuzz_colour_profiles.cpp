@@ -3,7 +3,8 @@
 //   0  ICC bytes: their colour model and description (the profile scan's
 //      reading of each file)
 //   1  a JPEG file: its embedded profile and CMYK flag, then its colour-aware
-//      load (CMYK pixels through the colour factory)
+//      load (CMYK pixels through the colour factory), which must refuse a
+//      file that claims more pixels than the load budget
 //   2  a PNG file, likewise
 //   3  a PSD file: its embedded profile and colour mode
 //   4  a profile folder: the input, cut at each "\n--\n" into at most four
@@ -25,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -32,6 +34,8 @@
 #include <cstdlib>
 
 namespace {
+
+constexpr qint64 kAffordablePixels = qint64(64) << 20;
 
 QTemporaryDir *scratch()
 {
@@ -118,6 +122,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(input) != input.size())
         return 0;
     file.close();
+    // The profile reading and the load decode whatever size within the budget
+    // a header claims, which at its largest takes gigabytes and seconds of one
+    // execution: claims past kAffordablePixels are left out, and past the
+    // budget the load must refuse.
+    const QSize claimed = reader == 3 ? QSize() : QImageReader(path).size();
+    const qint64 pixels = claimed.isValid() ? qint64(claimed.width()) * claimed.height() : 0;
+    if (pixels > kAffordablePixels && pixels <= QImageEx::kMaxLoadPixels)
+        return 0;
     QByteArray profile;
     int isCmyk = 0;
     CKvColorspaceUIControl::readEmbeddedProfile(path, profile, isCmyk);
@@ -125,7 +137,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (reader != 3) {
         QImageEx image;
         image.setLoadMode(2);
-        image.load(path);
+        if (image.load(path) && pixels > QImageEx::kMaxLoadPixels)
+            abort();
     }
     return 0;
 }

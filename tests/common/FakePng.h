@@ -9,14 +9,20 @@
 
 namespace vmctest {
 
-// The PNG file of image, as the fake servers answer it.
-inline QByteArray pngBytes(const QImage &image)
+// The file of image in the given format (Qt's writer names), made in memory.
+inline QByteArray encodedImage(const QImage &image, const char *format)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    image.save(&buffer, format);
     return bytes;
+}
+
+// The PNG file of image, as the fake servers answer it.
+inline QByteArray pngBytes(const QImage &image)
+{
+    return encodedImage(image, "PNG");
 }
 
 // Puts a text chunk before the end of the PNG at path, its length field

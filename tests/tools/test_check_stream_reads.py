@@ -2,7 +2,9 @@
 """The stream-read check on a small tree it writes: it names each raw read of a
 container, path or variant (a local, and a member declared in the class's
 header), and nothing else: not a bounded read, a bit shift, a plain value read
-under a name used elsewhere for a map, or a read marked as the process's own."""
+under a name used elsewhere for a map, or a read marked as the process's own;
+and each read of a file by its bound instead of its size, not one bounded by
+its size or by a count."""
 
 import os
 import subprocess
@@ -35,6 +37,14 @@ void other(QDataStream &in)
     QStringList names;
     in >> names; // stream-read: own, written just above
 }
+QByteArray head(const QString &path, qint64 limit)
+{
+    QFile file(path);
+    QFile other(path);
+    const QByteArray bounded = file.read(std::min(file.size(), limit) + 1);
+    const QByteArray counted = other.read(count) + file.read(16);
+    return file.read(kMaxHeadBytes + 1) + other.read(limit) + bounded + counted;
+}
 """
 
 
@@ -49,6 +59,9 @@ def main():
     expected = [
         "libs/thing/src/Thing.cpp:5: raw read of QVariantMap 'extra'; use framework/BoundedStream",
         "libs/thing/src/Thing.cpp:6: raw read of QPainterPath 'm_path'; use framework/BoundedStream",
+        "libs/thing/src/Thing.cpp:23: file.read(kMaxHeadBytes) reserves the whole bound; "
+        "read std::min(file.size(), bound)",
+        "libs/thing/src/Thing.cpp:23: other.read(limit) reserves the whole bound; read std::min(other.size(), bound)",
     ]
     faults = run.stdout.splitlines()
     if run.returncode != 1 or faults != expected:
@@ -56,7 +69,7 @@ def main():
               + "\nexpected:\n  " + "\n  ".join(expected))
         print(run.stderr, end="")
         return 1
-    print("the check names the two raw reads of the fixture")
+    print("the check names the two raw reads and the two reads by a bound of the fixture")
     return 0
 
 

@@ -274,7 +274,9 @@ bool copyTexture(QString &path, const QString &folder, bool pickedByUser = false
     QFile source(trusted);
     if (!source.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray bytes = source.read(kMaxCopiedTextureBytes + 1);
+    // By the file's own size (read(n) reserves all n bytes first); one byte
+    // more tells a file that grew since.
+    const QByteArray bytes = source.read(std::min(source.size(), kMaxCopiedTextureBytes) + 1);
     if (bytes.size() > kMaxCopiedTextureBytes)
         return false;
     const QString suffix = info.suffix();

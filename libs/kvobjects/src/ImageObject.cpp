@@ -20,6 +20,8 @@
 #include <QImageReader>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
 // EXIF sits in the first segments of a file; reading further gains nothing.
@@ -265,7 +267,8 @@ bool CImageObject::loadFromFile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray head = file.read(kMetadataHeadBytes);
+    // By the file's own size: read(n) reserves all n bytes before it reads.
+    const QByteArray head = file.read(std::min(file.size(), kMetadataHeadBytes));
     // A PNG file's own bytes are kept when its pixels are taken unchanged, so a
     // save stores them instead of encoding the pixels again.
     QByteArray whole;

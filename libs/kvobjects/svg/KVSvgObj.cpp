@@ -247,7 +247,9 @@ bool CKVSvgObj::loadFromFile(const QString &text)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return fail();
-    const QByteArray bytes = file.read(kMaxFileBytes + 1);
+    // By the file's own size (read(n) reserves all n bytes first); one byte
+    // more tells a file that grew since.
+    const QByteArray bytes = file.read(std::min(file.size(), kMaxFileBytes) + 1);
     // Compressed drawings are not read, whatever their name.
     if (bytes.size() > kMaxFileBytes || bytes.startsWith("\x1f\x8b"))
         return fail();

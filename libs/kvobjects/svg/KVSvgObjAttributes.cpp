@@ -223,7 +223,9 @@ QString pictureDataUrl(const QVariant &image)
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return QString();
-        bytes = file.read(kMaxPictureBytes + 1);
+        // By the file's own size (read(n) reserves all n bytes first); one
+        // byte more tells a file that grew since.
+        bytes = file.read(std::min(file.size(), kMaxPictureBytes) + 1);
         if (bytes.size() > kMaxPictureBytes)
             return QString();
         QBuffer buffer(&bytes);

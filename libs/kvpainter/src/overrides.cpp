@@ -12,6 +12,8 @@
 #include <QJsonObject>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace kvp {
 
 namespace {
@@ -66,7 +68,9 @@ void PresetOverrides::load()
     if (QFileInfo(file).size() > kMaxOverridesBytes || !file.open(QIODevice::ReadOnly))
         return invalid(QStringLiteral("(too large or unreadable)"));
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(file.read(kMaxOverridesBytes), &parseError);
+    // By its own size: read(n) reserves all n bytes before it reads.
+    const QByteArray bytes = file.read(std::min(file.size(), kMaxOverridesBytes));
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
     const QJsonObject root = document.object();
     if (parseError.error != QJsonParseError::NoError || !document.isObject()
         || root.value(QLatin1String("format")).toString() != kFormat

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QtMath>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -329,7 +330,8 @@ bool readPresetFile(const QString &path, KvPreset &preset, QString &error)
         return false;
     }
     // One byte past the limit shows a file that grew since it was measured.
-    const QByteArray bytes = file.read(kMaxPresetBytes + 1);
+    // By its own size: read(n) reserves all n bytes before it reads.
+    const QByteArray bytes = file.read(std::min(file.size(), kMaxPresetBytes) + 1);
     if (file.error() != QFileDevice::NoError) {
         error = QStringLiteral("cannot be read (%1)").arg(file.errorString());
         return false;

@@ -1,5 +1,6 @@
 #include "JpegColour.h"
 
+#include <QFile>
 #include <QIODevice>
 #include <QMap>
 
@@ -196,6 +197,15 @@ bool decodeInto(jpeg_decompress_struct *info, JpegFailure *failure, const QByteA
 }
 
 } // namespace
+
+QByteArray readJpegHead(QFile &file)
+{
+    // A JPEG's head up to its first scan holds the ICC segments and the frame.
+    // QIODevice::read(n) reserves n bytes before it reads and keeps them.
+    constexpr qint64 kHeadBytes = 4 * 1024 * 1024;
+    const qint64 size = file.size();
+    return file.read(size > 0 ? std::min(size, kHeadBytes) : kHeadBytes);
+}
 
 bool decodeJpegCmyk(const QByteArray &file, qint64 maxPixels, JpegCmyk &out)
 {

@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 
+class QFile;
+
 // What the colour-aware load reads of a JPEG beyond Qt's decoder: the ICC
 // profile and component count (qimageex/JpegColourInfo.h), and CMYK pixels as
 // they are stored (Qt turns CMYK into RGB without a profile).
@@ -23,5 +25,9 @@ struct JpegCmyk
     int dotsPerMeterY = 0;
 };
 bool decodeJpegCmyk(const QByteArray &file, qint64 maxPixels, JpegCmyk &out);
+
+// The head of an open file that readJpegColourInfo needs: its first 4 MiB, or
+// the whole of a smaller file (read by its size, not by the 4 MiB).
+QByteArray readJpegHead(QFile &file);
 
 } // namespace qimageex

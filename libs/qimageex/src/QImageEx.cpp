@@ -76,9 +76,10 @@ QImageEx::QImageEx(const QSize &size, QImage::Format format)
 {
 }
 
-QImageEx::QImageEx(const QString &fileName, const char *format)
-    : QImage(fileName, format), m_ex(std::make_unique<QImageExData>())
+QImageEx::QImageEx(const QString &fileName, const char *format) : m_ex(std::make_unique<QImageExData>())
 {
+    QImageReader reader(fileName, format);
+    QImage::operator=(readWithinBudget(reader));
 }
 
 QImageEx::QImageEx(const QImageEx &other) : QImage(other), m_ex(QImageExData::copyOf(*other.m_ex)) {}
@@ -378,13 +379,23 @@ QString iccProfilePath()
 
 namespace {
 
-// A JPEG's head up to its first scan holds the ICC segments and the frame.
-constexpr qint64 kJpegHeadBytes = 4 * 1024 * 1024;
-// A CMYK picture is decoded whole; beyond this many pixels the load refuses.
+// A CMYK picture is decoded whole, its ink and its colours at once; beyond
+// this many pixels Qt's own reading takes it (within kMaxLoadPixels).
 constexpr qint64 kMaxCmykPixels = 256 * 1024 * 1024;
 constexpr qint64 kMaxCmykFileBytes = 1024 * 1024 * 1024;
 
 } // namespace
+
+// Qt's readers allocate whatever size a file's header claims, a few hundred
+// bytes can ask for gigabytes; the claim is checked first. A reader that
+// cannot tell its size beforehand reads as it is.
+QImage QImageEx::readWithinBudget(QImageReader &reader)
+{
+    const QSize claimed = reader.size();
+    if (claimed.isValid() && qint64(claimed.width()) * qint64(claimed.height()) > kMaxLoadPixels)
+        return QImage();
+    return reader.read();
+}
 
 void QImageEx::setLoadMode(int mode)
 {
@@ -552,7 +563,7 @@ bool QImageEx::load(const QString &fileName, const char *format)
         counted.open(QIODevice::ReadOnly);
         QImageReader reader(&counted, readAs);
         reader.setAutoTransform(m_ex->autoTransform);
-        QImage read = reader.read();
+        QImage read = readWithinBudget(reader);
         if (read.isNull() || counted.stopped() || !counted.finish())
             return false;
         QImage::operator=(read);
@@ -560,17 +571,20 @@ bool QImageEx::load(const QString &fileName, const char *format)
         return true;
     }
     if (mode != 2) {
-        const bool loaded = QImage::load(fileName, format);
-        if (loaded)
-            m_ex->icc = colorSpace().iccProfile();
-        return loaded;
+        // As QImage::load: a failed load leaves the image null.
+        QImageReader reader(fileName, format);
+        QImage::operator=(readWithinBudget(reader));
+        if (isNull())
+            return false;
+        m_ex->icc = colorSpace().iccProfile();
+        return true;
     }
 
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return false;
     qimageex::JpegColourInfo jpeg;
-    const bool isJpeg = qimageex::readJpegColourInfo(file.read(kJpegHeadBytes), jpeg);
+    const bool isJpeg = qimageex::readJpegColourInfo(qimageex::readJpegHead(file), jpeg);
     if (isJpeg && jpeg.components == 4) {
         m_ex->cmyk = true;
         m_ex->icc = jpeg.icc;
@@ -593,12 +607,15 @@ bool QImageEx::load(const QString &fileName, const char *format)
             }
         }
         // No factory or a failed conversion: Qt's own reading, without the profile.
-        return QImage::load(fileName, format);
+        file.close();
+        QImageReader reader(fileName, format);
+        QImage::operator=(readWithinBudget(reader));
+        return !isNull();
     }
     file.close();
     QImageReader reader(fileName, format);
     reader.setAutoTransform(m_ex->autoTransform);
-    QImage read = reader.read();
+    QImage read = readWithinBudget(reader);
     if (read.isNull())
         return false;
     QImage::operator=(read);

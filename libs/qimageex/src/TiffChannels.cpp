@@ -1,5 +1,5 @@
 #include "qimageex/QImageEx.h"
-#include "qimageex/JpegColourInfo.h"
+#include "JpegColour.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -25,9 +25,6 @@ bool isTiffFile(const QString &fileName)
     return head == QByteArray("II*\0", 4) || head == QByteArray("MM\0*", 4);
 }
 
-// A JPEG's head up to its first scan holds the frame header.
-constexpr qint64 kJpegFrameHeadBytes = 4 * 1024 * 1024;
-
 } // namespace
 
 bool QImageEx::isCmykFile(const QString &fileName)
@@ -49,7 +46,7 @@ bool QImageEx::isCmykFile(const QString &fileName)
     if (!file.open(QIODevice::ReadOnly))
         return false;
     qimageex::JpegColourInfo jpeg;
-    return qimageex::readJpegColourInfo(file.read(kJpegFrameHeadBytes), jpeg) && jpeg.components == 4;
+    return qimageex::readJpegColourInfo(qimageex::readJpegHead(file), jpeg) && jpeg.components == 4;
 }
 
 QList<QImage> QImageEx::readExtraChannels(const QString &fileName, const QSize &size, bool firstIsTransparency,

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 constexpr qint64 kBlock = 256 * 1024;
@@ -79,7 +81,9 @@ ArchiveError CArchiveEntryIO::readFile(const QString &path, qint64 limit, QByteA
         qCWarning(lcArchive).noquote() << path << ": cannot be read:" << file.errorString();
         return ArchiveError::NotZip;
     }
-    const QByteArray bytes = file.read(limit + 1);
+    // By the file's own size (read(n) reserves all n bytes first); one byte
+    // more tells a file that grew since.
+    const QByteArray bytes = file.read(std::min(file.size(), limit) + 1);
     if (bytes.size() > limit) {
         qCWarning(lcArchive).noquote() << path << ": grew past" << limit << "bytes while read";
         return ArchiveError::EntryTooLarge;

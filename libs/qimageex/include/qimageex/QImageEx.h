@@ -10,6 +10,7 @@
 #include <memory>
 
 class QIODevice;
+class QImageReader;
 struct QImageExData;
 
 // A QImage that carries what travels with large and layered pictures: the layer
@@ -94,6 +95,10 @@ public:
     // under it only. Null when the picture is null or size or rect are empty.
     QImage scaleCrop(const QSize &size, const QRect &rect, Qt::TransformationMode mode) const;
     static constexpr qint64 kBigImagePixels = 4096LL * 4096LL;
+    // Loading refuses a file whose header claims more pixels than this (the
+    // program's one-picture budget, 2^31 bytes of 32-bit pixels), whatever
+    // mode reads it, before a reader allocates them.
+    static constexpr qint64 kMaxLoadPixels = qint64(1) << 29;
 
     bool isCmyk() const;
     void setCmyk(bool cmyk);
@@ -135,6 +140,7 @@ public:
 
 private:
     QImage imageForWriting() const;
+    static QImage readWithinBudget(QImageReader &reader);
 
     std::unique_ptr<QImageExData> m_ex;
 };
