@@ -153,7 +153,8 @@ public:
     Q_INVOKABLE void doGetUserShareUrl(const QVariantMap &params);              // replyGetUserShareUrl
     // Types 0 face separation, 1 stylisation, 2 cut-out, 3 super resolution,
     // 4 sky segmentation; the result goes to the main window.
-    Q_INVOKABLE void doOnlineImageProcess(int nType, const QString &strJson);
+    // False when there is no network controller to send it: no answer will come.
+    Q_INVOKABLE bool doOnlineImageProcess(int nType, const QString &strJson);
     // The interval of the user-message poll in milliseconds.
     int userMessagePollInterval() const;
 

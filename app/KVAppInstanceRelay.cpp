@@ -152,9 +152,11 @@ void CKVAppInstance::doGetUserShareUrl(const QVariantMap &params)
     send(relayTarget("doGetUserShareUrl"), &CMainController::doGetUserShareUrl, userToken(), params);
 }
 
-void CKVAppInstance::doOnlineImageProcess(int nType, const QString &strJson)
+bool CKVAppInstance::doOnlineImageProcess(int nType, const QString &strJson)
 {
-    send(relayTarget("doOnlineImageProcess"), &CMainController::doOnlineImageProcess, nType, userToken(), strJson);
+    CMainController *target = relayTarget("doOnlineImageProcess");
+    send(target, &CMainController::doOnlineImageProcess, nType, userToken(), strJson);
+    return target != nullptr;
 }
 
 void CKVAppInstance::onImageProcessResult(int nType, int nCode, const QString &strFilePath, const QString &strUrl)

@@ -103,6 +103,9 @@ void CDocumentOpenController::openDocument(const QString &filePath, bool clear, 
                                            const QString &appType, const QString &baseName)
 {
     State &s = m_state;
+    // An open that stops early opened nothing; the result of the one before
+    // must not stand for it.
+    s.lastOpenResult = 0;
     if (!m_window.settlePendingPerspective())
         return;
     const bool folderFlag = updateFolder && !filePath.endsWith(QLatin1String(kUnpackedMain));

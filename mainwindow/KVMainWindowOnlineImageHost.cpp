@@ -32,9 +32,9 @@ QString CKVMainWindowOnlineImageHost::imageStem(const QImage &image)
     return GetJsonUtil()->getImageName(image);
 }
 
-void CKVMainWindowOnlineImageHost::sendImageProcess(int type, const QString &json)
+bool CKVMainWindowOnlineImageHost::sendImageProcess(int type, const QString &json)
 {
-    CKVAppInstance::GetInstance()->doOnlineImageProcess(type, json);
+    return CKVAppInstance::GetInstance()->doOnlineImageProcess(type, json);
 }
 
 void CKVMainWindowOnlineImageHost::setMaskSource(const QString &source)

@@ -17,7 +17,7 @@ public:
     CKVRootObject *findObjectByKey(const QString &key) override;
     QString dataPath() override;
     QString imageStem(const QImage &image) override;
-    void sendImageProcess(int type, const QString &json) override;
+    bool sendImageProcess(int type, const QString &json) override;
     void setMaskSource(const QString &source) override;
     void applyDownload(const QString &file, const QString &objectKey, const QString &kind) override;
     void progress(int value) override;

@@ -126,14 +126,35 @@ bool COnlineImageController::sendPicture(int type, const QVariantMap &params)
     const QString path = folder + m_host->imageStem(image) + (jpeg ? QStringLiteral("_o.jpg") : QStringLiteral("_o.png"));
     if (!QFileInfo::exists(path) && !image.save(path, jpeg ? "JPG" : nullptr))
         return false;
+    // A request still out for the same file keeps its target if this one
+    // never leaves.
+    const auto earlier = m_sent.constFind(path);
+    const QString earlierKey = earlier == m_sent.constEnd() ? QString() : earlier.value();
     m_sent.insert(path, obj->getObjectKey());
 
     QVariantMap json = params;
     json.insert(QStringLiteral("image"), path);
     json.insert(QStringLiteral("width"), image.width());
     json.insert(QStringLiteral("height"), image.height());
-    m_host->sendImageProcess(type, QString::fromUtf8(QJsonDocument::fromVariant(json).toJson(QJsonDocument::Compact)));
-    return true;
+    if (m_host->sendImageProcess(type, QString::fromUtf8(QJsonDocument::fromVariant(json).toJson(QJsonDocument::Compact))))
+        return true;
+    if (earlierKey.isEmpty())
+        m_sent.remove(path);
+    else
+        m_sent.insert(path, earlierKey);
+    notSent(type);
+    return false;
+}
+
+void COnlineImageController::notSent(int type)
+{
+    writeLog(QStringLiteral("online image request not sent: no connection to the online service"));
+    if (type == Cutout)
+        failCutout(1);
+    else if (type == SuperResolution)
+        superPointsResult(1, QString(), QString());
+    else if (type == FaceSeparate)
+        m_host->progress(100);
 }
 
 // The key of the object a request was made from while it is still on the
@@ -218,8 +239,9 @@ void COnlineImageController::doOnlineSuperPoints(const QVariantMap &params)
     json.insert(QStringLiteral("name"), path);
     json.insert(QStringLiteral("mode"), params.value(QStringLiteral("mode")).toString());
     json.insert(QStringLiteral("times"), times);
-    m_host->sendImageProcess(SuperResolution,
-                             QString::fromUtf8(QJsonDocument::fromVariant(json).toJson(QJsonDocument::Compact)));
+    if (!m_host->sendImageProcess(SuperResolution,
+                                  QString::fromUtf8(QJsonDocument::fromVariant(json).toJson(QJsonDocument::Compact))))
+        notSent(SuperResolution);
 }
 
 void COnlineImageController::dolineSuperPointsWindow()

@@ -59,6 +59,9 @@ public:
 
 private:
     bool sendPicture(int type, const QVariantMap &params);
+    // Closes what waits on a request that could not be handed on, with the
+    // type's error box where it has one.
+    void notSent(int type);
     QString takeTarget(const QString &requestFile);
     void failCutout(int code);
     void superPointsResult(int code, const QString &requestFile, const QString &resultFile);

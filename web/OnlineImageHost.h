@@ -21,7 +21,8 @@ public:
     virtual QString dataPath() = 0;
     // A stable name made from the pixels only.
     virtual QString imageStem(const QImage &image) = 0;
-    virtual void sendImageProcess(int type, const QString &json) = 0;
+    // False when the request could not be handed on: no answer will come.
+    virtual bool sendImageProcess(int type, const QString &json) = 0;
     // Read by the mask and picture replacement when a result is applied.
     virtual void setMaskSource(const QString &source) = 0;
     virtual void applyDownload(const QString &file, const QString &objectKey, const QString &kind) = 0;

@@ -230,6 +230,8 @@ private slots:
             m_open->nativeFails = true;
         }
         QSignalSpy finished(m_controller.get(), &CDocumentOpenController::openDocumentFinished);
+        // The open before succeeded: its result does not stand for this one.
+        m_controller->state().lastOpenResult = 1;
         m_controller->openDocument(path, false, true, 0, QString(), QString());
         QCOMPARE(m_controller->lastOpenResult(), 0);
         QCOMPARE(finished.count(), 0);

@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "FakeBackend.h"
 #include "MainWindowFixture.h"
 
 #include "app/KVCallback.h"
@@ -11,12 +12,19 @@
 #include <framework/IDocument.h>
 
 #include <QImage>
+#include <QJsonValue>
 #include <QLocalSocket>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QtEndian>
 #include <QtTest>
 
+using vmctest::FakeAnswer;
+
 namespace {
+
+// Where the online cut-out is sent, under the back end's address.
+const QByteArray kCutoutPath = "/api/v2/tool/imageMatting";
 
 // A "copy data" message as a later start of the program sends it.
 bool sendCopyData(const QByteArray &path)
@@ -45,6 +53,14 @@ class TestStartupArguments : public QObject
 private slots:
     void initTestCase()
     {
+        // The online actions go to a back end on loopback that refuses the
+        // cut-out at once.
+        m_server = new vmctest::FakeBackend;
+        QVERIFY(m_server->isListening());
+        m_server->answer(kCutoutPath, FakeAnswer::envelope(1, QJsonValue(), QStringLiteral("refused")));
+        m_savedBackEnd = qgetenv("VMC_BACKEND_URL");
+        qputenv("VMC_BACKEND_URL", m_server->baseUrl().toUtf8());
+        mwtest::startInstance();
         mwtest::startProgram();
         m_window = new CKVMainWindow;
         m_window->show();
@@ -54,6 +70,8 @@ private slots:
     {
         delete m_window;
         mwtest::stopProgram();
+        qputenv("VMC_BACKEND_URL", m_savedBackEnd);
+        delete m_server;
     }
 
     void cleanup()
@@ -96,10 +114,11 @@ private slots:
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("reply");
         QTest::addColumn<int>("opened");
-        QTest::newRow("cut-out, Escape") << "BuckleFigure" << "escape" << 0;
-        QTest::newRow("cut-out, No") << "BuckleFigure" << "no" << 0;
-        QTest::newRow("cut-out, Yes") << "BuckleFigure" << "yes" << 1;
-        QTest::newRow("super resolution, Yes") << "SuperResolution" << "yes" << 1;
+        QTest::addColumn<int>("cutouts");
+        QTest::newRow("cut-out, Escape") << "BuckleFigure" << "escape" << 0 << 0;
+        QTest::newRow("cut-out, No") << "BuckleFigure" << "no" << 0 << 0;
+        QTest::newRow("cut-out, Yes") << "BuckleFigure" << "yes" << 1 << 1;
+        QTest::newRow("super resolution, Yes") << "SuperResolution" << "yes" << 1 << 0;
     }
 
     void onlineActionWaitsForTheUser()
@@ -107,6 +126,8 @@ private slots:
         QFETCH(QString, action);
         QFETCH(QString, reply);
         QFETCH(int, opened);
+        QFETCH(int, cutouts);
+        m_server->clearRequests();
         vmctest::TempFolder folder;
         const QString picture = folder.file(QStringLiteral("a.png"));
         QImage image(40, 30, QImage::Format_ARGB32);
@@ -116,8 +137,29 @@ private slots:
         GetFramework()->setObjectCallback(&callback);
         const int before = m_window->documentCount();
         bool asked = false;
+        // After the question: the refused cut-out's error box (any modal box)
+        // is answered, the super resolution page closed as the user would.
+        const QString superPage = QStringLiteral("KvObjectSettingOnlineSuperPoints.qml");
+        int errors = 0;
+        bool pageClosed = false;
+        QPointer<QWidget> question;
+        QTimer errorWatch;
+        errorWatch.setInterval(10);
+        connect(&errorWatch, &QTimer::timeout, this, [&] {
+            if (m_window->dialogContainer(superPage)) {
+                pageClosed = true;
+                m_window->closeDialog(superPage);
+                return;
+            }
+            QWidget *box = QApplication::activeModalWidget();
+            if (!box || box == question)
+                return;
+            ++errors;
+            static_cast<CKVMsgBox *>(box)->OnButtonOK();
+        });
         mwtest::whenModalShown([&](QWidget *box) {
             asked = true;
+            question = box;
             QCOMPARE(m_window->documentCount(), before);
             if (reply == QLatin1String("escape"))
                 QTest::keyClick(box, Qt::Key_Escape);
@@ -125,13 +167,22 @@ private slots:
                 QTest::keyClick(box, Qt::Key_Return);
             else
                 static_cast<CKVMsgBox *>(box)->OnButtonNo();
+            errorWatch.start();
         });
         // The PDF and the missing file are skipped; nothing waits for them.
         QVERIFY(m_window->processArgumentAction(
             {action, picture, folder.file(QStringLiteral("b.pdf")), folder.file(QStringLiteral("gone.png"))}));
+        errorWatch.stop();
         QVERIFY(asked);
         QCOMPARE(m_window->documentCount(), before + opened);
         QVERIFY(!m_window->isProcessArgumentWait());
+        // Only after the Yes does the picture leave, and the answer ends the wait.
+        const QList<vmctest::FakeRequest> sent = m_server->requestsFor(kCutoutPath);
+        QCOMPARE(sent.size(), cutouts);
+        QCOMPARE(errors, cutouts);
+        QCOMPARE(pageClosed, action == QLatin1String("SuperResolution"));
+        if (cutouts)
+            QVERIFY(sent.at(0).part("file") && !sent.at(0).part("file")->body.isEmpty());
         while (m_window->documentCount() > before) {
             m_window->documentAt(m_window->documentCount() - 1)->setModified(false);
             QCOMPARE(m_window->closeDocument(m_window->documentCount() - 1), 0);
@@ -223,6 +274,8 @@ private slots:
 
 private:
     CKVMainWindow *m_window = nullptr;
+    vmctest::FakeBackend *m_server = nullptr;
+    QByteArray m_savedBackEnd;
 };
 
 VMC_TEST_CLASS(TestStartupArguments)

@@ -58,9 +58,12 @@ public:
     }
     QString dataPath() override { return folder.path() + QLatin1Char('/'); }
     QString imageStem(const QImage &image) override { return QString::number(image.cacheKey() & 0xffff, 16) + QString::number(image.width()); }
-    void sendImageProcess(int type, const QString &json) override
+    bool sendImageProcess(int type, const QString &json) override
     {
+        if (!connected)
+            return false;
         sent << qMakePair(type, QJsonDocument::fromJson(json.toUtf8()).object());
+        return true;
     }
     void setMaskSource(const QString &source) override { maskSource = source; }
     void applyDownload(const QString &file, const QString &key, const QString &kind) override
@@ -134,6 +137,8 @@ public:
     QString maskSource;
     bool aiSelection = false;
     int waitsEnded = 0;
+    // False: no network controller takes the requests.
+    bool connected = true;
     bool hasPage = true;
     bool document = true;
     QImage pageImage;

@@ -90,6 +90,36 @@ private slots:
         QCOMPARE(window.waitsEnded, 1);
     }
 
+    // With no connection to the service a request never leaves: nothing
+    // waits for its answer and the user is told.
+    void unsentRequestEndsTheWait_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("waitsEnded");
+        QTest::newRow("cut-out") << 2 << "IDS_MSGBOX_CUTOUT_ERR ERROR" << 1;
+        QTest::newRow("super resolution") << 3 << "IDS_MSGBOX_SUPER_POINTS_ERR ERROR" << 1;
+        QTest::newRow("face separation") << 0 << QString() << 0;
+    }
+    void unsentRequestEndsTheWait()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, message);
+        QFETCH(int, waitsEnded);
+        Window window;
+        window.add(QSize(200, 100), 7);
+        window.connected = false;
+        COnlineImageController images(&window);
+        if (type == COnlineImageController::SuperResolution)
+            images.doOnlineSuperPoints({{QStringLiteral("times"), 2}});
+        else
+            images.doOnlineImageProcess(type, QVariantMap());
+        QVERIFY(window.sent.isEmpty());
+        QCOMPARE(window.messages, message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(window.progresses, QList<int>{100});
+        QCOMPARE(window.waitsEnded, waitsEnded);
+    }
+
     void stylizeCarriesTheStyle()
     {
         Window window;

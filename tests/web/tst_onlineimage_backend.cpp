@@ -28,14 +28,16 @@ namespace {
 class WiredWindow : public Window
 {
 public:
-    void sendImageProcess(int type, const QString &json) override
+    bool sendImageProcess(int type, const QString &json) override
     {
-        Window::sendImageProcess(type, json);
+        if (!Window::sendImageProcess(type, json))
+            return false;
         const QJsonObject job = QJsonDocument::fromJson(json.toUtf8()).object();
         if (type == COnlineImageController::SuperResolution)
             client->doOnlineSuperPoints(QStringLiteral("t"), job.value(QStringLiteral("name")).toString(),
                                         job.value(QStringLiteral("mode")).toString(),
                                         job.value(QStringLiteral("times")).toInt(), folder.path() + QLatin1Char('/'));
+        return true;
     }
     void sendFaceRequest(const QString &operation, const QString &file, const QVariantList &args) override
     {
