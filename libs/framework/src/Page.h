@@ -435,7 +435,7 @@ private:
     Placement insertionPlacement();
     void releaseLater(CKVRootObject *obj);
     void scheduleRelease();
-    void dropObjectEngine(const QString &key);
+    void dropObjectEngine(qint64 id);
     void dropAllEngines();
     void releasePending();
 

@@ -139,7 +139,7 @@ void CPage::unregisterTree(CKVRootObject *obj)
             d->byGuid.remove(entry->getObjectGUID());
             d->clones.remove(entry->getObjectGUID());
             d->addedSerial.remove(it.key());
-            dropObjectEngine(it.key());
+            dropObjectEngine(it.key().toLongLong()); // the key is the id written out
             it = d->byKey.erase(it);
         } else {
             ++it;

@@ -69,7 +69,7 @@ void CPage::syncObjectEngine(CKVRootObject *obj)
 {
     if (d->closing || !obj || obj->isMaskObject() || !isOnPage(obj))
         return;
-    const QString key = obj->getObjectKey();
+    const qint64 key = obj->getObjId();
     const QString program = programOf(obj);
     if (program.isEmpty()) {
         dropObjectEngine(key);
@@ -106,9 +106,9 @@ void CPage::syncObjectEngines(CKVRootObject *obj)
         syncObjectEngine(member);
 }
 
-void CPage::dropObjectEngine(const QString &key)
+void CPage::dropObjectEngine(qint64 id)
 {
-    const auto it = d->objectEngines.find(key);
+    const auto it = d->objectEngines.find(id);
     if (it == d->objectEngines.end())
         return;
     QPointer<QObject> engine = it->engine;
@@ -141,7 +141,8 @@ QObject *CPage::objectEngine(CKVRootObject *obj)
 {
     if (!obj)
         return nullptr;
-    return d->objectEngines.value(obj->getObjectKey()).engine.data();
+    const auto it = d->objectEngines.constFind(obj->getObjId());
+    return it == d->objectEngines.cend() ? nullptr : it->engine.data();
 }
 
 QList<QObject *> CPage::engines()
@@ -149,6 +150,9 @@ QList<QObject *> CPage::engines()
     QList<QObject *> result;
     if (d->pageEngine.engine)
         result.append(d->pageEngine.engine.data());
+    if (d->objectEngines.isEmpty())
+        return result;
+    result.reserve(result.size() + d->objectEngines.size());
     for (CKVRootObject *obj : getAllObjects(false, false)) {
         if (QObject *engine = objectEngine(obj))
             result.append(engine);

@@ -125,15 +125,16 @@ public:
     QVariantList channels;
     CPageChannels *channelState = nullptr; // made on first use, a child of the scene
 
-    // Block engines: the page's, and each programmed object's by key, with the
-    // program text each was last loaded with.
+    // Block engines: the page's, and each programmed object's by object id
+    // (the number its key is written from), with the program text each was
+    // last loaded with.
     struct Engine
     {
         QPointer<QObject> engine;
         QString program;
     };
     Engine pageEngine;
-    QHash<QString, Engine> objectEngines;
+    QHash<qint64, Engine> objectEngines;
     // Broadcast receivers: registered hats by name, and those still running
     // since the name was last broadcast.
     QHash<QString, QSet<QString>> receivers;
