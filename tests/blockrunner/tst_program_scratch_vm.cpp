@@ -463,6 +463,10 @@ private slots:
             << 4 << QStringList{"Stage.n=3", "Stage.after=3"};
         QTest::newRow("a clone made before a broadcast goes before its receiver runs")
             << 5 << QStringList{"Stage.n=33"};
+        QTest::newRow("clones in the same repeat and wait keep their own counts")
+            << 6 << QStringList{"Stage.n=6"};
+        QTest::newRow("a clone made inside its original's repeat counts its own passes")
+            << 7 << QStringList{"Stage.n=6", "Cat.mine=3"};
     }
     void clonesAndVariablesEndTheSame()
     {
@@ -533,6 +537,32 @@ private slots:
             cat.setInputs(loop, {{"TIMES", value("3")}, {"SUBSTACK", ref(make)}});
             change(cat.add("event_whenbroadcastreceived", QString(), {}, go), "n", "1");
             cat.then(change(cat.add("control_start_as_clone"), "n", "10"), "control_delete_this_clone");
+            break;
+        }
+        case 6: {
+            // The second clone enters the repeat while the first is still in it.
+            QString last = cat.then(flag, "control_create_clone_of", {}, myself);
+            last = cat.then(last, "control_wait", {{"DURATION", value("0.02")}});
+            cat.then(last, "control_create_clone_of", {}, myself);
+            const QString loop = cat.then(cat.add("control_start_as_clone"), "control_repeat");
+            const QString add = cat.add("data_changevariableby", loop, {{"VALUE", value("1")}}, field("n"));
+            cat.then(add, "control_wait", {{"DURATION", value("0.01")}});
+            cat.setInputs(loop, {{"TIMES", value("3")}, {"SUBSTACK", ref(add)}});
+            break;
+        }
+        case 7: {
+            // The first clone (mine 2) makes one clone in each of its two
+            // passes; those (mine 1) make none.
+            cat.then(flag, "control_create_clone_of", {}, myself);
+            const QString less = change(cat.add("control_start_as_clone"), "mine", "-1");
+            const QString repeat = cat.then(less, "control_repeat");
+            const QString add = cat.add("data_changevariableby", repeat, {{"VALUE", value("1")}}, field("n"));
+            const QString branch = cat.then(add, "control_if");
+            const QString more = cat.add("operator_gt", branch);
+            cat.setInputs(more, {{"OPERAND1", reading(more, "mine")}, {"OPERAND2", value("1")}});
+            const QString make = cat.add("control_create_clone_of", branch, {}, myself);
+            cat.setInputs(branch, {{"CONDITION", ref(more)}, {"SUBSTACK", ref(make)}});
+            cat.setInputs(repeat, {{"TIMES", value("2")}, {"SUBSTACK", ref(add)}});
             break;
         }
         default: {
