@@ -23,7 +23,7 @@ CVPBaseBlock *CBlockTable::find(const QString &guid) const
     if (holds(older))
         return older.block;
     CVPBaseBlock *block = m_byGuid.value(guid);
-    if (!block && !m_unmade.isEmpty())
+    if (!block && (!m_unmade.isEmpty() || m_sharedLeft > 0))
         block = const_cast<CBlockTable *>(this)->make(guid);
     std::swap(newer, older);
     newer.guid = guid;
@@ -34,20 +34,49 @@ CVPBaseBlock *CBlockTable::find(const QString &guid) const
 
 CVPBaseBlock *CBlockTable::make(const QString &guid)
 {
+    const CParsedBlock *parsed = nullptr;
+    bool shared = false;
     const auto it = m_unmade.find(guid);
-    if (it == m_unmade.end())
-        return nullptr;
-    const CParsedBlock *parsed = it.value();
-    m_unmade.erase(it);
+    if (it != m_unmade.end()) {
+        parsed = it.value();
+        m_unmade.erase(it);
+    } else {
+        // Only asked for a GUID the table holds no block of (see find).
+        const auto entry = m_sharedLeft > 0 ? m_shared.constFind(guid) : m_shared.cend();
+        if (entry == m_shared.cend() || m_sharedGone.contains(guid))
+            return nullptr;
+        parsed = entry.value();
+        shared = true;
+        --m_sharedLeft;
+    }
     CVPBaseBlock *block = m_maker ? m_maker(m_makerOwner, *parsed) : nullptr;
     if (block) {
         m_blocks.insert(guid, block);
         m_byGuid.insert(guid, block);
         ++m_nChanges;
+    } else if (shared) {
+        m_sharedGone.insert(guid); // refused: not asked again
     }
-    if (m_unmade.isEmpty())
-        m_program.reset();
+    forgetProgramWhenAllMade();
     return block;
+}
+
+void CBlockTable::takeShared(const QString &guid)
+{
+    if (m_sharedLeft > 0 && m_shared.contains(guid) && !m_byGuid.contains(guid) &&
+        !m_sharedGone.contains(guid)) {
+        m_sharedGone.insert(guid);
+        --m_sharedLeft;
+    }
+}
+
+void CBlockTable::forgetProgramWhenAllMade()
+{
+    if (!m_unmade.isEmpty() || m_sharedLeft > 0)
+        return;
+    m_program.reset();
+    m_shared.clear();
+    m_sharedGone.clear();
 }
 
 void CBlockTable::addUnmade(const QString &guid, const CParsedBlock &parsed,
@@ -57,9 +86,26 @@ void CBlockTable::addUnmade(const QString &guid, const CParsedBlock &parsed,
     m_program = program;
 }
 
+void CBlockTable::addUnmade(const QHash<QString, const CParsedBlock *> &unmade,
+                            const QSharedPointer<const CParsedProgram> &program)
+{
+    if (unmade.isEmpty())
+        return;
+    // Blocks added one by one go into an index of the table's own.
+    if (m_sharedLeft > 0 || !m_sharedGone.isEmpty()) {
+        for (auto it = unmade.cbegin(); it != unmade.cend(); ++it)
+            m_unmade.insert(it.key(), it.value());
+    } else {
+        m_shared = unmade;
+        m_sharedLeft = unmade.size();
+    }
+    m_program = program;
+}
+
 CVPBaseBlock *CBlockTable::insert(const QString &guid, CVPBaseBlock *block)
 {
     m_unmade.remove(guid);
+    takeShared(guid);
     CVPBaseBlock *old = m_blocks.value(guid);
     m_blocks.insert(guid, block);
     m_byGuid.insert(guid, block);
@@ -73,6 +119,9 @@ QList<CVPBaseBlock *> CBlockTable::takeAll()
     m_blocks.clear();
     m_byGuid.clear();
     m_unmade.clear();
+    m_shared.clear();
+    m_sharedGone.clear();
+    m_sharedLeft = 0;
     m_program.reset();
     ++m_nChanges;
     return all;

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QSharedPointer>
 #include <QString>
 
@@ -37,7 +38,7 @@ public:
     // unchanged is still the block of that GUID.
     quint64 changes() const { return m_nChanges; }
     // The blocks made and those waiting to be.
-    int size() const { return m_blocks.size() + m_unmade.size(); }
+    int size() const { return m_blocks.size() + m_unmade.size() + m_sharedLeft; }
     // The blocks made, in GUID order (the order of reset calls; one not made
     // yet has nothing to reset).
     QList<CVPBaseBlock *> inOrder() const { return m_blocks.values(); }
@@ -53,15 +54,29 @@ public:
     // under `guid` when first found, unless a block is put there first.
     void addUnmade(const QString &guid, const CParsedBlock &parsed,
                    const QSharedPointer<const CParsedProgram> &program);
+    // The same for every block of `unmade` (blocks of `program` by GUID, none
+    // of them in the table), whose index is shared with the other engines
+    // that load the program rather than built again for each.
+    void addUnmade(const QHash<QString, const CParsedBlock *> &unmade,
+                   const QSharedPointer<const CParsedProgram> &program);
     // Empties the table; answers the blocks it held, for their owner to free.
     QList<CVPBaseBlock *> takeAll();
 
 private:
     CVPBaseBlock *make(const QString &guid);
+    // Marks the entry of `guid` in the shared index, if it waits, as gone.
+    void takeShared(const QString &guid);
+    void forgetProgramWhenAllMade();
 
     QMap<QString, CVPBaseBlock *> m_blocks;
     QHash<QString, CVPBaseBlock *> m_byGuid;
     QHash<QString, const CParsedBlock *> m_unmade;
+    // A shared index of unmade blocks: an entry waits while its GUID is
+    // neither in the table (made) nor in m_sharedGone (put by insert, or
+    // refused by the maker).
+    QHash<QString, const CParsedBlock *> m_shared;
+    QSet<QString> m_sharedGone;
+    int m_sharedLeft = 0;
     QSharedPointer<const CParsedProgram> m_program;
     Maker m_maker = nullptr;
     void *m_makerOwner = nullptr;

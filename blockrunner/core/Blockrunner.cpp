@@ -27,6 +27,7 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QPair>
+#include <QSet>
 #include <QTimer>
 #include <QUuid>
 
@@ -224,6 +225,83 @@ void CBlockrunnerPrivate::releaseGraveyard(CBlockrunner &e)
     }
 }
 
+namespace {
+
+// Where a program block goes as it loads: made when first found (a block
+// within a script), or made with the program.
+bool madeWhenFound(const CBlockHead &head)
+{
+    return !head.id.isEmpty() && !head.topLevel && BlockFactory::creatorOf(head.opcode) &&
+           !madeWithProgram(head.opcode);
+}
+
+// The load plan of `program`: kept for every engine that loads it. Only a
+// program whose blocks (up to the limit) all have GUIDs of their own has one:
+// its blocks go where they go whatever order they are put in.
+QSharedPointer<const CParsedLoad> planLoad(const CParsedProgram &program)
+{
+    auto load = QSharedPointer<CParsedLoad>::create();
+    QSet<QString> seen;
+    int made = 0;
+    for (const CParsedBlock &parsed : program.blocks) {
+        if (made >= CBlockrunner::kMaxBlocks)
+            break;
+        ++made;
+        CBlockHead read;
+        const CBlockHead &head = parsed.headRead ? parsed.head : (read = CBlockHead::read(parsed.json));
+        if (head.id.isEmpty() || seen.contains(head.id))
+            return QSharedPointer<const CParsedLoad>::create();
+        seen.insert(head.id);
+        load->defines = load->defines || head.opcode == QLatin1String("procedures_definition");
+        if (madeWhenFound(head))
+            load->unmade.insert(head.id, &parsed);
+        else
+            load->made.append(&parsed);
+    }
+    load->planned = true;
+    return load;
+}
+
+} // namespace
+
+void CBlockrunnerPrivate::loadBlocks(CBlockrunner &e,
+                                     const QSharedPointer<const CParsedProgram> &program)
+{
+    if (!program->load)
+        program->load = planLoad(*program);
+    const CParsedLoad &load = *program->load;
+    if (load.planned) {
+        e.m_blocks.addUnmade(load.unmade, program);
+        for (const CParsedBlock *parsed : load.made) {
+            QJsonObject block = parsed->json;
+            e.factoryCreate(block, parsed);
+        }
+        if (load.defines)
+            e.m_calls.keepRecords(program);
+        return;
+    }
+    int made = 0;
+    bool defines = false;
+    for (const CParsedBlock &parsed : program->blocks) {
+        if (made >= CBlockrunner::kMaxBlocks)
+            break; // a larger program keeps its first blocks
+        ++made;
+        const QJsonObject &json = parsed.json;
+        CBlockHead read;
+        const CBlockHead &head = parsed.headRead ? parsed.head : (read = CBlockHead::read(json));
+        defines = defines || head.opcode == QLatin1String("procedures_definition");
+        // A block within a script is made when first found (see CBlockTable).
+        if (madeWhenFound(head) && !e.m_blocks.isMade(head.id)) {
+            e.m_blocks.addUnmade(head.id, parsed, program);
+            continue;
+        }
+        QJsonObject block = json;
+        e.factoryCreate(block, &parsed);
+    }
+    if (defines)
+        e.m_calls.keepRecords(program);
+}
+
 void CBlockrunner::parseJsonString(const QString &text)
 {
     if (text.isEmpty())
@@ -249,29 +327,7 @@ void CBlockrunner::parseJsonString(const QString &text)
         d->broadcasts = table;
     }
 
-    int made = 0;
-    bool defines = false;
-    for (const CParsedBlock &parsed : program->blocks) {
-        if (made >= kMaxBlocks)
-            break; // a larger program keeps its first blocks
-        ++made;
-        const QJsonObject &json = parsed.json;
-        CBlockHead read;
-        const CBlockHead &head = parsed.headRead ? parsed.head : (read = CBlockHead::read(json));
-        const QString &opcode = head.opcode;
-        defines = defines || opcode == QLatin1String("procedures_definition");
-        // A block within a script is made when first found (see CBlockTable).
-        const QString &guid = head.id;
-        if (!guid.isEmpty() && !head.topLevel && BlockFactory::creatorOf(opcode) &&
-            !madeWithProgram(opcode) && !m_blocks.isMade(guid)) {
-            m_blocks.addUnmade(guid, parsed, program);
-            continue;
-        }
-        QJsonObject block = json;
-        factoryCreate(block, &parsed);
-    }
-    if (defines)
-        m_calls.keepRecords(program);
+    CBlockrunnerPrivate::loadBlocks(*this, program);
 
     if (top.contains(QLatin1String("volume"))) {
         const QJsonValue volume = top.value(QLatin1String("volume"));

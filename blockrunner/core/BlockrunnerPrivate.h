@@ -5,12 +5,14 @@
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
+#include <QSharedPointer>
 #include <QString>
 
 class CBlockrunner;
 class CKVRootObject;
 class CVPBaseBlock;
 class IKvPage;
+struct CParsedProgram;
 
 // What only the engine's own files see of it: its side of the scheduler (the
 // scheduler's host: blocks, their runs, what an ended script reports), the
@@ -43,6 +45,9 @@ public:
     static void containTimerThenShow(CBlockrunner &e);
     static void containTimerThenShow(CBlockrunner &e, const QString &startGuid);
     static void dropProgram(CBlockrunner &e);
+    // The blocks of `program` put into the engine's emptied table: by the
+    // program's load plan where it has one, else one by one.
+    static void loadBlocks(CBlockrunner &e, const QSharedPointer<const CParsedProgram> &program);
     // Frees the dropped blocks and tracks once no run is on the stack.
     static void releaseGraveyard(CBlockrunner &e);
     static void setTalkThink(CBlockrunner &e, int kind, const QString &text);

@@ -53,6 +53,19 @@ struct CParsedBlock
     bool headRead = false;
 };
 
+// How an engine loads a parsed program (see CBlockrunner::parseJsonString),
+// worked out by the first engine that loads it for all that follow: the
+// blocks left to be made when first found, by GUID, and those made with the
+// program, in the text's order. `planned` false: the program's GUIDs are not
+// all present and different, and each engine loads it block by block.
+struct CParsedLoad
+{
+    bool planned = false;
+    bool defines = false; // a custom block is defined
+    QHash<QString, const CParsedBlock *> unmade;
+    QVector<const CParsedBlock *> made;
+};
+
 // A program text parsed: its top object and its blocks in the text's order
 // (elements of "blocks" that are no object stand as empty blocks).
 struct CParsedProgram
@@ -63,6 +76,8 @@ struct CParsedProgram
     // and n), renamed and converted once for every engine that runs the
     // program (see CBlockCalls).
     mutable QHash<QPair<QString, int>, QVector<CParsedBlock>> bodyCopies;
+    // Made by the first load (GUI thread, as the engines).
+    mutable QSharedPointer<const CParsedLoad> load;
 };
 
 // Program texts parsed once: engines handed the same text (a clone and the

@@ -123,6 +123,38 @@ private slots:
         QCOMPARE(engine->blockCount(), 1);
     }
 
+    // Engines handed the same text (a clone and its original) share the
+    // program's index of blocks to be made, each making blocks of its own:
+    // what one makes or drops leaves the other's count and blocks as they are.
+    void enginesOfOneProgramMakeTheirOwnBlocks()
+    {
+        uninstall(); // the library's own blocks
+        const QString text = program({block("f", "event_whenflagclicked", "m", true),
+                                      block("m", "motion_movesteps", "t", false),
+                                      block("t", "motion_turnright", "", false)});
+        std::unique_ptr<CBlockrunner> original(objectEngine());
+        std::unique_ptr<CBlockrunner> clone(objectEngine());
+        original->parseJsonString(text);
+        clone->parseJsonString(text);
+        CVPBaseBlock *move = original->getBlock("m");
+        QVERIFY(move);
+        QCOMPARE(original->blockCount(), 3);
+        QCOMPARE(clone->blockCount(), 3);
+        CVPBaseBlock *cloneMove = clone->getBlock("m");
+        QVERIFY(cloneMove && cloneMove != move);
+        QCOMPARE(cloneMove->nextGuid(), QString("t"));
+        QVERIFY(clone->getBlock("t") && clone->getBlock("t") != original->getBlock("t"));
+        QCOMPARE(clone->blockCount(), 3);
+        clone->parseJsonString(program({block("f", "event_whenflagclicked", "", true)}));
+        QVERIFY(!clone->getBlock("m"));
+        QCOMPARE(clone->blockCount(), 1);
+        QCOMPARE(original->getBlock("m"), move);
+        QCOMPARE(original->blockCount(), 3);
+        clone->parseJsonString(text);
+        QCOMPARE(clone->blockCount(), 3);
+        QVERIFY(clone->getBlock("t"));
+    }
+
     void rearmFollowsTheHat()
     {
         uninstall(); // the library's own hats
