@@ -580,10 +580,14 @@ void CPage::afterDelete(const QList<CKVRootObject *> &objs)
 QList<CKVRootObject *> CPage::getAllObjects(bool topLevelOnly, bool topFirst)
 {
     QList<CKVRootObject *> result;
+    result.reserve(d->topLevel.size());
     for (CKVRootObject *obj : qAsConst(d->topLevel)) {
         result.append(obj);
-        if (!topLevelOnly)
-            result += obj->getChildObjects(2);
+        if (!topLevelOnly) {
+            const QList<CKVRootObject *> children = obj->getChildObjects(2);
+            if (!children.isEmpty())
+                result += children;
+        }
     }
     if (topFirst)
         std::reverse(result.begin(), result.end());
