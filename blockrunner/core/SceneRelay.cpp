@@ -56,13 +56,21 @@ void CSceneRelay::linkTo(QObject *sender, bool document, CBlockrunner *engine, b
 {
     if (!sender || !engine)
         return;
-    auto *relay = sender->findChild<CSceneRelay *>(
-        QLatin1String(document ? kDocumentRelayName : kRelayName), Qt::FindDirectChildrenOnly);
+    // The relay last linked through, of either kind: engines come and go by
+    // the hundred on one page, each linking and unlinking both.
+    static QPointer<CSceneRelay> lastRelay[2];
+    QPointer<CSceneRelay> &last = lastRelay[document ? 1 : 0];
+    CSceneRelay *relay = last && last->parent() == sender ? last.data() : nullptr;
+    if (!relay) {
+        relay = sender->findChild<CSceneRelay *>(
+            QLatin1String(document ? kDocumentRelayName : kRelayName), Qt::FindDirectChildrenOnly);
+    }
     if (!relay) {
         if (!on)
             return;
         relay = new CSceneRelay(sender, document);
     }
+    last = relay;
     if (!on) {
         if (relay->m_linked.remove(engine) == 0)
             return;
