@@ -158,16 +158,20 @@ void CBlockCalls::leave(const QString &trackGuid, quint64 frame)
         return;
     QVector<Frame> &frames = *found;
     for (int i = frames.size() - 1; i >= 0; --i) {
-        if (frames.at(i).number != frame)
+        Frame &standing = frames[i];
+        if (standing.number != frame)
             continue;
-        if (Bodies *bodies = frames.at(i).bodies; frames.at(i).copy < bodies->inUse.size())
-            bodies->inUse[frames.at(i).copy] = false;
+        if (Bodies *bodies = standing.bodies; standing.copy < bodies->inUse.size())
+            bodies->inUse[standing.copy] = false;
         if (m_spareValues.size() < kSpareValues) {
-            QVector<QVariant> &values = frames[i].arguments.values;
+            QVector<QVariant> &values = standing.arguments.values;
             values.clear(); // keeps its room
             m_spareValues.append(std::move(values));
         }
-        frames.remove(i);
+        if (i == frames.size() - 1)
+            frames.removeLast(); // the innermost call, as calls mostly leave
+        else
+            frames.remove(i);
         break;
     }
     if (frames.isEmpty()) {
@@ -218,6 +222,7 @@ void CBlockCalls::dropFrames(const QString &trackGuid)
     const QVector<Frame> frames = *found;
     for (const Frame &frame : frames)
         leave(trackGuid, frame.number);
+    framesDropped();
 }
 
 bool CBlockCalls::returnFrom(const QString &trackGuid)
@@ -355,6 +360,7 @@ void CBlockCalls::clear()
 {
     m_frames.clear();
     tracksChanged();
+    framesDropped();
     m_bodies.clear();
     m_pLastBodies = nullptr;
     m_sharedIds.clear();
@@ -367,6 +373,7 @@ void CBlockCalls::endAll()
 {
     m_frames.clear();
     tracksChanged();
+    framesDropped();
     for (Bodies &bodies : m_bodies)
         bodies.inUse.fill(false);
 }

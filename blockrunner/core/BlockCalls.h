@@ -63,6 +63,10 @@ public:
     // Whether frame `frame` still stands on the track (a stop drops them all).
     // `at`, where given, is the frame's place as last found: looked at first.
     bool hasFrame(const QString &trackGuid, quint64 frame, int *at = nullptr) const;
+    // Moves on whenever frames go other than by their own call's leave (a
+    // track's calls dropped, every call ended, the program gone): a call that
+    // entered while the count stood still has its frame while it stays.
+    quint64 drops() const { return m_nDrops; }
     int depth(const QString &trackGuid) const
     {
         const QVector<Frame> *frames = framesOf(trackGuid);
@@ -146,12 +150,14 @@ private:
     const QVector<Frame> *findFrames(const QString &trackGuid) const;
     // A track enters its first call or leaves its last: found frames are stale.
     void tracksChanged() { ++m_nTrackSets; }
+    void framesDropped() { ++m_nDrops; }
 
     CBlockrunner &m_engine;
     // Calls under way, by track, the innermost last.
     QHash<QString, QVector<Frame>> m_frames;
     quint64 m_nFrames = 0;
     quint64 m_nTrackSets = 1;
+    quint64 m_nDrops = 1;
     mutable QString m_strFoundTrack;
     mutable const QVector<Frame> *m_pFoundFrames = nullptr;
     mutable quint64 m_nFoundAt = 0;
