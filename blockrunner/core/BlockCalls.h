@@ -69,8 +69,8 @@ public:
     quint64 drops() const { return m_nDrops; }
     int depth(const QString &trackGuid) const
     {
-        const QVector<Frame> *frames = framesOf(trackGuid);
-        return frames ? frames->size() : 0;
+        const Track *track = framesOf(trackGuid);
+        return track ? track->depth : 0;
     }
     bool anyUnderWay() const { return !m_frames.isEmpty(); }
     // The argument's value in the innermost call of the track; false when the
@@ -135,31 +135,41 @@ private:
         int copy = 0;
         Arguments arguments;
     };
+    // A track's calls under way: the first `depth` frames, the innermost
+    // last; the frames past them are kept from calls that left, for the
+    // next calls to fill.
+    struct Track
+    {
+        QVector<Frame> frames;
+        int depth = 0;
+
+        const Frame &innermost() const { return frames.at(depth - 1); }
+    };
     // The track's calls under way (null: none), found once while the set of
     // tracks in calls stays.
-    const QVector<Frame> *framesOf(const QString &trackGuid) const
+    const Track *framesOf(const QString &trackGuid) const
     {
         if (m_nFoundAt == m_nTrackSets && SharedText::sameString(m_strFoundTrack, trackGuid))
             return m_pFoundFrames;
         return findFrames(trackGuid);
     }
-    QVector<Frame> *framesOf(const QString &trackGuid)
+    Track *framesOf(const QString &trackGuid)
     {
-        return const_cast<QVector<Frame> *>(qAsConst(*this).framesOf(trackGuid));
+        return const_cast<Track *>(qAsConst(*this).framesOf(trackGuid));
     }
-    const QVector<Frame> *findFrames(const QString &trackGuid) const;
+    const Track *findFrames(const QString &trackGuid) const;
     // A track enters its first call or leaves its last: found frames are stale.
     void tracksChanged() { ++m_nTrackSets; }
     void framesDropped() { ++m_nDrops; }
 
     CBlockrunner &m_engine;
     // Calls under way, by track, the innermost last.
-    QHash<QString, QVector<Frame>> m_frames;
+    QHash<QString, Track> m_frames;
     quint64 m_nFrames = 0;
     quint64 m_nTrackSets = 1;
     quint64 m_nDrops = 1;
     mutable QString m_strFoundTrack;
-    mutable const QVector<Frame> *m_pFoundFrames = nullptr;
+    mutable const Track *m_pFoundFrames = nullptr;
     mutable quint64 m_nFoundAt = 0;
     // Per definition: which of its bodies (0 its own, then the copies) a call
     // is in, and the GUIDs the copies' first blocks have (made once, so a
