@@ -115,9 +115,12 @@ private:
             engine->process();
     }
 
-    // "count down (n)": if n > 0 { change x by 1; count down (n - 1) }.
-    static QJsonArray countDown(const QString &n)
+    // "count down (n)": if n > 0 { change x by 1; count down (n - 1) }. With
+    // `stopAt`: if n > 0 { change x by 1; if n = stopAt { stop this script };
+    // count down (n - 1); change x by 100 }.
+    static QJsonArray countDown(const QString &n, const QString &stopAt = QString())
     {
+        const bool stops = !stopAt.isEmpty();
         const QJsonArray items{label("count down"), argument("n", "n")};
         QJsonArray blocks = flag("c0");
         blocks.append(call("c0", "def", items, {slot("n", n)}, "after"));
@@ -127,10 +130,20 @@ private:
                             {{"CONDITION", input("gt")}, {"SUBSTACK", input("dx")}}));
         blocks.append(binary("gt", "operator_gt", "OPERAND", "", "0", "rn1"));
         blocks.append(reporter("rn1", "def", "n", "n"));
-        blocks.append(changeX("dx", "1", QString(), "again"));
-        blocks.append(call("again", "def", items, {slot("n", "", "minus")}));
+        blocks.append(changeX("dx", "1", QString(), stops ? "ifstop" : "again"));
+        blocks.append(call("again", "def", items, {slot("n", "", "minus")},
+                           stops ? QStringLiteral("back") : QString()));
         blocks.append(binary("minus", "operator_subtract", "NUM", "", "1", "rn2"));
         blocks.append(reporter("rn2", "def", "n", "n"));
+        if (stops) {
+            blocks.append(block("ifstop", "control_if", "again", false,
+                                {{"CONDITION", input("eq")}, {"SUBSTACK", input("s")}}));
+            blocks.append(binary("eq", "operator_equals", "OPERAND", "", stopAt, "rn3"));
+            blocks.append(reporter("rn3", "def", "n", "n"));
+            blocks.append(block("s", "control_stop", QString(), false, {},
+                                {{"STOP_OPTION", field("this")}}));
+            blocks.append(changeX("back", "100"));
+        }
         return blocks;
     }
 
@@ -550,8 +563,7 @@ private slots:
 
     // "stop this script" at one level of a recursion returns from that level
     // only: the levels above it go on after their calls, and a second run
-    // starts every level afresh. The body: if n > 0 { change x by 1; if
-    // n = stop { stop this script }; call again with n - 1; change x by 100 }.
+    // starts every level afresh (countDown with a stop).
     void recursionStoppedMidway_data()
     {
         QTest::addColumn<QString>("n");
@@ -567,26 +579,7 @@ private slots:
         QFETCH(QString, n);
         QFETCH(QString, stopAt);
         QFETCH(double, moved);
-        const QJsonArray items{label("count down"), argument("n", "n")};
-        QJsonArray blocks = flag("c0");
-        blocks.append(call("c0", "def", items, {slot("n", n)}, "after"));
-        blocks.append(block("after", "probe_done"));
-        blocks.append(definition("def", "if", items));
-        blocks.append(block("if", "control_if", QString(), false,
-                            {{"CONDITION", input("gt")}, {"SUBSTACK", input("dx")}}));
-        blocks.append(binary("gt", "operator_gt", "OPERAND", "", "0", "rn1"));
-        blocks.append(reporter("rn1", "def", "n", "n"));
-        blocks.append(changeX("dx", "1", QString(), "ifstop"));
-        blocks.append(block("ifstop", "control_if", "again", false,
-                            {{"CONDITION", input("eq")}, {"SUBSTACK", input("s")}}));
-        blocks.append(binary("eq", "operator_equals", "OPERAND", "", stopAt, "rn3"));
-        blocks.append(reporter("rn3", "def", "n", "n"));
-        blocks.append(block("s", "control_stop", QString(), false, {},
-                            {{"STOP_OPTION", field("this")}}));
-        blocks.append(call("again", "def", items, {slot("n", "", "minus")}, "back"));
-        blocks.append(binary("minus", "operator_subtract", "NUM", "", "1", "rn2"));
-        blocks.append(reporter("rn2", "def", "n", "n"));
-        blocks.append(changeX("back", "100"));
+        const QJsonArray blocks = countDown(n, stopAt);
         CBlockrunner *engine = load(blocks);
         const QPointF start = m_shape->getPos();
         for (int run = 1; run <= 2; ++run) {
