@@ -200,21 +200,12 @@ bool CBlockCalls::hasFrame(const QString &trackGuid, quint64 frame, int *at) con
     return false;
 }
 
-const QVariant *CBlockCalls::argumentValue(const QString &trackGuid, const QString &argumentId,
-                                           ArgumentSlot &slot) const
+void CBlockCalls::findSlot(const QVector<QString> &ids, const QString &argumentId,
+                           ArgumentSlot &slot)
 {
-    const Track *track = framesOf(trackGuid);
-    if (!track || track->depth == 0)
-        return nullptr;
-    const Arguments &arguments = track->innermost().arguments;
-    if (slot.ids.constData() != arguments.ids.constData() || slot.ids.isEmpty()) {
-        // Another list of ids: the id's slot is found again, the last of its name.
-        slot.ids = arguments.ids;
-        slot.slot = int(arguments.ids.lastIndexOf(argumentId));
-    }
-    if (slot.slot < 0 || slot.slot >= arguments.values.size())
-        return nullptr;
-    return &arguments.values.at(slot.slot);
+    // The last of the id's name holds.
+    slot.ids = ids;
+    slot.slot = int(ids.lastIndexOf(argumentId));
 }
 
 void CBlockCalls::dropFrames(const QString &trackGuid)

@@ -87,7 +87,18 @@ public:
     // The same where the value is read in place: null for false. It stays
     // until the track enters or leaves a call.
     const QVariant *argumentValue(const QString &trackGuid, const QString &argumentId,
-                                  ArgumentSlot &slot) const;
+                                  ArgumentSlot &slot) const
+    {
+        const Track *track = framesOf(trackGuid);
+        if (!track || track->depth == 0)
+            return nullptr;
+        const Arguments &arguments = track->innermost().arguments;
+        if (slot.ids.constData() != arguments.ids.constData() || slot.ids.isEmpty())
+            findSlot(arguments.ids, argumentId, slot);
+        if (slot.slot < 0 || slot.slot >= arguments.values.size())
+            return nullptr;
+        return &arguments.values.at(slot.slot);
+    }
     // A list for a call's values, empty, kept from a call that left (its
     // room reused).
     QVector<QVariant> spareValues()
@@ -123,6 +134,8 @@ public:
     void endAll();
 
 private:
+    // Another list of ids than the slot looked in: the id's slot is found again.
+    static void findSlot(const QVector<QString> &ids, const QString &argumentId, ArgumentSlot &slot);
     // Makes copy `copy` of the definition's body; false where it would pass kMaxBlocks.
     bool copyBody(const QString &definition, int copy);
 
