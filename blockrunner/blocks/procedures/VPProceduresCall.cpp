@@ -166,10 +166,8 @@ void CVPProceduresCall::run(bool &done, bool &yield, bool &hasValue, QVariant &v
             yield = true;
             return;
         }
-        QString first;
         arguments.ids = m_argumentIds;
-        const quint64 frame =
-            calls.enter(trackGuid, called, std::move(arguments), first);
+        const quint64 frame = calls.enter(trackGuid, called, std::move(arguments), m_strCurrent);
         if (frame == 0) {
             m_pEngine->finishTrack(trackGuid, QStringLiteral("no room for the custom block's call"));
             yield = true;
@@ -179,7 +177,6 @@ void CVPProceduresCall::run(bool &done, bool &yield, bool &hasValue, QVariant &v
         m_nFrame = frame;
         m_nEnteredDrops = calls.drops();
         SharedText::assignText(m_strEnteredTrack, trackGuid);
-        m_strCurrent = std::move(first);
     }
     const bool noRefresh = calledNoRefresh();
     TurnClock clock;
@@ -223,12 +220,13 @@ void CVPProceduresCall::run(bool &done, bool &yield, bool &hasValue, QVariant &v
             return;
         }
         if (subDone) {
-            SharedText::assignText(m_strCurrent, sub->nextGuid());
-            if (m_strCurrent.isEmpty()) {
+            const QString &next = sub->nextGuid();
+            if (next.isEmpty()) {
                 leave(trackGuid);
                 yield = subYield && !noRefresh;
                 return;
             }
+            SharedText::assignText(m_strCurrent, next);
         }
         // Without screen refresh the body runs on through its yields, bounded
         // by the turn's time; otherwise it gives the turn back where it yields.
