@@ -76,7 +76,7 @@ QJsonObject renamedRecord(QJsonObject record, const QSet<QString> &body, int cop
 
 } // namespace
 
-const QVector<CBlockCalls::Frame> *CBlockCalls::findFrames(const QString &trackGuid) const
+const CBlockCalls::Track *CBlockCalls::findFrames(const QString &trackGuid) const
 {
     const auto found = m_frames.constFind(trackGuid);
     m_strFoundTrack = trackGuid;
@@ -136,41 +136,47 @@ quint64 CBlockCalls::enter(const QString &trackGuid, CVPBaseBlock *definition,
     bodies->inUse[copy] = true;
     if (!definition->nextGuid().isEmpty())
         first = bodies->first(definition->nextGuid(), copy);
-    Frame frame;
-    frame.number = ++m_nFrames;
-    frame.definition = guid;
-    frame.copy = copy;
-    frame.bodies = bodies;
-    frame.arguments = std::move(arguments);
-    if (QVector<Frame> *frames = framesOf(trackGuid)) {
-        frames->append(std::move(frame));
-    } else {
-        m_frames[trackGuid].append(std::move(frame));
+    Track *track = framesOf(trackGuid);
+    if (!track) {
+        track = &m_frames[trackGuid];
         tracksChanged();
     }
+    // The frame a call that left kept, else a new one.
+    if (track->depth == track->frames.size())
+        track->frames.append(Frame());
+    Frame &frame = track->frames[track->depth++];
+    frame.number = ++m_nFrames;
+    SharedText::assignText(frame.definition, guid);
+    frame.copy = copy;
+    frame.bodies = bodies;
+    frame.arguments.ids = std::move(arguments.ids);
+    frame.arguments.values = std::move(arguments.values);
     return m_nFrames;
 }
 
 void CBlockCalls::leave(const QString &trackGuid, quint64 frame)
 {
-    QVector<Frame> *found = framesOf(trackGuid);
-    if (!found)
+    Track *track = framesOf(trackGuid);
+    if (!track)
         return;
-    QVector<Frame> &frames = *found;
-    for (int i = frames.size() - 1; i >= 0; --i) {
-        if (frames.at(i).number != frame)
+    QVector<Frame> &frames = track->frames;
+    for (int i = track->depth - 1; i >= 0; --i) {
+        Frame &standing = frames[i];
+        if (standing.number != frame)
             continue;
-        if (Bodies *bodies = frames.at(i).bodies; frames.at(i).copy < bodies->inUse.size())
-            bodies->inUse[frames.at(i).copy] = false;
-        if (m_spareValues.size() < kSpareValues) {
-            QVector<QVariant> &values = frames[i].arguments.values;
-            values.clear(); // keeps its room
+        if (Bodies *bodies = standing.bodies; standing.copy < bodies->inUse.size())
+            bodies->inUse[standing.copy] = false;
+        QVector<QVariant> &values = standing.arguments.values;
+        values.clear(); // keeps its room
+        if (m_spareValues.size() < kSpareValues)
             m_spareValues.append(std::move(values));
-        }
-        frames.remove(i);
+        // The innermost call, as calls mostly leave, keeps its frame for the next.
+        if (i != track->depth - 1)
+            frames.remove(i);
+        --track->depth;
         break;
     }
-    if (frames.isEmpty()) {
+    if (track->depth == 0) {
         m_frames.remove(trackGuid);
         tracksChanged();
     }
@@ -178,13 +184,14 @@ void CBlockCalls::leave(const QString &trackGuid, quint64 frame)
 
 bool CBlockCalls::hasFrame(const QString &trackGuid, quint64 frame, int *at) const
 {
-    const QVector<Frame> *frames = framesOf(trackGuid);
-    if (!frames)
+    const Track *track = framesOf(trackGuid);
+    if (!track)
         return false;
-    if (at && *at >= 0 && *at < frames->size() && frames->at(*at).number == frame)
+    const QVector<Frame> &frames = track->frames;
+    if (at && *at >= 0 && *at < track->depth && frames.at(*at).number == frame)
         return true;
-    for (int i = 0; i < frames->size(); ++i) {
-        if (frames->at(i).number == frame) {
+    for (int i = 0; i < track->depth; ++i) {
+        if (frames.at(i).number == frame) {
             if (at)
                 *at = i;
             return true;
@@ -193,43 +200,38 @@ bool CBlockCalls::hasFrame(const QString &trackGuid, quint64 frame, int *at) con
     return false;
 }
 
-const QVariant *CBlockCalls::argumentValue(const QString &trackGuid, const QString &argumentId,
-                                           ArgumentSlot &slot) const
+void CBlockCalls::findSlot(const QVector<QString> &ids, const QString &argumentId,
+                           ArgumentSlot &slot)
 {
-    const QVector<Frame> *frames = framesOf(trackGuid);
-    if (!frames || frames->isEmpty())
-        return nullptr;
-    const Arguments &arguments = frames->constLast().arguments;
-    if (slot.ids.constData() != arguments.ids.constData() || slot.ids.isEmpty()) {
-        // Another list of ids: the id's slot is found again, the last of its name.
-        slot.ids = arguments.ids;
-        slot.slot = int(arguments.ids.lastIndexOf(argumentId));
-    }
-    if (slot.slot < 0 || slot.slot >= arguments.values.size())
-        return nullptr;
-    return &arguments.values.at(slot.slot);
+    // The last of the id's name holds.
+    slot.ids = ids;
+    slot.slot = int(ids.lastIndexOf(argumentId));
 }
 
 void CBlockCalls::dropFrames(const QString &trackGuid)
 {
-    const QVector<Frame> *found = framesOf(trackGuid);
-    if (!found)
+    const Track *track = framesOf(trackGuid);
+    if (!track)
         return;
-    const QVector<Frame> frames = *found;
-    for (const Frame &frame : frames)
-        leave(trackGuid, frame.number);
+    QVector<quint64> numbers;
+    for (int i = 0; i < track->depth; ++i)
+        numbers.append(track->frames.at(i).number);
+    for (const quint64 number : qAsConst(numbers))
+        leave(trackGuid, number);
+    framesDropped();
 }
 
 bool CBlockCalls::returnFrom(const QString &trackGuid)
 {
-    const QVector<Frame> *found = framesOf(trackGuid);
-    if (!found || found->isEmpty())
+    const Track *calls = framesOf(trackGuid);
+    if (!calls || calls->depth == 0)
         return false;
+    const quint64 innermost = calls->innermost().number;
     CRunningTrack *track = m_engine.m_scheduler.findTrack(trackGuid);
     if (!track)
         return false;
     track->finished = true;
-    track->returnFrame = found->constLast().number;
+    track->returnFrame = innermost;
     return true;
 }
 
@@ -242,7 +244,9 @@ bool CBlockCalls::takeReturn(const QString &trackGuid, quint64 frame)
     track->returnFrame = 0;
     // The body of the call: the definition's own blocks or those of its copy.
     QString first;
-    for (const Frame &standing : m_frames.value(trackGuid)) {
+    const Track calls = m_frames.value(trackGuid);
+    for (int i = 0; i < calls.depth; ++i) {
+        const Frame &standing = calls.frames.at(i);
         if (standing.number != frame)
             continue;
         if (CVPBaseBlock *definition = m_engine.getBlock(standing.definition)) {
@@ -355,6 +359,7 @@ void CBlockCalls::clear()
 {
     m_frames.clear();
     tracksChanged();
+    framesDropped();
     m_bodies.clear();
     m_pLastBodies = nullptr;
     m_sharedIds.clear();
@@ -367,6 +372,7 @@ void CBlockCalls::endAll()
 {
     m_frames.clear();
     tracksChanged();
+    framesDropped();
     for (Bodies &bodies : m_bodies)
         bodies.inUse.fill(false);
 }

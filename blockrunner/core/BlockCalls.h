@@ -63,10 +63,14 @@ public:
     // Whether frame `frame` still stands on the track (a stop drops them all).
     // `at`, where given, is the frame's place as last found: looked at first.
     bool hasFrame(const QString &trackGuid, quint64 frame, int *at = nullptr) const;
+    // Moves on whenever frames go other than by their own call's leave (a
+    // track's calls dropped, every call ended, the program gone): a call that
+    // entered while the count stood still has its frame while it stays.
+    quint64 drops() const { return m_nDrops; }
     int depth(const QString &trackGuid) const
     {
-        const QVector<Frame> *frames = framesOf(trackGuid);
-        return frames ? frames->size() : 0;
+        const Track *track = framesOf(trackGuid);
+        return track ? track->depth : 0;
     }
     bool anyUnderWay() const { return !m_frames.isEmpty(); }
     // The argument's value in the innermost call of the track; false when the
@@ -83,7 +87,18 @@ public:
     // The same where the value is read in place: null for false. It stays
     // until the track enters or leaves a call.
     const QVariant *argumentValue(const QString &trackGuid, const QString &argumentId,
-                                  ArgumentSlot &slot) const;
+                                  ArgumentSlot &slot) const
+    {
+        const Track *track = framesOf(trackGuid);
+        if (!track || track->depth == 0)
+            return nullptr;
+        const Arguments &arguments = track->innermost().arguments;
+        if (slot.ids.constData() != arguments.ids.constData() || slot.ids.isEmpty())
+            findSlot(arguments.ids, argumentId, slot);
+        if (slot.slot < 0 || slot.slot >= arguments.values.size())
+            return nullptr;
+        return &arguments.values.at(slot.slot);
+    }
     // A list for a call's values, empty, kept from a call that left (its
     // room reused).
     QVector<QVariant> spareValues()
@@ -119,6 +134,8 @@ public:
     void endAll();
 
 private:
+    // Another list of ids than the slot looked in: the id's slot is found again.
+    static void findSlot(const QVector<QString> &ids, const QString &argumentId, ArgumentSlot &slot);
     // Makes copy `copy` of the definition's body; false where it would pass kMaxBlocks.
     bool copyBody(const QString &definition, int copy);
 
@@ -131,29 +148,41 @@ private:
         int copy = 0;
         Arguments arguments;
     };
+    // A track's calls under way: the first `depth` frames, the innermost
+    // last; the frames past them are kept from calls that left, for the
+    // next calls to fill.
+    struct Track
+    {
+        QVector<Frame> frames;
+        int depth = 0;
+
+        const Frame &innermost() const { return frames.at(depth - 1); }
+    };
     // The track's calls under way (null: none), found once while the set of
     // tracks in calls stays.
-    const QVector<Frame> *framesOf(const QString &trackGuid) const
+    const Track *framesOf(const QString &trackGuid) const
     {
         if (m_nFoundAt == m_nTrackSets && SharedText::sameString(m_strFoundTrack, trackGuid))
             return m_pFoundFrames;
         return findFrames(trackGuid);
     }
-    QVector<Frame> *framesOf(const QString &trackGuid)
+    Track *framesOf(const QString &trackGuid)
     {
-        return const_cast<QVector<Frame> *>(qAsConst(*this).framesOf(trackGuid));
+        return const_cast<Track *>(qAsConst(*this).framesOf(trackGuid));
     }
-    const QVector<Frame> *findFrames(const QString &trackGuid) const;
+    const Track *findFrames(const QString &trackGuid) const;
     // A track enters its first call or leaves its last: found frames are stale.
     void tracksChanged() { ++m_nTrackSets; }
+    void framesDropped() { ++m_nDrops; }
 
     CBlockrunner &m_engine;
     // Calls under way, by track, the innermost last.
-    QHash<QString, QVector<Frame>> m_frames;
+    QHash<QString, Track> m_frames;
     quint64 m_nFrames = 0;
     quint64 m_nTrackSets = 1;
+    quint64 m_nDrops = 1;
     mutable QString m_strFoundTrack;
-    mutable const QVector<Frame> *m_pFoundFrames = nullptr;
+    mutable const Track *m_pFoundFrames = nullptr;
     mutable quint64 m_nFoundAt = 0;
     // Per definition: which of its bodies (0 its own, then the copies) a call
     // is in, and the GUIDs the copies' first blocks have (made once, so a

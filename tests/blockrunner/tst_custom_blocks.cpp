@@ -115,9 +115,12 @@ private:
             engine->process();
     }
 
-    // "count down (n)": if n > 0 { change x by 1; count down (n - 1) }.
-    static QJsonArray countDown(const QString &n)
+    // "count down (n)": if n > 0 { change x by 1; count down (n - 1) }. With
+    // `stopAt`: if n > 0 { change x by 1; if n = stopAt { stop this script };
+    // count down (n - 1); change x by 100 }.
+    static QJsonArray countDown(const QString &n, const QString &stopAt = QString())
     {
+        const bool stops = !stopAt.isEmpty();
         const QJsonArray items{label("count down"), argument("n", "n")};
         QJsonArray blocks = flag("c0");
         blocks.append(call("c0", "def", items, {slot("n", n)}, "after"));
@@ -127,10 +130,20 @@ private:
                             {{"CONDITION", input("gt")}, {"SUBSTACK", input("dx")}}));
         blocks.append(binary("gt", "operator_gt", "OPERAND", "", "0", "rn1"));
         blocks.append(reporter("rn1", "def", "n", "n"));
-        blocks.append(changeX("dx", "1", QString(), "again"));
-        blocks.append(call("again", "def", items, {slot("n", "", "minus")}));
+        blocks.append(changeX("dx", "1", QString(), stops ? "ifstop" : "again"));
+        blocks.append(call("again", "def", items, {slot("n", "", "minus")},
+                           stops ? QStringLiteral("back") : QString()));
         blocks.append(binary("minus", "operator_subtract", "NUM", "", "1", "rn2"));
         blocks.append(reporter("rn2", "def", "n", "n"));
+        if (stops) {
+            blocks.append(block("ifstop", "control_if", "again", false,
+                                {{"CONDITION", input("eq")}, {"SUBSTACK", input("s")}}));
+            blocks.append(binary("eq", "operator_equals", "OPERAND", "", stopAt, "rn3"));
+            blocks.append(reporter("rn3", "def", "n", "n"));
+            blocks.append(block("s", "control_stop", QString(), false, {},
+                                {{"STOP_OPTION", field("this")}}));
+            blocks.append(changeX("back", "100"));
+        }
         return blocks;
     }
 
@@ -544,6 +557,127 @@ private slots:
         runOut(engine);
         QVERIFY(!engine->hasScriptUnderWay());
         QCOMPARE(movedX(start), moved);
+        QCOMPARE(probe::runs(), QStringList{"after"});
+        QCOMPARE(engine->calls().depth("hat"), 0);
+    }
+
+    // "stop this script" at one level of a recursion returns from that level
+    // only: the levels above it go on after their calls, and a second run
+    // starts every level afresh (countDown with a stop).
+    void recursionStoppedMidway_data()
+    {
+        QTest::addColumn<QString>("n");
+        QTest::addColumn<QString>("stopAt");
+        QTest::addColumn<double>("moved");
+        QTest::newRow("at the third level") << "5" << "3" << 203.0;
+        QTest::newRow("at the first level") << "5" << "5" << 1.0;
+        QTest::newRow("at the deepest level") << "4" << "1" << 304.0;
+        QTest::newRow("never") << "3" << "9" << 303.0;
+    }
+    void recursionStoppedMidway()
+    {
+        QFETCH(QString, n);
+        QFETCH(QString, stopAt);
+        QFETCH(double, moved);
+        const QJsonArray blocks = countDown(n, stopAt);
+        CBlockrunner *engine = load(blocks);
+        const QPointF start = m_shape->getPos();
+        for (int run = 1; run <= 2; ++run) {
+            probe::log().clear();
+            engine->startTrigger();
+            runOut(engine);
+            QVERIFY(!engine->hasScriptUnderWay());
+            QCOMPARE(movedX(start), run * moved);
+            QCOMPARE(probe::runs(), QStringList{"after"});
+            QCOMPARE(engine->calls().depth("hat"), 0);
+        }
+    }
+
+    // An argument holds the value it was called with, whatever the body does
+    // to what the value came from: here the body moves the shape before it
+    // reads the x position it was handed (also where it calls itself again
+    // with its own argument, which the inner call changes in the same way).
+    void argumentKeepsItsValueWhileTheSourceChanges_data()
+    {
+        QTest::addColumn<bool>("callAgain");
+        QTest::newRow("one call") << false;
+        QTest::newRow("called again with its argument") << true;
+    }
+    void argumentKeepsItsValueWhileTheSourceChanges()
+    {
+        QFETCH(bool, callAgain);
+        const QJsonArray items{label("jump"), argument("a", "a"), argument("deep", "deep")};
+        QJsonArray blocks = flag("c0");
+        blocks.append(call("c0", "def", items, {slot("a", "", "xpos"), slot("deep", callAgain ? "1" : "0")},
+                           "after"));
+        blocks.append(block("xpos", "motion_xposition"));
+        blocks.append(block("after", "probe_done"));
+        blocks.append(definition("def", "dx", items));
+        blocks.append(changeX("dx", "10", QString(), "inner"));
+        blocks.append(block("inner", "control_if", "set", false,
+                            {{"CONDITION", input("gt")}, {"SUBSTACK", input("again")}}));
+        blocks.append(binary("gt", "operator_gt", "OPERAND", "", "0", "rd"));
+        blocks.append(reporter("rd", "def", "deep", "deep"));
+        blocks.append(call("again", "def", items, {slot("a", "", "ra1"), slot("deep", "0")}));
+        blocks.append(reporter("ra1", "def", "a", "a"));
+        // x = a + 1: where a still holds the x position of the call, the shape
+        // ends one past where it started.
+        blocks.append(block("set", "motion_setx", QString(), false, {{"X", input("plus")}}));
+        blocks.append(binary("plus", "operator_add", "NUM", "", "1", "ra2"));
+        blocks.append(reporter("ra2", "def", "a", "a"));
+        CBlockrunner *engine = load(blocks);
+        const QPointF start = m_shape->getPos();
+        engine->startTrigger();
+        runOut(engine);
+        QVERIFY(!engine->hasScriptUnderWay());
+        QCOMPARE(movedX(start), 1.0);
+        QCOMPARE(probe::runs(), QStringList{"after"});
+    }
+
+    // A body without screen refresh calling a block with it, which calls one
+    // without again: everything below the first runs without refresh, in the
+    // tick the call begins, and the values of each level are its own. W: repeat
+    // 3 { N(k) }; N: repeat 2 { change x by k }; M(k * 10); M: change x by a.
+    void noRefreshCallingARefreshingBlockAndBack_data()
+    {
+        QTest::addColumn<bool>("noRefresh");
+        QTest::addColumn<double>("firstTick");
+        QTest::newRow("outer without refresh") << true << 3.0 * (2 * 2 + 20);
+        QTest::newRow("outer with refresh") << false << 2.0;
+    }
+    void noRefreshCallingARefreshingBlockAndBack()
+    {
+        QFETCH(bool, noRefresh);
+        QFETCH(double, firstTick);
+        const QJsonArray wItems{label("outer")};
+        const QJsonArray nItems{label("middle"), argument("k", "k")};
+        const QJsonArray mItems{label("inner"), argument("a", "a")};
+        QJsonArray blocks = flag("cw");
+        blocks.append(call("cw", "w", wItems, {}, "after"));
+        blocks.append(block("after", "probe_done"));
+        blocks.append(definition("w", "rw", wItems, noRefresh));
+        blocks.append(block("rw", "control_repeat", QString(), false,
+                            {{"TIMES", input(QString(), "3")}, {"SUBSTACK", input("cn")}}));
+        blocks.append(call("cn", "n", nItems, {slot("k", "2")}));
+        blocks.append(definition("n", "rn", nItems));
+        blocks.append(block("rn", "control_repeat", "cm", false,
+                            {{"TIMES", input(QString(), "2")}, {"SUBSTACK", input("dxk")}}));
+        blocks.append(changeX("dxk", "", "rk1"));
+        blocks.append(reporter("rk1", "n", "k", "k"));
+        blocks.append(call("cm", "m", mItems, {slot("a", "", "times")}));
+        blocks.append(binary("times", "operator_multiply", "NUM", "", "10", "rk2"));
+        blocks.append(reporter("rk2", "n", "k", "k"));
+        blocks.append(definition("m", "dxa", mItems, true));
+        blocks.append(changeX("dxa", "", "ra"));
+        blocks.append(reporter("ra", "m", "a", "a"));
+        CBlockrunner *engine = load(blocks);
+        const QPointF start = m_shape->getPos();
+        engine->startTrigger();
+        engine->process();
+        QCOMPARE(movedX(start), firstTick);
+        runOut(engine, 200);
+        QVERIFY(!engine->hasScriptUnderWay());
+        QCOMPARE(movedX(start), 3.0 * (2 * 2 + 20));
         QCOMPARE(probe::runs(), QStringList{"after"});
         QCOMPARE(engine->calls().depth("hat"), 0);
     }

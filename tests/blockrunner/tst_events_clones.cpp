@@ -188,6 +188,81 @@ private slots:
         engine->resetRunningBlock();
     }
 
+    // A clone made while its original is inside a custom block enters the same
+    // block with frames and bodies of its own: each finishes its calls (the
+    // clone's call again inside itself) with its own arguments. The body:
+    // yield; change x by a; if a > 5 { call again with a - 5 }.
+    void cloneEntersACallItsOriginalIsInside()
+    {
+        const QJsonArray items{QJsonObject{{"type", "label"}, {"name", "hop"}},
+                               QJsonObject{{"type", "number"}, {"name", "a"}, {"default", ""},
+                                           {"argumentid", "a"}}};
+        auto call = [&](const QString &id, const QString &next, const QString &value,
+                        const QString &reporter) {
+            QJsonObject b = block(id, "procedures_call", next, false,
+                                  QJsonObject{{"arguments", QJsonArray{QJsonObject{
+                                                  {"argumentid", "a"}, {"blockid", reporter},
+                                                  {"value", value}}}}});
+            b.insert("extra_type", true);
+            b.insert("proccode", "def");
+            b.insert("arguments", items);
+            return b;
+        };
+        auto argument = [](const QString &id) {
+            QJsonObject b = block(id, "argument_reporter_string_number", QString(), false, {},
+                                  {{"VALUE", field("a")}});
+            b.insert("parent", "def");
+            b.insert("argumentid", "a");
+            b.insert("extra_type", true);
+            return b;
+        };
+        QJsonObject def = block("def", "procedures_definition", "w", true);
+        def.insert("extra_type", true);
+        def.insert("arguments", items);
+        def.insert("norefresh", false);
+        CKVRootObject *original = programmed(program(
+            {block("hat", "event_whenflagclicked", "c1", true), call("c1", QString(), "1", QString()),
+             block("hat2", "event_whenflagclicked", "cc", true),
+             block("cc", "control_create_clone_of", QString(), false, {},
+                   {{"CLONE_OPTION", field("_myself_")}}),
+             block("sh", "control_start_as_clone", "c2", true), call("c2", QString(), "10", QString()),
+             def, block("w", "probe_yield", "dx"),
+             block("dx", "motion_changexby", "if", false, {{"DX", input("r1", "0")}}), argument("r1"),
+             block("if", "control_if", QString(), false,
+                   {{"CONDITION", input("gt")}, {"SUBSTACK", input("again")}}),
+             block("gt", "operator_gt", QString(), false,
+                   {{"OPERAND1", input("r2", "")}, {"OPERAND2", input(QString(), "5")}}),
+             argument("r2"), call("again", QString(), "", "minus"),
+             block("minus", "operator_subtract", QString(), false,
+                   {{"NUM1", input("r3", "")}, {"NUM2", input(QString(), "5")}}),
+             argument("r3")}));
+        const double start = original->getPos().x();
+        CBlockrunner *engine = engineOf(original);
+        runAll();
+        engine->process();
+        QCOMPARE(f->page->cloneCount(), 1);
+        CKVRootObject *clone = nullptr;
+        for (CKVRootObject *obj : f->page->getAllObjects())
+            if (!obj->getOtherParams("vpcloneparent").toString().isEmpty())
+                clone = obj;
+        QVERIFY(clone && engineOf(clone));
+        CBlockrunner *cloneEngine = engineOf(clone);
+        QCOMPARE(engine->calls().depth("hat"), 1);
+        QCOMPARE(cloneEngine->calls().depth("sh"), 1);
+        for (int tick = 0; tick < 20 && (engine->hasScriptUnderWay() || cloneEngine->hasScriptUnderWay());
+             ++tick) {
+            engine->process();
+            cloneEngine->process();
+        }
+        QVERIFY(!engine->hasScriptUnderWay());
+        QVERIFY(!cloneEngine->hasScriptUnderWay());
+        QCOMPARE(original->getPos().x() - start, 1.0);
+        QCOMPARE(clone->getPos().x() - start, 15.0);
+        QCOMPARE(engine->calls().depth("hat"), 0);
+        QCOMPARE(cloneEngine->calls().depth("sh"), 0);
+        engine->resetRunningBlock();
+    }
+
     // A picture's first clone goes through its record (its pixels were not yet
     // written), the next one is a copy: both hold the same record and pixels,
     // and each has its engine.

@@ -40,9 +40,13 @@ bool CVPArgumentReporter::quickNumber(double &number, bool &whole, int depth, in
         !m_pEngine->runs().quickRunAllowed(this, depth, runs))
         return false;
     const QVariant *found = m_pEngine->calls().argumentValue(trackGuid, m_strArgumentId, m_slot);
-    if (!found || found->userType() != QMetaType::Double)
+    if (!found)
         return false;
-    number = *static_cast<const double *>(found->constData());
+    // A number is read where the value holds it, without a call into the variant.
+    const QVariant::Private &held = found->data_ptr();
+    if (held.type != QMetaType::Double)
+        return false;
+    number = held.is_shared ? *static_cast<const double *>(found->constData()) : held.data.d;
     whole = false;
     ++runs;
     return true;

@@ -55,6 +55,15 @@ CVPProceduresDefinition *CVPProceduresCall::definition() const
     return m_pDefinition;
 }
 
+bool CVPProceduresCall::calledNoRefresh() const
+{
+    // The definition is looked for again only where the block table changed.
+    if (m_nDefinitionTable == m_pEngine->blockTable() && m_pDefinitionFrom)
+        return m_pDefinition && m_pDefinition->noRefresh();
+    CVPProceduresDefinition *called = definition();
+    return called && called->noRefresh();
+}
+
 QVector<ProcedureSupport::Item> CVPProceduresCall::calledItems() const
 {
     CVPProceduresDefinition *called = definition();
@@ -126,32 +135,39 @@ void CVPProceduresCall::run(bool &done, bool &yield, bool &hasValue, QVariant &v
     yield = false;
     if (!m_pEngine)
         return;
-    // A call whose track was stopped or started again begins afresh.
-    if (m_bEntered && !m_pEngine->calls().hasFrame(trackGuid, m_nFrame, &m_nFrameAt)) {
-        m_bEntered = false;
-        m_strCurrent.clear();
+    // A call whose track was stopped or started again begins afresh. Its
+    // frame is looked for only where frames were dropped since it entered or
+    // another track runs it.
+    CBlockCalls &calls = m_pEngine->calls();
+    if (m_bEntered && (m_nEnteredDrops != calls.drops() ||
+                       !SharedText::sameString(m_strEnteredTrack, trackGuid))) {
+        if (calls.hasFrame(trackGuid, m_nFrame, &m_nFrameAt)) {
+            m_nEnteredDrops = calls.drops();
+            SharedText::assignText(m_strEnteredTrack, trackGuid);
+        } else {
+            m_bEntered = false;
+            m_strCurrent.clear();
+        }
     }
-    CVPProceduresDefinition *called = definition();
     if (!m_bEntered) {
+        CVPProceduresDefinition *called = definition();
         if (!called)
             return; // a call of a block that is not defined does nothing
         CBlockCalls::Arguments arguments;
-        arguments.values = m_pEngine->calls().spareValues();
+        arguments.values = calls.spareValues();
         if (!takeArguments(trackGuid, arguments.values, yield)) {
             done = false;
             return;
         }
-        if (m_pEngine->calls().depth(trackGuid) >= CBlockrunner::kMaxCallDepth) {
+        if (calls.depth(trackGuid) >= CBlockrunner::kMaxCallDepth) {
             m_pEngine->finishTrack(trackGuid, QStringLiteral("custom blocks call each other more "
                                                              "than %1 deep")
                                                   .arg(CBlockrunner::kMaxCallDepth));
             yield = true;
             return;
         }
-        QString first;
         arguments.ids = m_argumentIds;
-        const quint64 frame =
-            m_pEngine->calls().enter(trackGuid, called, std::move(arguments), first);
+        const quint64 frame = calls.enter(trackGuid, called, std::move(arguments), m_strCurrent);
         if (frame == 0) {
             m_pEngine->finishTrack(trackGuid, QStringLiteral("no room for the custom block's call"));
             yield = true;
@@ -159,10 +175,12 @@ void CVPProceduresCall::run(bool &done, bool &yield, bool &hasValue, QVariant &v
         }
         m_bEntered = true;
         m_nFrame = frame;
-        m_strCurrent = first;
+        m_nEnteredDrops = calls.drops();
+        SharedText::assignText(m_strEnteredTrack, trackGuid);
     }
-    const bool noRefresh = called && called->noRefresh();
+    const bool noRefresh = calledNoRefresh();
     TurnClock clock;
+    QVariant subValue; // the body's blocks answer no value that is wanted
     for (;;) {
         CVPBaseBlock *sub = m_currentLink.find(m_pEngine, m_strCurrent);
         if (!sub) {
@@ -170,7 +188,8 @@ void CVPProceduresCall::run(bool &done, bool &yield, bool &hasValue, QVariant &v
             return;
         }
         bool subDone = false, subYield = false, subHasValue = false;
-        QVariant subValue;
+        if (subValue.isValid())
+            subValue = QVariant(); // every run starts from an empty value
         bool ran;
         {
             const CBlockRuns::NoRefresh body(m_pEngine->runs(), noRefresh);
@@ -201,12 +220,13 @@ void CVPProceduresCall::run(bool &done, bool &yield, bool &hasValue, QVariant &v
             return;
         }
         if (subDone) {
-            m_strCurrent = sub->nextGuid();
-            if (m_strCurrent.isEmpty()) {
+            const QString &next = sub->nextGuid();
+            if (next.isEmpty()) {
                 leave(trackGuid);
                 yield = subYield && !noRefresh;
                 return;
             }
+            SharedText::assignText(m_strCurrent, next);
         }
         // Without screen refresh the body runs on through its yields, bounded
         // by the turn's time; otherwise it gives the turn back where it yields.

@@ -36,6 +36,8 @@ private:
         CBlockLink reporter;
     };
     CVPProceduresDefinition *definition() const;
+    // Whether the called block runs without screen refresh.
+    bool calledNoRefresh() const;
     // The items of the called block: the definition's, else the call's own copy.
     QVector<ProcedureSupport::Item> calledItems() const;
     const Slot *slotOf(const QString &argumentId) const;
@@ -50,6 +52,9 @@ private:
     bool m_bEntered = false;
     quint64 m_nFrame = 0;
     int m_nFrameAt = -1; // where the frame stood on the track when last looked for
+    // The calls' drop count and the track (held) as the frame was last known to stand.
+    quint64 m_nEnteredDrops = 0;
+    QString m_strEnteredTrack;
     QString m_strCurrent; // the body's block to run next
     CBlockLink m_currentLink;
     mutable CBlockLink m_definitionLink;
