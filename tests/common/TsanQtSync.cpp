@@ -312,12 +312,52 @@ const bool g_registered = [] {
 
 } // namespace
 
+// Qt's bearer plugins look for network configurations on a thread of their
+// own, and two of them ask the system bus on Qt's bus connection thread, as
+// soon as a QNetworkAccessManager or a media player exists. Neither thread
+// touches our data and no suite checked here needs network configurations, so
+// the processes of this folder go without them: Qt's plugin folders are
+// offered through a private folder of links that lacks the bearer folder.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLibraryInfo>
+
+namespace {
+
+void withoutBearerPlugins()
+{
+    const QByteArray root = qgetenv("VMC_TEST_PRIVATE_ROOT");
+    const QString plugins = QFileInfo(QLibraryInfo::location(QLibraryInfo::PluginsPath)).canonicalFilePath();
+    if (root.isEmpty() || plugins.isEmpty())
+        return;
+    const QString links = QString::fromLocal8Bit(root) + QStringLiteral("/qt-plugins");
+    if (!QDir().mkpath(links))
+        return;
+    const QFileInfoList folders = QDir(plugins).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QFileInfo &folder : folders) {
+        const QString link = links + QLatin1Char('/') + folder.fileName();
+        if (folder.fileName() != QLatin1String("bearer") && !QFileInfo::exists(link)
+            && !QFile::link(folder.absoluteFilePath(), link))
+            return; // the folders as they are, rather than some of them missing
+    }
+    QStringList paths = QCoreApplication::libraryPaths();
+    for (QString &path : paths) {
+        if (QFileInfo(path).canonicalFilePath() == plugins)
+            path = links;
+    }
+    QCoreApplication::setLibraryPaths(paths);
+}
+
+} // namespace
+
 // Called by the test main once the application exists (a weak reference: the
 // other folders do not link this file). Checks on one queued call that its
 // sender sits where queuedCallSender reads it; only then are queued signals
 // keyed on their sender instead of on one object for all.
 extern "C" void vmcTsanQtStart()
 {
+    withoutBearerPlugins();
     QObject sender;
     QObject receiver;
     QObject::connect(&sender, &QObject::objectNameChanged, &receiver, [] {}, Qt::QueuedConnection);
