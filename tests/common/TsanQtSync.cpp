@@ -182,8 +182,25 @@ public:
     HandOver &operator=(const HandOver &) = delete;
 };
 
-// The tool takes the hooks only as a pair.
-void onFreed(const volatile void *) {}
+// Qt's implicitly shared data (strings, byte arrays, lists, maps, pictures)
+// keeps its share count in the first word of its block, and Qt drops the
+// count inside its own library, where the tool cannot see it: the thread that
+// lets the last copy go there frees a block another thread let its own copy
+// go of before, in our code (an atomic decrement the tool sees as a release
+// on that word). So freeing a block whose first word is a count that reached
+// zero acquires on that word, as the last decrement did.
+__attribute__((no_sanitize_thread)) int firstWord(const volatile void *block)
+{
+    int word;
+    __builtin_memcpy(&word, const_cast<const void *>(block), sizeof word);
+    return word;
+}
+
+void onFreed(const volatile void *block)
+{
+    if (block && firstWord(block) == 0)
+        __tsan_acquire(const_cast<void *>(block));
+}
 
 void onAllocated(const volatile void *block, std::size_t)
 {
