@@ -182,8 +182,25 @@ public:
     HandOver &operator=(const HandOver &) = delete;
 };
 
-// The tool takes the hooks only as a pair.
-void onFreed(const volatile void *) {}
+// Qt's implicitly shared data (strings, byte arrays, lists, maps, pictures)
+// keeps its share count in the first word of its block, and Qt drops the
+// count inside its own library, where the tool cannot see it: the thread that
+// lets the last copy go there frees a block another thread let its own copy
+// go of before, in our code (an atomic decrement the tool sees as a release
+// on that word). So freeing a block whose first word is a count that reached
+// zero acquires on that word, as the last decrement did.
+__attribute__((no_sanitize_thread)) int firstWord(const volatile void *block)
+{
+    int word;
+    __builtin_memcpy(&word, const_cast<const void *>(block), sizeof word);
+    return word;
+}
+
+void onFreed(const volatile void *block)
+{
+    if (block && firstWord(block) == 0)
+        __tsan_acquire(const_cast<void *>(block));
+}
 
 void onAllocated(const volatile void *block, std::size_t)
 {
@@ -312,12 +329,52 @@ const bool g_registered = [] {
 
 } // namespace
 
+// Qt's bearer plugins look for network configurations on a thread of their
+// own, and two of them ask the system bus on Qt's bus connection thread, as
+// soon as a QNetworkAccessManager or a media player exists. Neither thread
+// touches our data and no suite checked here needs network configurations, so
+// the processes of this folder go without them: Qt's plugin folders are
+// offered through a private folder of links that lacks the bearer folder.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLibraryInfo>
+
+namespace {
+
+void withoutBearerPlugins()
+{
+    const QByteArray root = qgetenv("VMC_TEST_PRIVATE_ROOT");
+    const QString plugins = QFileInfo(QLibraryInfo::location(QLibraryInfo::PluginsPath)).canonicalFilePath();
+    if (root.isEmpty() || plugins.isEmpty())
+        return;
+    const QString links = QString::fromLocal8Bit(root) + QStringLiteral("/qt-plugins");
+    if (!QDir().mkpath(links))
+        return;
+    const QFileInfoList folders = QDir(plugins).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QFileInfo &folder : folders) {
+        const QString link = links + QLatin1Char('/') + folder.fileName();
+        if (folder.fileName() != QLatin1String("bearer") && !QFileInfo::exists(link)
+            && !QFile::link(folder.absoluteFilePath(), link))
+            return; // the folders as they are, rather than some of them missing
+    }
+    QStringList paths = QCoreApplication::libraryPaths();
+    for (QString &path : paths) {
+        if (QFileInfo(path).canonicalFilePath() == plugins)
+            path = links;
+    }
+    QCoreApplication::setLibraryPaths(paths);
+}
+
+} // namespace
+
 // Called by the test main once the application exists (a weak reference: the
 // other folders do not link this file). Checks on one queued call that its
 // sender sits where queuedCallSender reads it; only then are queued signals
 // keyed on their sender instead of on one object for all.
 extern "C" void vmcTsanQtStart()
 {
+    withoutBearerPlugins();
     QObject sender;
     QObject receiver;
     QObject::connect(&sender, &QObject::objectNameChanged, &receiver, [] {}, Qt::QueuedConnection);
