@@ -206,14 +206,12 @@ bool CBlockRuns::runNested(CVPBaseBlock *block, bool &done, bool &yield, bool &h
 
 bool CBlockRuns::runStraightNested(CVPBaseBlock *block)
 {
-    if (!block || m_depth >= kMaxNesting || m_budget <= 0 || isRunning(block))
+    if (m_budget <= 0 || isRunning(block))
         return false;
     --m_budget;
-    ++m_depth;
     block->m_bRunOpen = true;
     const bool ran = block->runStraight();
     block->m_bRunOpen = false;
-    --m_depth;
     if (!ran)
         ++m_budget; // nothing ran: the usual run spends it
     return ran;

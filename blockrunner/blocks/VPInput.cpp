@@ -95,6 +95,35 @@ void CVPInput::takeLiteral()
     fromLiteral = true;
 }
 
+namespace {
+
+// to = from; a number or a text over one of its own type is written in place.
+void assignValue(QVariant &to, const QVariant &from)
+{
+    const int type = from.userType();
+    if (to.userType() == type) {
+        if (type == QMetaType::Double) {
+            *static_cast<double *>(to.data()) = *static_cast<const double *>(from.constData());
+            return;
+        }
+        if (type == QMetaType::QString) {
+            *static_cast<QString *>(to.data()) = *static_cast<const QString *>(from.constData());
+            return;
+        }
+    }
+    to = from;
+}
+
+void assignNumber(QVariant &to, double number)
+{
+    if (to.userType() == QMetaType::Double)
+        *static_cast<double *>(to.data()) = number;
+    else
+        to = number;
+}
+
+} // namespace
+
 void CVPInput::takeAnswer(const QVariant &answer)
 {
     // What an answer leaves as it is holds the literal already: a number
@@ -109,7 +138,7 @@ void CVPInput::takeAnswer(const QVariant &answer)
             return;
         }
         text = BlockValue::text(answer);
-        value = number;
+        assignNumber(value, number);
         fromLiteral = false;
         break;
     case Boolean:
@@ -120,7 +149,7 @@ void CVPInput::takeAnswer(const QVariant &answer)
     default:
         if (textOfAnswer)
             text = BlockValue::text(answer);
-        value = answer;
+        assignValue(value, answer);
         fromLiteral = false;
         break;
     }

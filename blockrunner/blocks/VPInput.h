@@ -38,7 +38,7 @@ struct CVPInput
     // number leaves both the default number and the default text.
     void parse(const QVariantMap &inputs, const QVariantMap &fields);
     // Back to the literal before an evaluation.
-    void useLiteral()
+    Q_ALWAYS_INLINE void useLiteral()
     {
         // Nothing has changed since the literal was last taken: the same string
         // (held by `text`) and the same number.

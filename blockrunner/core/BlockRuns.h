@@ -25,9 +25,20 @@ public:
     // recursing through a cyclic program without end.
     inline bool runNested(CVPBaseBlock *block, bool &done, bool &yield, bool &hasValue,
                           QVariant &value, const QString &trackGuid);
-    // runNested for the block's straight run (CVPBaseBlock::runStraight):
-    // false, with nothing run or spent, where runNested would refuse the block
-    // or the block has to run the usual way.
+    // The straight runs of a loop's body (CVPBaseBlock::runStraight) one
+    // level below the present run: enterStraight opens that level for them
+    // all (false, with nothing opened, past the nesting limit), and
+    // leaveStraight closes it. runStraightNested runs one block there: false,
+    // with nothing run or spent, where runNested would refuse the block or
+    // the block has to run the usual way.
+    bool enterStraight()
+    {
+        if (m_depth >= kMaxNesting)
+            return false;
+        ++m_depth;
+        return true;
+    }
+    void leaveStraight() { --m_depth; }
     inline bool runStraightNested(CVPBaseBlock *block);
     // Whether runNested would run `block` `depth` levels below the present
     // run, after `runs` more runs of the turn (see CVPBaseBlock::quickNumber).

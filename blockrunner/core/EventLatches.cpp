@@ -7,6 +7,7 @@
 void CEventLatches::keyPressed(int key)
 {
     m_mapKeys.insert(key, BlockClock::now());
+    m_bStanding = true;
 }
 
 void CEventLatches::mouseEvent(int code, Qt::MouseButtons buttons, QPointF position)
@@ -15,6 +16,7 @@ void CEventLatches::mouseEvent(int code, Qt::MouseButtons buttons, QPointF posit
     m_timeMouse = BlockClock::now();
     m_mouseButtons = buttons;
     m_mousePos = position;
+    m_bStanding = true;
 }
 
 namespace {
@@ -54,12 +56,14 @@ void CEventLatches::message(const QString &name)
     }
     it->stamps.push_back({BlockClock::now(), m_nMessageSequence});
     ++m_nMessageSequence;
+    m_bStanding = true;
 }
 
 void CEventLatches::pageChanged(int index)
 {
     m_nSwitchedPage = index;
     m_timePageSwitch = BlockClock::now();
+    m_bStanding = true;
 }
 
 void CEventLatches::setClicked(bool clicked)
@@ -156,4 +160,6 @@ void CEventLatches::expire()
     }
     if (m_nMouseEvent != -1 && BlockClock::elapsed(m_timeMouse, now) > 20)
         m_nMouseEvent = -1;
+    m_bStanding = !m_messages.empty() || m_nSwitchedPage != -1 || !m_mapKeys.isEmpty() ||
+                  m_nMouseEvent != -1;
 }

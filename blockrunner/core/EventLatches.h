@@ -31,12 +31,9 @@ public:
     bool mouseDown(QTime &time) const;
     bool clicked(QTime &time) const;
 
-    // Whether any latch may have run out (most turns have none to look at).
-    bool anyToExpire() const
-    {
-        return !m_messages.empty() || m_nSwitchedPage != -1 || !m_mapKeys.isEmpty() ||
-               m_nMouseEvent != -1;
-    }
+    // Whether any latch may have run out (most turns have none to look at):
+    // set as an event comes, cleared by the expiry that leaves none standing.
+    bool anyToExpire() const { return m_bStanding; }
     void expire();
 
 private:
@@ -69,4 +66,5 @@ private:
     QTime m_timeClick;
     int m_nSwitchedPage = -1;
     QTime m_timePageSwitch;
+    bool m_bStanding = false;
 };

@@ -51,14 +51,16 @@ QStringList itemsOfDisplay(CKVRootObject *display)
 
 } // namespace
 
-CProgramListStore &CProgramListStore::instance()
+CProgramListStore *CProgramListStore::s_instance = nullptr;
+
+CProgramListStore &CProgramListStore::make()
 {
-    // Never destroyed: the framework may ask it to settle until the process
-    // ends. The value store registers the settler that settles both.
+    // The value store registers the settler that settles both.
     static CProgramListStore *store = [] {
         CProgramValueStore::instance();
         return new CProgramListStore;
     }();
+    s_instance = store;
     return *store;
 }
 

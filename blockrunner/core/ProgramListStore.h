@@ -43,7 +43,11 @@ public:
         quint64 order = 0;    // of the last change, so shared displays end with the latest
     };
 
-    static CProgramListStore &instance();
+    static CProgramListStore &instance()
+    {
+        // Never destroyed: the framework may ask it to settle until the process ends.
+        return s_instance ? *s_instance : make();
+    }
 
     quint64 epoch() const { return m_epoch; }
     // The list `scope` names (as the document's list command takes it: "LIST",
@@ -92,6 +96,8 @@ public:
 
 private:
     CProgramListStore() = default;
+    static CProgramListStore &make();
+    static CProgramListStore *s_instance;
     void load(List *list);
     void written(List *list);
 

@@ -261,6 +261,44 @@ private slots:
         QVERIFY(!to.hasReporter());
     }
 
+    // Answers one after another: each leaves its own value and text, whatever
+    // the value before it held (a value of the same type is written over).
+    void answersInTurn_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QVariantList>("answers");
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("text: texts, numbers, texts")
+            << "text" << QVariantList{"a", "b", 1.5, 2.0, "1.0", QVariant(), true}
+            << QVariantList{"a", "b", 1.5, 2.0, "1.0", QVariant(), true}
+            << QStringList{"a", "b", "1.5", "2", "1.0", "", "true"};
+        QTest::newRow("text: the literal between answers")
+            << "text" << QVariantList{"x", "literal", 3.0, "literal"}
+            << QVariantList{"x", "lit", 3.0, "lit"} << QStringList{"x", "lit", "3", "lit"};
+        QTest::newRow("number: numbers and number texts")
+            << "number" << QVariantList{2.0, 3.5, "01", "x", -0.0}
+            << QVariantList{2.0, 3.5, 1.0, 0.0, -0.0} << QStringList{"2", "3.5", "01", "0", "0"};
+    }
+
+    void answersInTurn()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QVariantList, answers);
+        QFETCH(QVariantList, values);
+        QFETCH(QStringList, texts);
+        CVPInput in = kind == "text" ? CVPInput::textInput("T", "lit") : CVPInput::numberInput("N", 0, "0");
+        for (int i = 0; i < answers.size(); ++i) {
+            if (answers.at(i).userType() == QMetaType::QString && answers.at(i).toString() == "literal")
+                in.useLiteral();
+            else
+                in.takeAnswer(answers.at(i));
+            QCOMPARE(in.value.userType(), values.at(i).userType());
+            QCOMPARE(in.value, values.at(i));
+            QCOMPARE(in.text, texts.at(i));
+        }
+    }
+
     // A numeric literal as the program writes it: the number sent, the Python
     // text and the Scratch shadow.
     void literalReads_data()

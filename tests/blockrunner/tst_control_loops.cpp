@@ -225,6 +225,9 @@ private slots:
         QTest::newRow("forever, stop this script") << "control_forever" << "this" << QStringList{"d1"};
         QTest::newRow("repeat, stop all") << "control_repeat" << "all" << QStringList{"d1", "d1"};
         QTest::newRow("repeat, stop this script") << "control_repeat" << "this" << QStringList{"d1"};
+        QTest::newRow("repeat until, stop all") << "control_repeat_until" << "all" << QStringList{"d1", "d1"};
+        QTest::newRow("repeat until, stop this script")
+            << "control_repeat_until" << "this" << QStringList{"d1"};
     }
 
     void stopInsideBody()

@@ -64,21 +64,26 @@ private slots:
                 return engine.mouseDown(t);
             return engine.pageSwitched(2, t);
         };
-        if (kind == "message")
-            engine.onMessageForVP("go");
-        else if (kind == "key")
-            engine.onKeyEventForVP(false, Qt::Key_Space, false);
-        else if (kind == "mouse")
-            engine.onMouseEventForVP(0, Qt::LeftButton, QPointF(3, 4));
-        else
-            engine.onCurrentPageChanged(1);
-        QVERIFY(present());
-        at(lifetime);
-        engine.process();
-        QVERIFY2(present(), "expired at its lifetime");
-        at(lifetime + 1);
-        engine.process();
-        QVERIFY2(!present(), "kept past its lifetime");
+        // The second event comes after the ticks found nothing standing.
+        for (const int start : {0, 1000}) {
+            at(start);
+            engine.process();
+            if (kind == "message")
+                engine.onMessageForVP("go");
+            else if (kind == "key")
+                engine.onKeyEventForVP(false, Qt::Key_Space, false);
+            else if (kind == "mouse")
+                engine.onMouseEventForVP(0, Qt::LeftButton, QPointF(3, 4));
+            else
+                engine.onCurrentPageChanged(1);
+            QVERIFY(present());
+            at(start + lifetime);
+            engine.process();
+            QVERIFY2(present(), "expired at its lifetime");
+            at(start + lifetime + 1);
+            engine.process();
+            QVERIFY2(!present(), "kept past its lifetime");
+        }
     }
 
     void latchesAcrossMidnight()

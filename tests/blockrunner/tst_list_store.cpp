@@ -214,6 +214,67 @@ private slots:
         QCOMPARE(read("list_value"), QVariant(items.join(' ')));
     }
 
+    // A change whose inputs are literals or answered in place goes straight,
+    // with the change its run makes; one whose input has to run is left to
+    // the run, changing nothing. k is changed by 2; the block goes straight,
+    // then runs.
+    void straightChanges_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("index"); // a literal, or "=kv", "=sum", "=join"
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<bool>("straight");
+        QTest::addColumn<QString>("afterStraight");
+        QTest::addColumn<QString>("afterRun");
+        QTest::newRow("add a literal") << "list_addtolist" << "" << "x" << true << "a b c x" << "a b c x x";
+        QTest::newRow("add a variable") << "list_addtolist" << "" << "=kv" << true << "a b c 2" << "a b c 2 2";
+        QTest::newRow("add 1 + k") << "list_addtolist" << "" << "=sum" << true << "a b c 3" << "a b c 3 3";
+        QTest::newRow("add a join") << "list_addtolist" << "" << "=join" << false << "a b c" << "a b c x2";
+        QTest::newRow("replace at k by 1 + k")
+            << "list_replaceitemoflist" << "=kv" << "=sum" << true << "a 3 c" << "a 3 c";
+        QTest::newRow("replace at 1 + k by a join")
+            << "list_replaceitemoflist" << "=sum" << "=join" << false << "a b c" << "a b x2";
+        QTest::newRow("insert at 1") << "list_insertatlist" << "1" << "z" << true << "z a b c" << "z z a b c";
+        QTest::newRow("delete at k") << "list_deleteoflist" << "=kv" << "" << true << "a c" << "a";
+        QTest::newRow("delete at a join") << "list_deleteoflist" << "=join" << "" << false << "a b c" << "a b c";
+        QTest::newRow("delete all") << "list_deletealloflist" << "" << "" << true << "" << "";
+    }
+    void straightChanges()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, index);
+        QFETCH(QString, item);
+        QFETCH(bool, straight);
+        QFETCH(QString, afterStraight);
+        QFETCH(QString, afterRun);
+        addDisplay("k", false, f->owner->getObjectGUID(), OT_VP_VARIABLE);
+        auto input = [](const QString &name, const QString &given) {
+            if (given.startsWith('='))
+                return QStringLiteral("'%1':{'value':'1','extern':'%2'}").arg(name, given.mid(1));
+            return QStringLiteral("'%1':{'value':'%2'}").arg(name, given);
+        };
+        QStringList inputs;
+        if (command != "list_addtolist" && command != "list_deletealloflist")
+            inputs << input("INDEX", index);
+        if (command != "list_deleteoflist" && command != "list_deletealloflist")
+            inputs << input("ITEM", item);
+        m_engine->parseJsonString(programText(
+            "[{'id':'set','opcode':'data_changevariableby','fields':{'VARIABLE':{'value':'k'}},"
+            "'inputs':{'VALUE':{'value':'2'}}},"
+            "{'id':'kv','opcode':'data_value','fields':{'VARIABLE':{'value':'k'}}},"
+            "{'id':'sum','opcode':'operator_add','inputs':{'NUM1':{'value':'1'},'NUM2':{'value':'0','extern':'kv'}}},"
+            "{'id':'join','opcode':'operator_join','inputs':{'STRING1':{'value':'x'},'STRING2':{'value':'','extern':'kv'}}},"
+            "{'id':'put','opcode':'" + command + "','fields':{'LIST':{'value':'bag'}},'inputs':{" +
+            inputs.join(',') + "}}]"));
+        run(m_engine, "set");
+        CVPBaseBlock *put = m_engine->getBlock("put");
+        QVERIFY(put && put->straightCapable());
+        QCOMPARE(put->runStraight(), straight);
+        QCOMPARE(read("list_value"), QVariant(afterStraight));
+        run(m_engine, "put");
+        QCOMPARE(read("list_value"), QVariant(afterRun));
+    }
+
     // A length, or an item written as a whole number's digits, is answered in
     // place as its run answers it; any other item is left to the run. Their
     // sum is the same either way.

@@ -105,11 +105,23 @@ void runPass(CBlockrunner *engine, QString &current, const quint64 &resets,
             return next == startBlock; // one block per GUID
         return SharedText::sameText(*at, startBlock->guid());
     };
-    // Whether the track may have been stopped since it was last asked: only
-    // a run stops it, and the track is asked after every sub-block's run.
-    bool runSinceAsked = true;
+    // The track is asked once, then again only after the stop count moved
+    // (see CBlockScheduler::stops): nothing else ends it.
+    quint64 askedAt = CBlockScheduler::stops();
+    auto trackEnded = [&] {
+        const quint64 now = CBlockScheduler::stops();
+        if (now == askedAt)
+            return false;
+        askedAt = now;
+        return engine->checkTrackIfFinish(trackGuid);
+    };
+    if (engine->checkTrackIfFinish(trackGuid)) {
+        done = true;
+        yield = true;
+        return;
+    }
     for (;;) {
-        if (runSinceAsked && engine->checkTrackIfFinish(trackGuid)) {
+        if (trackEnded()) {
             writeBack();
             done = true;
             yield = true;
@@ -135,13 +147,12 @@ void runPass(CBlockrunner *engine, QString &current, const quint64 &resets,
         }
         if (resets != resetsBefore)
             at = &current; // the loop was reset meanwhile: its own text stands
-        if (engine->checkTrackIfFinish(trackGuid)) {
+        if (trackEnded()) {
             writeBack();
             done = true;
             yield = true;
             return;
         }
-        runSinceAsked = false;
         if (subDone) {
             const QString &next = block->nextGuid();
             CVPBaseBlock *nextBlock;
@@ -150,7 +161,6 @@ void runPass(CBlockrunner *engine, QString &current, const quint64 &resets,
                 at = &current;
                 if (endOfPass(subYield, done, yield))
                     return;
-                runSinceAsked = true; // a loop's condition may run blocks
                 nextBlock = find(current);
             } else {
                 at = &next;
@@ -248,14 +258,18 @@ int runStraightPass(CBlockrunner *engine, QString &current, const quint64 &reset
     const quint64 resetsBefore = resets;
     const quint64 stopsBefore = CBlockScheduler::stops(); // the track stands until they move
     CBlockRuns &runs = engine->runs();
+    if (!runs.enterStraight())
+        return 0; // too deep: the usual run refuses the first block
     const int count = body.size(); // a block's run never lays the body out again
     for (int i = 0; i < count; ++i) {
         if (!runs.runStraightNested(body.at(i))) {
+            runs.leaveStraight();
             if (i > 0)
                 SharedText::assignText(current, body.at(i - 1)->nextGuid());
             return i;
         }
         if (CBlockScheduler::stops() != stopsBefore && engine->checkTrackIfFinish(trackGuid)) {
+            runs.leaveStraight();
             // Left at the block that ran, unless the loop was reset meanwhile.
             if (i > 0 && resets == resetsBefore)
                 SharedText::assignText(current, body.at(i - 1)->nextGuid());
@@ -264,6 +278,7 @@ int runStraightPass(CBlockrunner *engine, QString &current, const quint64 &reset
             return -1;
         }
     }
+    runs.leaveStraight();
     if (!endOfPass(false, done, yield)) {
         done = false;
         yield = true;

@@ -2,6 +2,7 @@
 
 #include "blockrunner/blocks/BlockStep.h"
 #include "blockrunner/blocks/BlockValue.h"
+#include "blockrunner/blocks/data/VPDataValue.h"
 #include "blockrunner/blocks/list/ListSupport.h"
 #include "blockrunner/core/Blockrunner.h"
 #include "framework/BlockEngine.h"
@@ -45,6 +46,7 @@ CVPListAccess::CVPListAccess(Kind kind, CBlockrunner *engine, QObject *parent)
         declare({&m_item, &m_list});
     else
         declare({&m_list});
+    m_bStraightCapable = !m_row.reports && !m_row.line;
 }
 
 void CVPListAccess::parseJsonObject(QJsonObject &block)
@@ -89,6 +91,60 @@ void CVPListAccess::run(bool &done, bool &yield, bool &hasValue, QVariant &value
         send(m_command, keys);
     }
     BlockStep::finished().apply(done, yield, hasValue, value);
+}
+
+bool CVPListAccess::runStraight()
+{
+    if (isInactive())
+        return true;
+    if (!m_pEngine || m_pEngine->commandsWatched() || !m_bStraightCapable)
+        return false;
+    // Straight only where run() would ask no reporter to run: each input's
+    // value is the literal or answered in place, and nothing is spent or
+    // taken before both are known.
+    static const QString noTrack; // a reporter that needs its track runs
+    int runs = 0;
+    int at = -1;
+    if (m_row.index) {
+        if (m_index.hasReporter()) {
+            CVPBaseBlock *reporter = reporterOf(m_index);
+            double number = 0;
+            bool whole = false;
+            if (!reporter || !reporter->quickNumber(number, whole, 0, runs, noTrack) ||
+                number != std::trunc(number) || std::fabs(number) > std::numeric_limits<int>::max())
+                return false;
+            at = int(number);
+        } else {
+            m_index.useLiteral();
+            at = BlockValue::variantToInt(m_index.value);
+        }
+    }
+    if (m_row.item) {
+        if (m_item.hasReporter()) {
+            CVPBaseBlock *reporter = reporterOf(m_item);
+            if (!reporter)
+                return false;
+            double number = 0;
+            bool whole = false;
+            QVariant answer;
+            if (reporter->isVariableReporter()) {
+                if (!static_cast<CVPDataValue *>(reporter)->quickValue(answer, 0, runs))
+                    return false;
+            } else if (reporter->quickNumber(number, whole, 0, runs, noTrack) && !whole) {
+                answer = number;
+            } else {
+                return false;
+            }
+            m_item.takeAnswer(answer);
+        } else {
+            m_item.useLiteral();
+        }
+    }
+    m_pEngine->runs().spendQuickRuns(runs);
+    m_pEngine->lists().change(m_listRef, m_edit, m_list.literalText,
+                              m_row.item ? m_item.text : QString(),
+                              m_row.index ? QVariant(at) : QVariant());
+    return true;
 }
 
 bool CVPListAccess::position(int &at, bool &done, bool &yield, bool &hasValue,

@@ -31,6 +31,8 @@ public:
     void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
+    // A change to the list whose INDEX and ITEM are answered in place.
+    bool runStraight() override;
     // A length, or an item written as a whole number's digits, answers in place.
     bool quickNumber(double &number, bool &whole, int depth, int &runs,
                      const QString &trackGuid) override;
