@@ -30,6 +30,14 @@ struct CBlockLink
         }
         return block;
     }
+    // Holds `block` as the one `guid` names (found already, e.g. a block's
+    // next block) in the engine's present block table.
+    void hold(const CBlockrunner *engine, const QString &guid, CVPBaseBlock *found)
+    {
+        block = found;
+        seen = guid;
+        table = engine->blockTable();
+    }
 
 private:
     QString seen;

@@ -188,7 +188,15 @@ Q_ALWAYS_INLINE void CBlockScheduler::runTurn(CRunningTrack &track)
     if (track.currentGuid.isEmpty())
         return;
     if (SharedText::sameText(track.currentGuid, track.hatGuid)) {
-        CVPBaseBlock *hat = m_host.scheduledBlock(track.hatGuid);
+        // A script waiting at its hat asks for it every tick: found once
+        // while the block table stays.
+        const quint64 table = m_host.scheduledTable();
+        if (track.foundTable != table || !SharedText::sameString(track.foundGuid, track.hatGuid)) {
+            track.foundBlock = m_host.scheduledBlock(track.hatGuid);
+            track.foundGuid = track.hatGuid;
+            track.foundTable = table;
+        }
+        CVPBaseBlock *hat = track.foundBlock;
         if (hat && hat->isHat() && !hat->isDisabled() && !hat->isUnavailable()) {
             bool done = false, yield = false, hasValue = false;
             if (m_value.isValid())

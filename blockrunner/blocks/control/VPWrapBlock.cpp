@@ -81,9 +81,12 @@ void CVPWrapBlock::stepBranch(const QString &trackGuid, bool yieldAtEnd, bool &d
     }
     CVPBaseBlock *sub = m_pEngine ? m_branchLink.find(m_pEngine, m_strCurrentSubTrackGUID) : nullptr;
     bool subDone = false, subYield = false, subHasValue = false;
-    QVariant subValue;
-    const bool ran =
-        sub && m_pEngine->runs().runNested(sub, subDone, subYield, subHasValue, subValue, trackGuid);
+    // The branch's blocks answer no value that is wanted; it is left empty
+    // between runs (the block never runs inside its own run).
+    const bool ran = sub && m_pEngine->runs().runNested(sub, subDone, subYield, subHasValue,
+                                                         m_subValue, trackGuid);
+    if (m_subValue.isValid())
+        m_subValue = QVariant();
     if (!ran && sub && waitForRuns(done, yield))
         return; // the turn's runs are spent: the branch goes on at this block next turn
     if (!ran) {
@@ -105,6 +108,7 @@ void CVPWrapBlock::stepBranch(const QString &trackGuid, bool yieldAtEnd, bool &d
             return;
         }
         m_strCurrentSubTrackGUID = next;
+        m_branchLink.hold(m_pEngine, m_strCurrentSubTrackGUID, sub->nextBlock());
     }
     done = false;
     yield = subYield;

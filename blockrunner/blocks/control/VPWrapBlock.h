@@ -125,6 +125,7 @@ private:
     ControlSupport::StraightBody m_straight;
     CBlockLink m_branchLink;   // the current sub-block's
     CBlockLink m_reporterLink; // the last input reporter's
+    QVariant m_subValue;       // a branch block's run answers here
     CVPBaseBlock *m_pSubBlock = nullptr;
     quint64 m_nSubTable = 0;
 };

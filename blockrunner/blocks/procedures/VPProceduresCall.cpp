@@ -180,7 +180,6 @@ void CVPProceduresCall::run(bool &done, bool &yield, bool &hasValue, QVariant &v
     }
     const bool noRefresh = calledNoRefresh();
     TurnClock clock;
-    QVariant subValue; // the body's blocks answer no value that is wanted
     for (;;) {
         CVPBaseBlock *sub = m_currentLink.find(m_pEngine, m_strCurrent);
         if (!sub) {
@@ -188,13 +187,14 @@ void CVPProceduresCall::run(bool &done, bool &yield, bool &hasValue, QVariant &v
             return;
         }
         bool subDone = false, subYield = false, subHasValue = false;
-        if (subValue.isValid())
-            subValue = QVariant(); // every run starts from an empty value
         bool ran;
         {
             const CBlockRuns::NoRefresh body(m_pEngine->runs(), noRefresh);
-            ran = m_pEngine->runs().runNested(sub, subDone, subYield, subHasValue, subValue, trackGuid);
+            ran = m_pEngine->runs().runNested(sub, subDone, subYield, subHasValue, m_subValue,
+                                              trackGuid);
         }
+        if (m_subValue.isValid())
+            m_subValue = QVariant(); // every run starts from an empty value
         if (!ran) {
             if (m_pEngine->runs().budgetSpent() && noRefresh && !clock.spent(CBlockrunner::turnMs())) {
                 // The runs are spent but not the turn's time: a body without
@@ -227,6 +227,7 @@ void CVPProceduresCall::run(bool &done, bool &yield, bool &hasValue, QVariant &v
                 return;
             }
             SharedText::assignText(m_strCurrent, next);
+            m_currentLink.hold(m_pEngine, m_strCurrent, sub->nextBlock());
         }
         // Without screen refresh the body runs on through its yields, bounded
         // by the turn's time; otherwise it gives the turn back where it yields.

@@ -57,6 +57,9 @@ private:
     QString m_strEnteredTrack;
     QString m_strCurrent; // the body's block to run next
     CBlockLink m_currentLink;
+    // The body's blocks answer no value that is wanted: it is left empty
+    // between runs (the block never runs inside its own run).
+    QVariant m_subValue;
     mutable CBlockLink m_definitionLink;
     // The definition as last cast, from the block the link found.
     mutable CVPBaseBlock *m_pDefinitionFrom = nullptr;
