@@ -283,6 +283,54 @@ private slots:
         QCOMPARE(probe::runs(), QStringList{"after"});
     }
 
+    // A branch inside a call's body goes on from block to block across the
+    // ticks its yields end, then the body after the branch, then the script.
+    void branchInsideACallStepsOn_data()
+    {
+        QTest::addColumn<QString>("opcode");
+        QTest::addColumn<bool>("noRefresh");
+        QTest::addColumn<QStringList>("ticks"); // the runs of each tick
+        QTest::newRow("if") << "control_if" << false
+                            << QStringList{"p1 y1", "p2 y2", "p3 t after"};
+        // The block after an if with an else runs in the next tick.
+        QTest::newRow("else") << "control_if_else" << false
+                              << QStringList{"p1 y1", "p2 y2", "p3", "t after"};
+        QTest::newRow("if, no refresh") << "control_if" << true
+                                        << QStringList{"p1 y1 p2 y2 p3 t after"};
+    }
+    void branchInsideACallStepsOn()
+    {
+        QFETCH(QString, opcode);
+        QFETCH(bool, noRefresh);
+        QFETCH(QStringList, ticks);
+        const bool withElse = opcode == "control_if_else";
+        const QJsonArray items{label("steps")};
+        QJsonArray blocks = flag("call");
+        blocks.append(call("call", "def", items, {}, "after"));
+        blocks.append(block("after", "probe_done"));
+        blocks.append(definition("def", "if", items, noRefresh));
+        // The else branch is taken where the condition is false.
+        blocks.append(block("if", opcode, "t", false,
+                            {{"CONDITION", input("cond")},
+                             {withElse ? "SUBSTACK2" : "SUBSTACK", input("p1")}}));
+        blocks.append(binary("cond", "operator_gt", "OPERAND", withElse ? "0" : "1",
+                             withElse ? "1" : "0"));
+        blocks.append(block("p1", "probe_done", "y1"));
+        blocks.append(block("y1", "probe_yield", "p2"));
+        blocks.append(block("p2", "probe_done", "y2"));
+        blocks.append(block("y2", "probe_yield", "p3"));
+        blocks.append(block("p3", "probe_done"));
+        blocks.append(block("t", "probe_done"));
+        CBlockrunner *engine = load(blocks);
+        engine->startTrigger();
+        for (const QString &tick : ticks) {
+            probe::log().clear();
+            engine->process();
+            QCOMPARE(probe::runs().join(' '), tick);
+        }
+        QVERIFY(!engine->hasScriptUnderWay());
+    }
+
     // Objects that run the same program share the copies of its bodies: each
     // recursion reaches its own depth, one after the other and both at once.
     void recursionInObjectsOfOneProgram()
