@@ -81,6 +81,24 @@ private slots:
         QVERIFY(engine->tracks().isEmpty());
     }
 
+    // A script that waits at its hat while its program is loaded again starts
+    // the script the new text gives it, and again after a second start.
+    void scriptWaitingAtItsHatStartsTheReloadedScript()
+    {
+        std::unique_ptr<CBlockrunner> engine(objectEngine());
+        engine->parseJsonString(program({block("f", "event_whenflagclicked", "a", true),
+                                         block("a", "probe_done")}));
+        engine->process(); // waits at its hat
+        engine->parseJsonString(program({block("f", "event_whenflagclicked", "b", true),
+                                         block("b", "probe_done")}));
+        for (int start = 0; start < 2; ++start) {
+            engine->startTrigger();
+            for (int i = 0; i < 10 && probe::runs().size() <= start; ++i)
+                engine->process();
+        }
+        QCOMPARE(probe::runs(), (QStringList{"b", "b"}));
+    }
+
     void duplicateIdsShareOneTrack()
     {
         std::unique_ptr<CBlockrunner> engine(objectEngine());
