@@ -100,14 +100,6 @@ for kind in address thread; do
   phase_done "build $(basename "$dir")"
   # Exactly the tests of the listed suites (or harnesses); none when the list has none.
   pattern=$(head -n 1 "$dir/vmc-sanitized-tests.txt")
-  # With the suites, the harnesses (the ASan folder has them), each a fixed
-  # number of executions from a fixed seed over its corpus and regressions: in
-  # one run, so that they keep the cores busy while the last suites wait on
-  # their windows and timers.
-  fuzz_pattern=$(head -n 1 "$dir/vmc-fuzz-tests.txt" 2>/dev/null || true)
-  if [ -n "$fuzz_pattern" ]; then
-    pattern=${pattern:+$pattern|}$fuzz_pattern
-  fi
   if [ -z "$pattern" ]; then
     :
   elif [ "$kind" = address ]; then
@@ -123,6 +115,13 @@ for kind in address thread; do
     run_ctest "$dir" -R "$pattern" || status=1
   fi
   phase_done "tests $(basename "$dir")"
+  # The harnesses, each a fixed number of executions from a fixed seed over its
+  # corpus and regressions (the ASan folder has them).
+  fuzz_pattern=$(head -n 1 "$dir/vmc-fuzz-tests.txt" 2>/dev/null || true)
+  if [ -n "$fuzz_pattern" ]; then
+    ctest --test-dir "$dir" -L fuzz -R "$fuzz_pattern" -j "$jobs" --output-on-failure || status=1
+    phase_done "tests fuzz"
+  fi
 done
 cpu=$(children_cpu)
 echo "== phases (total ${SECONDS} s, processor $((cpu / 100)) s)" >&2

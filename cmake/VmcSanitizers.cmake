@@ -199,14 +199,12 @@ function(vmc_fuzz_harness)
   # harness's temporary files go to a folder beside it (a harness keeps its
   # folders until the process ends, and the fuzzer ends it without tearing
   # down), emptied on the next run instead of left in the machine's /tmp.
-  # Allocation stacks are the full walk whatever the caller asks for (./test.sh
-  # runs the harnesses with the suites, which take theirs from frame pointers):
-  # the leak suppressions need Qt's frames.
   add_test(NAME fuzz.${A_NAME}
-           COMMAND sh -c "rm -rf \"$0\" \"$0.tmp\" && mkdir -p \"$0\" \"$0.tmp\" && ASAN_OPTIONS=\"$ASAN_OPTIONS:fast_unwind_on_malloc=0\" TMPDIR=\"$0.tmp\" exec \"$@\""
+           COMMAND sh -c "rm -rf \"$0\" \"$0.tmp\" && mkdir -p \"$0\" \"$0.tmp\" && TMPDIR=\"$0.tmp\" exec \"$@\""
                    "${replay}" $<TARGET_FILE:${A_NAME}> -runs=${runs} -seed=${VMC_FUZZ_SEED}
                    -timeout=25 -rss_limit_mb=2048 -print_final_stats=1
                    -artifact_prefix=${artifacts}/ ${flags} "${replay}" ${dirs})
+  # With full allocation stacks (tools/common.sh), as the leak suppressions need.
   # Qt seeds its hashes afresh in each process, which changes the order of what
   # a harness walks and so the paths the fuzzer finds: a fixed hash seed makes
   # the same seed give the same run.
