@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test once: the plain folder
 # build/ (the program, the benchmarks and the suites no sanitizer folder runs),
-# then the sanitizer folders beside it (build-asan, build-tsan, build-fuzz), each
-# with only the targets cmake/VmcSanitizers.cmake lists; the ASan folder runs
-# nearly every suite. Exits non-zero on any failure.
+# then the sanitizer folders beside it (build-asan, build-tsan), each with only
+# the targets cmake/VmcSanitizers.cmake lists; the ASan folder runs nearly every
+# suite and, built with clang, the libFuzzer harnesses as well. Exits non-zero
+# on any failure.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/tools/common.sh"
 
@@ -85,11 +86,10 @@ fi
 phase_done "tests build"
 
 vmc_sanitizer_env
-for kind in address thread fuzzer; do
+for kind in address thread; do
   case $kind in
     address) dir=$VMC_ROOT/build-asan ;;
     thread) dir=$VMC_ROOT/build-tsan ;;
-    fuzzer) dir=$VMC_ROOT/build-fuzz ;;
   esac
   echo "== $(basename "$dir")"
   if ! vmc_sanitized_build "$kind" "$dir"; then
@@ -100,10 +100,8 @@ for kind in address thread fuzzer; do
   phase_done "build $(basename "$dir")"
   # Exactly the tests of the listed suites (or harnesses); none when the list has none.
   pattern=$(head -n 1 "$dir/vmc-sanitized-tests.txt")
-  [ -n "$pattern" ] || continue
-  if [ "$kind" = fuzzer ]; then
-    seed_costs "$dir"
-    ctest --test-dir "$dir" -L fuzz -R "$pattern" -j "$jobs" --output-on-failure || status=1
+  if [ -z "$pattern" ]; then
+    :
   elif [ "$kind" = address ]; then
     # Allocation stacks by the frame-pointer walk: the full walk on every
     # allocation took about half the suites' processor time. It stops at the
@@ -117,6 +115,13 @@ for kind in address thread fuzzer; do
     run_ctest "$dir" -R "$pattern" || status=1
   fi
   phase_done "tests $(basename "$dir")"
+  # The harnesses, each a fixed number of executions from a fixed seed over its
+  # corpus and regressions (the ASan folder has them).
+  fuzz_pattern=$(head -n 1 "$dir/vmc-fuzz-tests.txt" 2>/dev/null || true)
+  if [ -n "$fuzz_pattern" ]; then
+    ctest --test-dir "$dir" -L fuzz -R "$fuzz_pattern" -j "$jobs" --output-on-failure || status=1
+    phase_done "tests fuzz"
+  fi
 done
 cpu=$(children_cpu)
 echo "== phases (total ${SECONDS} s, processor $((cpu / 100)) s)" >&2

@@ -5,7 +5,8 @@
 #
 # VMC_ASAN_TARGETS  built and tested with AddressSanitizer + UndefinedBehaviorSanitizer
 # VMC_TSAN_TARGETS  built and tested with ThreadSanitizer (code that runs on several threads)
-# VMC_FUZZ_TARGETS  libFuzzer harnesses (clang), run briefly over their corpora by ./test.sh
+# VMC_FUZZ_TARGETS  libFuzzer harnesses (clang), built in the ASan folder and run briefly
+#                   over their corpora by ./test.sh (tools/fuzz-long.sh runs them long)
 
 # ./test.sh runs these suites here only: the plain folder neither builds nor runs
 # them (vmc_ci_plain, vmc-asan-suites.txt below).
@@ -88,9 +89,9 @@ set(VMC_FUZZ_TARGETS
   fuzz_glossbox_card fuzz_stardict)
 
 # ---------------------------------------------------------------------------
-# The mechanism behind the lists. ./test.sh configures one folder per kind with
-# -DVMC_SANITIZER=address|thread|fuzzer (the fuzz folder with clang) and builds
-# only the target vmc_sanitized, which depends on the listed targets that exist.
+# The mechanism behind the lists. ./test.sh configures a folder per kind with
+# -DVMC_SANITIZER=address|thread (the ASan folder with clang; tools/fuzz-long.sh
+# its own with fuzzer, also clang) and builds only the target vmc_sanitized, which depends on the listed targets that exist.
 # Targets listed but not (yet) in the tree are skipped with a message, since
 # branches that add them land in any order.
 set(VMC_SANITIZER "" CACHE STRING "Sanitizer build: empty, address, thread or fuzzer")
@@ -101,11 +102,23 @@ if(NOT VMC_SANITIZER STREQUAL "")
   # and keeps the sanitizer folders within the 2-core budget.
   add_compile_options(-O1 -g1)
 endif()
+# VMC_FUZZ_HARNESSES: whether this folder has the libFuzzer harnesses (the fuzz
+# folder, and the ASan folder when clang builds it).
+set(VMC_FUZZ_HARNESSES OFF)
 if(VMC_SANITIZER STREQUAL "address")
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined)
   set(VMC_SANITIZER_LIST VMC_ASAN_TARGETS)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # With clang (as ./test.sh builds it) the ASan folder holds the harnesses as
+    # well: everything is instrumented for coverage, only the harnesses link
+    # libFuzzer's main(), and the suites and the harnesses share one build of
+    # the libraries instead of two folders building them each.
+    add_compile_options(-fsanitize=fuzzer-no-link)
+    set(VMC_FUZZ_HARNESSES ON)
+    list(APPEND VMC_ASAN_TARGETS ${VMC_FUZZ_TARGETS})
+  endif()
 elseif(VMC_SANITIZER STREQUAL "thread")
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
@@ -121,6 +134,7 @@ elseif(VMC_SANITIZER STREQUAL "fuzzer")
                       -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
   set(VMC_SANITIZER_LIST VMC_FUZZ_TARGETS)
+  set(VMC_FUZZ_HARNESSES ON)
 elseif(NOT VMC_SANITIZER STREQUAL "")
   message(FATAL_ERROR "VMC_SANITIZER must be empty, address, thread or fuzzer, not ${VMC_SANITIZER}")
 endif()
@@ -128,7 +142,8 @@ endif()
 # vmc_fuzz_harness(NAME <name> SOURCES ... [LIBS ...] [INCLUDES ...] [CORPUS <dir>]
 #                  [REGRESSIONS <dir>] [DICT <file>] [MAX_LEN <bytes>] [RUNS <count>])
 # A libFuzzer harness (a file defining LLVMFuzzerTestOneInput). It exists only in
-# the fuzz folder and is built and run there once <name> is in VMC_FUZZ_TARGETS.
+# the folders with VMC_FUZZ_HARNESSES (the fuzz folder, the clang ASan folder) and
+# is built and run there once <name> is in VMC_FUZZ_TARGETS.
 # CORPUS is the seed folder in the source tree; inputs that once failed go to
 # REGRESSIONS (by default fuzz/regressions/<name>/, which is read as well when
 # it exists). MAX_LEN bounds the inputs the fuzzer makes (default: the largest
@@ -136,10 +151,10 @@ endif()
 # VMC_FUZZ_RUNS) with the seed VMC_FUZZ_SEED, over the seeds and regressions
 # only, starting from an empty folder for what it finds (made anew each time,
 # in the build folder, never in the tree). tools/fuzz-long.sh does the long
-# runs, which keep what they find in build-fuzz/fuzz/corpus/<name>/.
+# runs in the fuzz folder, which keep what they find in build-fuzz/fuzz/corpus/<name>/.
 function(vmc_fuzz_harness)
   cmake_parse_arguments(A "" "NAME;CORPUS;REGRESSIONS;DICT;MAX_LEN;RUNS" "SOURCES;LIBS;INCLUDES" ${ARGN})
-  if(NOT VMC_SANITIZER STREQUAL "fuzzer")
+  if(NOT VMC_FUZZ_HARNESSES)
     return()
   endif()
   add_executable(${A_NAME} ${A_SOURCES})
@@ -273,19 +288,24 @@ function(vmc_sanitizer_finish)
   if(present)
     add_dependencies(vmc_sanitized ${present})
   endif()
-  # ./test.sh runs exactly the tests of the listed suites: "<suite>.<Class>", and
-  # in the fuzz folder "fuzz.<harness>".
-  set(regex "")
-  if(VMC_SANITIZER STREQUAL "fuzzer")
-    set(names)
-    foreach(target IN LISTS present)
+  # ./test.sh runs exactly the tests of the listed suites, "<suite>.<Class>"
+  # (vmc-sanitized-tests.txt), and of the listed harnesses, "fuzz.<harness>"
+  # (vmc-fuzz-tests.txt; in the fuzz folder the former holds these as well).
+  set(names)
+  foreach(target IN LISTS present)
+    if(target IN_LIST VMC_FUZZ_TARGETS)
       string(REGEX REPLACE "([.+*?^$()|\\[\\]\\\\])" "\\\\\\1" quoted "${target}")
       list(APPEND names "${quoted}")
-    endforeach()
-    if(names)
-      list(JOIN names "|" alt)
-      set(regex "^fuzz\\.(${alt})$")
     endif()
+  endforeach()
+  set(fuzz_regex "")
+  if(names)
+    list(JOIN names "|" alt)
+    set(fuzz_regex "^fuzz\\.(${alt})$")
+  endif()
+  set(regex "")
+  if(VMC_SANITIZER STREQUAL "fuzzer")
+    set(regex "${fuzz_regex}")
   elseif(suites)
     list(REMOVE_DUPLICATES suites)
     list(JOIN suites "|" alt)
@@ -293,6 +313,7 @@ function(vmc_sanitizer_finish)
     set(regex "^(${alt})\\.")
   endif()
   file(WRITE "${CMAKE_BINARY_DIR}/vmc-sanitized-tests.txt" "${regex}\n")
+  file(WRITE "${CMAKE_BINARY_DIR}/vmc-fuzz-tests.txt" "${fuzz_regex}\n")
   get_property(manifest GLOBAL PROPERTY VMC_FUZZ_MANIFEST)
   set(lines "")
   foreach(entry IN LISTS manifest)
@@ -301,7 +322,7 @@ function(vmc_sanitizer_finish)
       string(APPEND lines "${entry}\n")
     endif()
   endforeach()
-  if(VMC_SANITIZER STREQUAL "fuzzer")
+  if(VMC_FUZZ_HARNESSES)
     file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/vmc-fuzz-harnesses.txt" CONTENT "${lines}")
   endif()
 endfunction()

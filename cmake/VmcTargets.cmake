@@ -83,6 +83,11 @@ function(vmc_test_options target)
   if(VMC_SANITIZER)
     target_compile_options(${target} PRIVATE -O0)
   endif()
+  # The suites are never fuzzed: in the ASan folder with the harnesses they go
+  # without the coverage instrumentation the libraries carry for them.
+  if(VMC_SANITIZER STREQUAL "address" AND VMC_FUZZ_HARNESSES)
+    target_compile_options(${target} PRIVATE -fno-sanitize=fuzzer-no-link)
+  endif()
 endfunction()
 
 # vmc_test_suite(NAME <suite> SOURCES ... [LIBS ...])

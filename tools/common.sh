@@ -84,14 +84,23 @@ vmc_install_scratch() {
 
 # vmc_sanitized_build <address|thread|fuzzer> <folder>
 # Configures (once) and builds a sanitizer folder: only the targets its list in
-# cmake/VmcSanitizers.cmake names. The fuzz folder uses clang and libFuzzer.
+# cmake/VmcSanitizers.cmake names. The ASan folder and the fuzz folder use clang
+# (the ASan folder so builds the libFuzzer harnesses as well); a folder
+# configured earlier with another compiler is configured afresh.
 # VMC_BUILD_JOBS sets the build's jobs (default: one per core).
 vmc_sanitized_build() {
-  local kind=$1 dir=$2 jobs extra=()
+  local kind=$1 dir=$2 jobs compiler="" extra=() fresh=()
   jobs=${VMC_BUILD_JOBS:-$(nproc 2>/dev/null || echo 2)}
-  [ "$kind" = fuzzer ] && extra=(-DCMAKE_CXX_COMPILER=clang++-14)
-  if [ ! -f "$dir/build.ninja" ]; then
-    cmake -S "$VMC_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  case $kind in
+    address | fuzzer) compiler=clang++-14 ;;
+  esac
+  [ -n "$compiler" ] && extra=(-DCMAKE_CXX_COMPILER="$compiler")
+  if [ -f "$dir/build.ninja" ] && [ -n "$compiler" ] &&
+    ! grep -q "^CMAKE_CXX_COMPILER:[A-Z]*=.*/$compiler\$" "$dir/CMakeCache.txt" 2>/dev/null; then
+    fresh=(--fresh)
+  fi
+  if [ ! -f "$dir/build.ninja" ] || [ ${#fresh[@]} -gt 0 ]; then
+    cmake "${fresh[@]}" -S "$VMC_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DVMC_SANITIZER="$kind" "${extra[@]}" >/dev/null || return 1
   fi
   cmake --build "$dir" -j "$jobs" --target vmc_sanitized -- --quiet

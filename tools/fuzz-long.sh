@@ -13,7 +13,11 @@
 #                      taskset, e.g. taskset -c 6,7 tools/fuzz-long.sh with 2
 #   VMC_FUZZ_SEED      libFuzzer's seed (default 1), so a run can be repeated
 #   VMC_FUZZ_SECONDS   a time limit per harness as well (default none)
-#   VMC_FUZZ_BUILD     the fuzz folder (default build-fuzz)
+#   VMC_FUZZ_BUILD     the fuzz folder (default build-fuzz, which builds only the
+#                      harnesses and what they link). The ASan folder that
+#                      ./test.sh builds with clang holds the same harnesses:
+#                      VMC_FUZZ_BUILD=build-asan VMC_FUZZ_NO_BUILD=1 runs those
+#                      as built, without a second build of the libraries.
 #   VMC_FUZZ_TMPDIR    the temporary folder of the runs (default: a new folder
 #                      in /dev/shm when it is there, else TMPDIR)
 #   VMC_BUILD_JOBS     jobs of the build (default: one per core)

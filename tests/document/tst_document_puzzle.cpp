@@ -19,7 +19,7 @@
 
 namespace {
 
-class FakePuzzleHost : public IPuzzleHost
+class FakePuzzleHost final : public IPuzzleHost
 {
 public:
     void blurImage(QImage &) override {}

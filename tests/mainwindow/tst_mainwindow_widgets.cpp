@@ -127,7 +127,7 @@ private slots:
         m_window->closeDialog(QString());
         const QString login = QStringLiteral("KvLoginDlg.qml");
         bool asked = false;
-        QTimer::singleShot(0, this, [this] {
+        QTimer::singleShot(0, this, [] {
             QMenu *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
             if (!menu)
                 return;

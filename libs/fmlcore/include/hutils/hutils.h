@@ -2,7 +2,9 @@
 
 #include "fmlcore/fmlcore_export.h"
 
-enum FmlDrawEngineTypes {
+// An int underneath, so that any value a caller passes (the one the library
+// answers false for as well) is a value of the type.
+enum FmlDrawEngineTypes : int {
     FmlDrawEngine_None = 0,
     FmlDrawEngine_QPainter = 1
 };
