@@ -84,15 +84,16 @@ vmc_install_scratch() {
 
 # vmc_sanitized_build <address|thread|fuzzer> <folder>
 # Configures (once) and builds a sanitizer folder: only the targets its list in
-# cmake/VmcSanitizers.cmake names. The ASan folder and the fuzz folder use clang
-# (the ASan folder so builds the libFuzzer harnesses as well); a folder
-# configured earlier with another compiler is configured afresh.
+# cmake/VmcSanitizers.cmake names. Every sanitizer folder uses clang (the ASan
+# folder so builds the libFuzzer harnesses as well; the TSan folder builds in
+# half the time gcc takes and its suites run faster); a folder configured
+# earlier with another compiler is configured afresh.
 # VMC_BUILD_JOBS sets the build's jobs (default: one per core).
 vmc_sanitized_build() {
   local kind=$1 dir=$2 jobs compiler="" extra=() fresh=()
   jobs=${VMC_BUILD_JOBS:-$(nproc 2>/dev/null || echo 2)}
   case $kind in
-    address | fuzzer) compiler=clang++-14 ;;
+    address | fuzzer | thread) compiler=clang++-14 ;;
   esac
   [ -n "$compiler" ] && extra=(-DCMAKE_CXX_COMPILER="$compiler")
   if [ -f "$dir/build.ninja" ] && [ -n "$compiler" ] &&
