@@ -635,7 +635,10 @@ bool admitPicture(const QSize &size, QString *why)
             *why = QStringLiteral("the picture gives no size");
         return false;
     }
-    const qint64 bytes = qint64(size.width()) * size.height() * 4;
+    // Both sides fit in 31 bits, their product in 62: the pixels are counted
+    // before they are turned into bytes, which two sides near 2^31 would overflow.
+    const qint64 pixels = qint64(size.width()) * size.height();
+    const qint64 bytes = pixels > kMaxPictureBytes / 4 ? kMaxPictureBytes + 1 : pixels * 4;
     if (bytes > kMaxPictureBytes) {
         if (why)
             *why = QStringLiteral("a picture of %1 x %2 pixels exceeds 2^31 bytes").arg(size.width()).arg(size.height());

@@ -33,6 +33,7 @@
 #include <QtEndian>
 
 #include <cstdio>
+#include <limits>
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -264,6 +265,11 @@ private slots:
             out << quint32(QMetaType::QImage) << qint8(0) << qint32(1);
             out.writeRawData(lying.constData(), lying.size());
         });
+        QTest::newRow("picture claiming 2^31 - 1 pixels square") << streamed([](QDataStream &out) {
+            out << quint32(QMetaType::QImage) << qint8(0) << qint32(1);
+            const QByteArray png = hugePng(0x7fffffff, 0x7fffffff);
+            out.writeRawData(png.constData(), png.size());
+        });
         QTest::newRow("texture brush claiming 2^33 bytes") << streamed([](QDataStream &out) {
             out << quint32(QMetaType::QBrush) << qint8(0) << quint8(Qt::TexturePattern) << QColor(Qt::red)
                 << qint32(1);
@@ -344,6 +350,31 @@ private slots:
             QCOMPARE(back.value<QBrush>().textureImage(), byQt.value<QBrush>().textureImage());
         else
             QCOMPARE(back, byQt);
+    }
+
+    // A picture is admitted by its size alone, whatever its sides multiply to.
+    void picturesAreAdmittedBySize_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("admitted");
+        const int most = std::numeric_limits<int>::max();
+        QTest::newRow("1000 x 1000") << QSize(1000, 1000) << true;
+        QTest::newRow("2^31 bytes in one row") << QSize(1 << 29, 1) << true;
+        QTest::newRow("one pixel more") << QSize((1 << 29) + 1, 1) << false;
+        QTest::newRow("30000 x 30000") << QSize(30000, 30000) << false;
+        QTest::newRow("widest by 2") << QSize(most, 2) << false;
+        QTest::newRow("widest by highest") << QSize(most, most) << false;
+        QTest::newRow("no height") << QSize(5, 0) << false;
+        QTest::newRow("negative width") << QSize(-1, 5) << false;
+    }
+
+    void picturesAreAdmittedBySize()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, admitted);
+        BoundedStream::PictureBudget budget(BoundedStream::kMaxPictureBytes);
+        QCOMPARE(BoundedStream::admitPicture(size), admitted);
+        QCOMPARE(budget.used(), admitted ? qint64(size.width()) * size.height() * 4 : qint64(0));
     }
 
     // One budget of decoded bytes for every picture of a read, nested budgets charged together.
