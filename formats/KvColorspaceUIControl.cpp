@@ -8,6 +8,7 @@
 #include "util/KVTranslator.h"
 
 #include <framework/IDocument.h>
+#include <framework/BoundedStream.h>
 #include <framework/IFramework.h>
 
 #include <qimageex/JpegColourInfo.h>
@@ -649,7 +650,7 @@ void CKvColorspaceUIControl::readEmbeddedProfile(const QString &path, QByteArray
         }
     }
     const QSize claimed = QImageReader(path).size();
-    if (claimed.isValid() && qint64(claimed.width()) * claimed.height() * 4 > kMaxDecodedPixelBytes)
+    if (BoundedStream::pictureBytes(claimed) > kMaxDecodedPixelBytes)
         return;
     QImageEx image;
     image.setLoadMode(2);

@@ -42,15 +42,18 @@ if [ -z "${VMC_FUZZ_NO_BUILD:-}" ]; then
 fi
 vmc_sanitizer_env
 full_stacks=$ASAN_OPTIONS
-# Unlike the CTest runs, the long runs take allocation stacks from frame
-# pointers (unwinding fully at every allocation would take most of each
-# execution) and leave leaks to a check with full stacks after the run. They
-# keep eight frames of each allocation and 32 MB of freed memory in quarantine
-# (the defaults are 30 and 256): recording the stack and cycling the quarantine
-# through fresh pages took about a fifth of each execution of the editor and
-# object harnesses, and a fault found is replayed from its input with full
-# stacks anyway.
-export ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=1:detect_leaks=0:malloc_context_size=8:quarantine_size_mb=32"
+# Unlike the CTest runs, the long runs record no allocation stacks and leave
+# leaks to a check with full stacks after the run, and they keep 32 MB of freed
+# memory in quarantine (the default is 256): recording the stack and cycling the
+# quarantine through fresh pages took about a fifth of each execution of the
+# editor and object harnesses, and a fault found is replayed from its input
+# with full stacks anyway. Stacks taken from frame pointers are no help either:
+# through the system's libraries, built without them, the walk reads whatever
+# lies on the stack, nearly every allocation gives a stack never seen before,
+# and the sanitizer keeps each one for good. The PDF reader's run grew by about
+# 1.5 KB an execution that way (740 MB after 400,000 executions, on its way to
+# the run's 2 GB limit before a million); without the stacks it stays level.
+export ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=1:detect_leaks=0:malloc_context_size=0:quarantine_size_mb=32"
 
 # Qt's debug, info and warning messages stay off: readers report damaged input
 # as they should, one or more lines of each execution, which made a million

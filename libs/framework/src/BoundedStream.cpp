@@ -628,6 +628,16 @@ PictureBudget::~PictureBudget()
     t_budget = m_outer;
 }
 
+qint64 pictureBytes(const QSize &size)
+{
+    if (!size.isValid())
+        return 0;
+    // Both sides fit in 31 bits, their product in 62; four bytes a pixel may not.
+    const qint64 pixels = qint64(size.width()) * size.height();
+    constexpr qint64 most = std::numeric_limits<qint64>::max();
+    return pixels > most / 4 ? most : pixels * 4;
+}
+
 bool admitPicture(const QSize &size, QString *why)
 {
     if (!size.isValid() || size.isEmpty()) {
@@ -635,7 +645,7 @@ bool admitPicture(const QSize &size, QString *why)
             *why = QStringLiteral("the picture gives no size");
         return false;
     }
-    const qint64 bytes = qint64(size.width()) * size.height() * 4;
+    const qint64 bytes = pictureBytes(size);
     if (bytes > kMaxPictureBytes) {
         if (why)
             *why = QStringLiteral("a picture of %1 x %2 pixels exceeds 2^31 bytes").arg(size.width()).arg(size.height());

@@ -47,7 +47,7 @@ namespace ImagePixels {
 
 bool acceptableSize(const QSize &size)
 {
-    return size.isValid() && qint64(size.width()) * size.height() * 4 <= CImageObject::kMaxPixelBytes
+    return size.isValid() && BoundedStream::pictureBytes(size) <= CImageObject::kMaxPixelBytes
         && BoundedStream::admitPicture(size);
 }
 

@@ -176,7 +176,7 @@ bool readPixels(const QByteArray &reference, IDocument *doc, const PixelReferenc
     QSize size;
     if (!pictures->admit(key, size))
         return fail("the document's image store has no such picture");
-    if (qint64(size.width()) * size.height() * 4 > CImageObject::kMaxPixelBytes)
+    if (BoundedStream::pictureBytes(size) > CImageObject::kMaxPixelBytes)
         return fail("picture is larger than 2^31 bytes of pixels");
     wait.key = key;
     wait.size = size;

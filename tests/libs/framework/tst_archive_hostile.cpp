@@ -33,6 +33,7 @@
 #include <QtEndian>
 
 #include <cstdio>
+#include <limits>
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -264,6 +265,11 @@ private slots:
             out << quint32(QMetaType::QImage) << qint8(0) << qint32(1);
             out.writeRawData(lying.constData(), lying.size());
         });
+        QTest::newRow("picture claiming 2^31 - 1 pixels square") << streamed([](QDataStream &out) {
+            out << quint32(QMetaType::QImage) << qint8(0) << qint32(1);
+            const QByteArray png = hugePng(0x7fffffff, 0x7fffffff);
+            out.writeRawData(png.constData(), png.size());
+        });
         QTest::newRow("texture brush claiming 2^33 bytes") << streamed([](QDataStream &out) {
             out << quint32(QMetaType::QBrush) << qint8(0) << quint8(Qt::TexturePattern) << QColor(Qt::red)
                 << qint32(1);
@@ -346,6 +352,35 @@ private slots:
             QCOMPARE(back, byQt);
     }
 
+    // A picture is admitted by its size alone, whatever its sides multiply to.
+    void picturesAreAdmittedBySize_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<bool>("admitted");
+        const int most = std::numeric_limits<int>::max();
+        const qint64 unbounded = std::numeric_limits<qint64>::max();
+        QTest::newRow("1000 x 1000") << QSize(1000, 1000) << qint64(4000000) << true;
+        QTest::newRow("2^31 bytes in one row") << QSize(1 << 29, 1) << (qint64(1) << 31) << true;
+        QTest::newRow("one pixel more") << QSize((1 << 29) + 1, 1) << (qint64(1) << 31) + 4 << false;
+        QTest::newRow("30000 x 30000") << QSize(30000, 30000) << qint64(3600000000) << false;
+        QTest::newRow("widest by 2") << QSize(most, 2) << qint64(most) * 8 << false;
+        QTest::newRow("widest by highest") << QSize(most, most) << unbounded << false;
+        QTest::newRow("no height") << QSize(5, 0) << qint64(0) << false;
+        QTest::newRow("negative width") << QSize(-1, 5) << qint64(0) << false;
+    }
+
+    void picturesAreAdmittedBySize()
+    {
+        QFETCH(QSize, size);
+        QFETCH(qint64, bytes);
+        QFETCH(bool, admitted);
+        QCOMPARE(BoundedStream::pictureBytes(size), bytes);
+        BoundedStream::PictureBudget budget(BoundedStream::kMaxPictureBytes);
+        QCOMPARE(BoundedStream::admitPicture(size), admitted);
+        QCOMPARE(budget.used(), admitted ? bytes : qint64(0));
+    }
+
     // One budget of decoded bytes for every picture of a read, nested budgets charged together.
     void pictureBudget()
     {
@@ -399,6 +434,24 @@ private slots:
         QCOMPARE(CNativeArchiveReader::read(path, content, detail), ArchiveError::ImageTooLarge);
         QVERIFY(log.lines().join(QLatin1Char('\n')).contains(QStringLiteral("together")));
         QCOMPARE(loadFiles().join(QLatin1Char(' ')), before.join(QLatin1Char(' ')));
+
+        // A header of absurd sides counts as more than any picture, not as less than none.
+        {
+            QStringList more = keys;
+            more.append(someKey('4'));
+            Entries absurd{{QStringLiteral("format.json"), formatJson()},
+                           {QStringLiteral("kestrova.main"), streamNaming(more)}};
+            for (int i = 0; i < 3; ++i)
+                absurd.append({resourceName(more.at(i)), hugePng(23000, 23000)});
+            absurd.append({resourceName(more.last()), hugePng(0x7fffffff, 0x7fffffff)});
+            const QString absurdPath = folder.file(QStringLiteral("absurd.qwd"));
+            QVERIFY(makeZip(absurdPath, absurd));
+            LogRecorder absurdLog;
+            CNativeArchiveContent absurdContent;
+            QCOMPARE(CNativeArchiveReader::read(absurdPath, absurdContent, detail), ArchiveError::ImageTooLarge);
+            // Refused from the headers, before any picture is decoded.
+            QVERIFY(absurdLog.lines().join(QLatin1Char('\n')).contains(QStringLiteral("pictures together take")));
+        }
 
         // Two of them fit.
         keys.removeLast();

@@ -64,6 +64,11 @@ private:
     PictureBudget *m_outer;
 };
 
+// The bytes of a picture of `size` in 32-bit pixels; 0 for a size that is not
+// valid, the largest qint64 for one whose bytes it cannot hold (sides near
+// 2^31 from a damaged header would overflow a plain product).
+FRAMEWORK_EXPORT qint64 pictureBytes(const QSize &size);
+
 // Checks a picture's size, taken from its header before any pixel is
 // allocated, against the limit of one picture and the budgets in force on
 // this thread, and charges it to them. false = do not decode; `why` says why.

@@ -203,7 +203,7 @@ public:
             QSize size;
             bool isPng = false;
             store.header(key, size, isPng);
-            const qint64 bytes = size.isValid() ? qint64(size.width()) * size.height() * 4 : 0;
+            const qint64 bytes = BoundedStream::pictureBytes(size);
             // A picture over its own limit fails alone, where it is used.
             if (bytes <= BoundedStream::kMaxPictureBytes)
                 total += bytes;
