@@ -32,15 +32,20 @@ set(VMC_ASAN_TARGETS
   vmc_batch test_batch
   fmlcore eqscribe test_fmlcore test_eqscribe)
 # Every program folder is here; the suites that stay in the plain folder are
-# those that need full speed or a tool of their own (servicekeys, usagerecord,
-# mainwindow_guithread, ui_webview, qml, plugins, the tool checks).
+# those that need full speed or a tool of their own (servicekeys, app_threads,
+# fontdatabase, mainwindow_guithread, mainwindow_startupthread, ui_webview,
+# qml, plugins, the tool checks).
 
 # Targets that start threads of their own: the picture libraries decode and
 # encode on std::threads (framework's archive decoder and writer, kvobjects,
 # zopsdutil's layer decoding, kvpainter's pool, zozada's histogram bands,
-# pic2video's frame composing); test_usagerecord drives the
-# usage-record writer, test_imaging the effect worker and the puzzle picture
-# thread, test_blockrunner the engine's HTTP task (on Qt's network thread),
+# pic2video's frame composing); test_app_threads drives the app folder's
+# pool tasks (the recent projects' thumbnail run, the thumbnails QML's loader
+# threads ask for, the start page's warm-up), test_fontdatabase the font
+# scan thread and the face look-up from any thread,
+# test_mainwindow_startupthread the window's start-up thread, which deletes
+# itself and is stopped by the window's going away and the program's exit,
+# test_imaging the effect worker and the puzzle picture thread, test_blockrunner the engine's HTTP task (on Qt's network thread),
 # test_mainwindow_guithread the hand-over to the GUI thread, test_materials the
 # local sound and video folder scanners (one thread per folder), test_media
 # the recorder and players, which hand their buffers over from the sound
@@ -56,8 +61,9 @@ set(VMC_ASAN_TARGETS
 # QtConcurrent::blockingMap, whose engine the shim orders).
 set(VMC_TSAN_TARGETS
   kvpainter zopsdutil framework kvobjects blockrunner
-  test_kvpainter test_zopsdutil test_kvobjects test_framework test_usagerecord
-  test_mainwindow_guithread test_imaging test_blockrunner
+  test_kvpainter test_zopsdutil test_kvobjects test_framework test_app_threads
+  fontdatabase test_fontdatabase
+  test_mainwindow_guithread test_mainwindow_startupthread test_imaging test_blockrunner
   vmc_materials vmc_media test_materials test_media
   vmc_net test_net vmc_web test_web vmc_ai test_ai
   vmc_formats test_formats test_formats_threads

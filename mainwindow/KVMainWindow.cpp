@@ -23,6 +23,7 @@
 #include "media/PresentationController.h"
 #include "canvas/KeyCommandController.h"
 #include "mainwindow/GuiThreadCall.h"
+#include "mainwindow/WindowStartUpThread.h"
 #include "mainwindow/KVMainWindowUsageRecordImage.h"
 
 #include "app/FrameworkNotifyController.h"
@@ -51,7 +52,6 @@
 #include "imaging/channels/KvChannelUIControl.h"
 #include "mainwindow/BackFrame.h"
 #include "materials/MaterialController.h"
-#include "net/update/StartUpThread.h"
 #include "objects/ArtTextController.h"
 #include "objects/FontReplaceController.h"
 #include "objects/CustomMaskController.h"
@@ -227,10 +227,7 @@ CKVMainWindow::CKVMainWindow(QWidget *parent)
         framework->setNotifySink(this);
     }
 
-    auto *startUpThread = new CStartUpThread;
-    startUpThread->setMainWindow(this);
-    connect(startUpThread, &QThread::finished, startUpThread, &QObject::deleteLater);
-    startUpThread->start(QThread::InheritPriority);
+    startWindowStartUpThread(this);
 
     initDocInfo();
     initColorInfo();

@@ -4,6 +4,7 @@
 
 #include "TestMain.h"
 #include "NetFixture.h"
+#include "StartUpFixture.h"
 
 #include "net/http/HttpItem.h"
 #include "net/update/FileUpdateRequestController.h"
@@ -19,83 +20,13 @@
 
 using vmctest::FakeAnswer;
 using vmctest::FakeBackend;
+using starttest::kUpgrade;
+using starttest::kUserInfo;
+using starttest::offer;
+using starttest::RecordingHost;
+using starttest::StartUpFixture;
 
 namespace {
-
-const QByteArray kUpgrade("/upgradePackage/upgrade");
-const QByteArray kUserInfo("/api/v1/pc/getUserInfo");
-
-// The back end of the test process, a settings store over private folders
-// that uses it, and seconds of 20 ms.
-class StartUpFixture
-{
-public:
-    StartUpFixture()
-        : m_saved(qgetenv("VMC_BACKEND_URL"))
-    {
-        qputenv("VMC_BACKEND_URL", server.baseUrl().toUtf8());
-        CHttpItem::setSecondLength(20);
-        store = std::make_unique<settingtest::StoreFixture>();
-        CKVAppSetting *s = store->store();
-        s->setUserToken(QStringLiteral("tok en&1"));
-        s->setAutoLogin(QStringLiteral("y"));
-        s->setUpdatePrompt(QStringLiteral("n"));
-        upgradeBusinessImp::getInstance()->setCurrentVersion(QStringLiteral("3.0.1.240722"));
-    }
-    ~StartUpFixture()
-    {
-        store.reset();
-        upgradeBusinessImp::getInstance()->setCurrentVersion(QString());
-        CHttpItem::setSecondLength(1000);
-        qputenv("VMC_BACKEND_URL", m_saved);
-    }
-
-    FakeBackend server;
-
-private:
-    QByteArray m_saved;
-
-public:
-    std::unique_ptr<settingtest::StoreFixture> store;
-};
-
-// Records what the start-up thread hands over, and on which thread.
-class RecordingHost : public IStartUpHost
-{
-public:
-    RecordingHost() { CStartUpThread::setHost(this); }
-    ~RecordingHost() override { CStartUpThread::setHost(nullptr); }
-
-    void applyAutoLogin(const AutoLoginProfile &p) override
-    {
-        calls << QStringLiteral("login");
-        profile = p;
-        onGuiThread = onGuiThread && QThread::currentThread() == qApp->thread();
-    }
-    void refuseAutoLogin(int code) override
-    {
-        calls << QStringLiteral("refused %1").arg(code);
-        onGuiThread = onGuiThread && QThread::currentThread() == qApp->thread();
-    }
-    void offerNewerVersion(const QString &version) override
-    {
-        calls << QStringLiteral("offer ") + version;
-        onGuiThread = onGuiThread && QThread::currentThread() == qApp->thread();
-    }
-
-    QStringList calls;
-    AutoLoginProfile profile;
-    bool onGuiThread = true;
-};
-
-FakeAnswer offer(const QString &version, int code = 0)
-{
-    return FakeAnswer::json(QJsonDocument(QJsonObject{{QStringLiteral("code"), code},
-                                                      {QStringLiteral("data"),
-                                                       QJsonObject{{QStringLiteral("versionNum"), version},
-                                                                   {QStringLiteral("url"), QStringLiteral("https://dl.test/setup.bin")}}}})
-                                .toJson(QJsonDocument::Compact));
-}
 
 // Runs the thread to its end (with a window, so that it does its work).
 void runThread(CStartUpThread &thread)
