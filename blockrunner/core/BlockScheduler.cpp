@@ -187,6 +187,9 @@ Q_ALWAYS_INLINE void CBlockScheduler::runTurn(CRunningTrack &track)
     m_host.beginTurn();
     if (track.currentGuid.isEmpty())
         return;
+    // The track is in the list as its turn begins, and hat GUIDs are unique
+    // there: while the list stays, the track is the one its hat names.
+    const quint64 changesBefore = m_nTrackChanges;
     if (SharedText::sameText(track.currentGuid, track.hatGuid)) {
         // A script waiting at its hat asks for it every tick: found once
         // while the block table stays.
@@ -210,7 +213,7 @@ Q_ALWAYS_INLINE void CBlockScheduler::runTurn(CRunningTrack &track)
             return; // a script started by hand runs from its top block
         }
     }
-    runBlock(track);
+    runBlock(track, changesBefore);
     if (!track.finished && !track.currentGuid.isEmpty())
         return;
     endScript(track);
@@ -227,11 +230,12 @@ void CBlockScheduler::endScript(CRunningTrack &track)
     }
 }
 
-Q_ALWAYS_INLINE void CBlockScheduler::runBlock(CRunningTrack &track)
+Q_ALWAYS_INLINE void CBlockScheduler::runBlock(CRunningTrack &track, quint64 changesBefore)
 {
     QString &currentGuid = track.currentGuid;
     const QString &hatGuid = track.hatGuid;
-    if (currentGuid.isEmpty() || checkTrackIfFinish(hatGuid))
+    if (currentGuid.isEmpty() ||
+        (m_nTrackChanges == changesBefore ? track.finished : checkTrackIfFinish(hatGuid)))
         return;
     // One turn is bounded as a whole: a block that keeps answering not done
     // without yield, or a chain that links back on itself, gives the thread back

@@ -196,7 +196,8 @@ private:
     bool runFirstTurn(CRunningTrack &track, CVPBaseBlock *top, bool &hasValue, QVariant &value);
     // Runs the track's blocks from `currentGuid` on, until one yields, the
     // script ends or the turn's time is spent; `currentGuid` follows.
-    void runBlock(CRunningTrack &track);
+    // `changesBefore`: the track list's changes as the track's turn began.
+    void runBlock(CRunningTrack &track, quint64 changesBefore);
     // What the hats and the blocks of a turn answer (their values are not
     // wanted), kept so that a turn makes none of its own.
     QVariant m_value;

@@ -492,15 +492,21 @@ namespace {
 QTime systemTimeOfDay()
 {
     constexpr qint64 kDayMs = 24 * 60 * 60 * 1000;
-    thread_local QElapsedTimer sinceAnchor;
-    thread_local qint64 anchorMs = -1;
-    if (anchorMs < 0 || !sinceAnchor.isValid() || sinceAnchor.elapsed() >= 1000) {
+    struct Anchor
+    {
+        QElapsedTimer since;
+        qint64 ms = -1;
+    };
+    thread_local Anchor anchor;
+    // The steady clock read once per call.
+    const qint64 since = anchor.ms < 0 || !anchor.since.isValid() ? -1 : anchor.since.elapsed();
+    if (since < 0 || since >= 1000) {
         const QTime wall = QTime::currentTime();
-        anchorMs = wall.msecsSinceStartOfDay();
-        sinceAnchor.start();
+        anchor.ms = wall.msecsSinceStartOfDay();
+        anchor.since.start();
         return wall;
     }
-    return QTime::fromMSecsSinceStartOfDay(int((anchorMs + sinceAnchor.elapsed()) % kDayMs));
+    return QTime::fromMSecsSinceStartOfDay(int((anchor.ms + since) % kDayMs));
 }
 } // namespace
 
