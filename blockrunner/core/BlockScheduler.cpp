@@ -200,7 +200,7 @@ Q_ALWAYS_INLINE void CBlockScheduler::runTurn(CRunningTrack &track)
             track.foundTable = table;
         }
         CVPBaseBlock *hat = track.foundBlock;
-        if (hat && hat->isHat() && !hat->isDisabled() && !hat->isUnavailable()) {
+        if (hat && hat->isHat() && !hat->isInactive()) {
             bool done = false, yield = false, hasValue = false;
             if (m_value.isValid())
                 m_value = QVariant();
