@@ -3,6 +3,7 @@
 #include "blockrunner/core/BlockScheduler.h"
 
 #include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/core/BlockTable.h"
 #include "blockrunner/core/TurnClock.h"
 
 #include "framework/IKvPage.h"
@@ -16,6 +17,8 @@
 
 CBlockScheduler::CBlockScheduler(IBlockSchedulerHost &host, QObject *timerParent)
     : m_host(host)
+    , m_pTurnRuns(host.turnRuns())
+    , m_pTurnTable(host.turnTable())
     , m_pTimer(new QTimer(timerParent))
 {
     m_pTimer->setInterval(kTurnMs);
@@ -180,11 +183,31 @@ void CBlockScheduler::runTick()
     }
 }
 
+Q_ALWAYS_INLINE void CBlockScheduler::beginHostTurn()
+{
+    if (m_pTurnRuns)
+        m_pTurnRuns->beginTurn();
+    else
+        m_host.beginTurn();
+}
+
+Q_ALWAYS_INLINE quint64 CBlockScheduler::hostTable() const
+{
+    return m_pTurnTable ? m_pTurnTable->changes() : m_host.scheduledTable();
+}
+
+Q_ALWAYS_INLINE bool CBlockScheduler::runOnHost(CVPBaseBlock *block, bool &done, bool &yield,
+                                                bool &hasValue, const QString &hatGuid)
+{
+    return m_pTurnRuns ? m_pTurnRuns->runNested(block, done, yield, hasValue, m_value, hatGuid)
+                       : m_host.runScheduled(block, done, yield, hasValue, m_value, hatGuid);
+}
+
 // Every tick takes this for every track: the common turn, a script under
 // way, is handled without a call of its own.
 Q_ALWAYS_INLINE void CBlockScheduler::runTurn(CRunningTrack &track)
 {
-    m_host.beginTurn();
+    beginHostTurn();
     if (track.currentGuid.isEmpty())
         return;
     // The track is in the list as its turn begins, and hat GUIDs are unique
@@ -193,7 +216,7 @@ Q_ALWAYS_INLINE void CBlockScheduler::runTurn(CRunningTrack &track)
     if (SharedText::sameText(track.currentGuid, track.hatGuid)) {
         // A script waiting at its hat asks for it every tick: found once
         // while the block table stays.
-        const quint64 table = m_host.scheduledTable();
+        const quint64 table = hostTable();
         if (track.foundTable != table || !SharedText::sameString(track.foundGuid, track.hatGuid)) {
             track.foundBlock = m_host.scheduledBlock(track.hatGuid);
             track.foundGuid = track.hatGuid;
@@ -204,7 +227,7 @@ Q_ALWAYS_INLINE void CBlockScheduler::runTurn(CRunningTrack &track)
             bool done = false, yield = false, hasValue = false;
             if (m_value.isValid())
                 m_value = QVariant();
-            m_host.runScheduled(hat, done, yield, hasValue, m_value, track.hatGuid);
+            runOnHost(hat, done, yield, hasValue, track.hatGuid);
             if (!done)
                 return;
             track.finished = false;
@@ -244,7 +267,7 @@ Q_ALWAYS_INLINE void CBlockScheduler::runBlock(CRunningTrack &track, quint64 cha
     // Blocks are followed by their links; the track's GUID is written where
     // it moves on (a block's run may change it, and the run's end decides).
     CVPBaseBlock *block;
-    const quint64 table = m_host.scheduledTable();
+    const quint64 table = hostTable();
     if (track.foundTable == table && SharedText::sameString(track.foundGuid, currentGuid)) {
         block = track.foundBlock;
     } else {
@@ -267,7 +290,7 @@ Q_ALWAYS_INLINE void CBlockScheduler::runBlock(CRunningTrack &track, quint64 cha
         bool done = false, yield = false, hasValue = false;
         if (m_value.isValid())
             m_value = QVariant(); // every run starts from an empty value
-        if (!m_host.runScheduled(block, done, yield, hasValue, m_value, hatGuid)) {
+        if (!runOnHost(block, done, yield, hasValue, hatGuid)) {
             // Refused (the turn's runs are spent): the block runs next turn.
             SharedText::assignText(currentGuid, block->guid());
             return;
