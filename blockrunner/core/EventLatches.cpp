@@ -30,24 +30,8 @@ auto lowerBound(Messages &messages, const QString &name)
 
 } // namespace
 
-const CEventLatches::Message *CEventLatches::findMessage(const QString &name) const
+const CEventLatches::Message *CEventLatches::findAmongMany(const QString &name) const
 {
-    // A hat asks for its message on every tick, and a program sends few
-    // messages: a name of another length is passed over without a compare.
-    constexpr size_t kFew = 8;
-    if (m_messages.size() <= kFew) {
-        for (const Message &message : m_messages) {
-            if (message.name.size() != name.size())
-                continue;
-            if (message.name.constData() == name.constData() || message.alias.constData() == name.constData())
-                return &message;
-            if (message.name == name) {
-                message.alias = name;
-                return &message;
-            }
-        }
-        return nullptr;
-    }
     const auto it = lowerBound(m_messages, name);
     return it != m_messages.cend() && it->name == name ? &*it : nullptr;
 }

@@ -56,8 +56,27 @@ private:
 
         bool standing() const { return head < stamps.size(); }
     };
-    // The message of `name`, or null.
-    const Message *findMessage(const QString &name) const;
+    // The message of `name`, or null. A hat asks for its message on every
+    // tick, and a program sends few messages: a name of another length is
+    // passed over without a compare.
+    const Message *findMessage(const QString &name) const
+    {
+        if (m_messages.size() > kFew)
+            return findAmongMany(name);
+        for (const Message &message : m_messages) {
+            if (message.name.size() != name.size())
+                continue;
+            if (message.name.constData() == name.constData() || message.alias.constData() == name.constData())
+                return &message;
+            if (message.name == name) {
+                message.alias = name;
+                return &message;
+            }
+        }
+        return nullptr;
+    }
+    static constexpr size_t kFew = 8;
+    const Message *findAmongMany(const QString &name) const;
     Message *findMessage(const QString &name)
     {
         return const_cast<Message *>(static_cast<const CEventLatches *>(this)->findMessage(name));

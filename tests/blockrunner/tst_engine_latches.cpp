@@ -190,6 +190,24 @@ private slots:
         QCOMPARE(seq, quint64(2));
     }
 
+    // Past a handful of names the messages are looked up by name in order.
+    void manyMessageNames()
+    {
+        CBlockrunner engine(static_cast<CKVRootObject *>(nullptr), nullptr);
+        engine.startTrigger();
+        for (int i = 11; i >= 0; --i)
+            engine.onMessageForVP(QString("m%1").arg(i));
+        QTime t;
+        quint64 seq = 0;
+        for (int i = 0; i < 12; ++i) {
+            QVERIFY(engine.receiveMessage(QString("m%1").arg(i), t, seq));
+            QCOMPARE(seq, quint64(12 - i));
+            QVERIFY(engine.receiveMessage(QString("m%1").arg(i), 0, t, seq));
+            QCOMPARE(seq, quint64(12 - i));
+        }
+        QVERIFY(!engine.receiveMessage(QString("m12"), t, seq));
+    }
+
     void inputIsIgnoredWhileNotRunning()
     {
         CBlockrunner engine(static_cast<CKVRootObject *>(nullptr), nullptr);
