@@ -3,6 +3,7 @@
 #include "blockrunner/core/BlockScheduler.h"
 
 #include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/core/BlockTable.h"
 #include "blockrunner/core/TurnClock.h"
 
 #include "framework/IKvPage.h"
@@ -16,6 +17,8 @@
 
 CBlockScheduler::CBlockScheduler(IBlockSchedulerHost &host, QObject *timerParent)
     : m_host(host)
+    , m_pTurnRuns(host.turnRuns())
+    , m_pTurnTable(host.turnTable())
     , m_pTimer(new QTimer(timerParent))
 {
     m_pTimer->setInterval(kTurnMs);
@@ -180,28 +183,51 @@ void CBlockScheduler::runTick()
     }
 }
 
+Q_ALWAYS_INLINE void CBlockScheduler::beginHostTurn()
+{
+    if (m_pTurnRuns)
+        m_pTurnRuns->beginTurn();
+    else
+        m_host.beginTurn();
+}
+
+Q_ALWAYS_INLINE quint64 CBlockScheduler::hostTable() const
+{
+    return m_pTurnTable ? m_pTurnTable->changes() : m_host.scheduledTable();
+}
+
+Q_ALWAYS_INLINE bool CBlockScheduler::runOnHost(CVPBaseBlock *block, bool &done, bool &yield,
+                                                bool &hasValue, const QString &hatGuid)
+{
+    return m_pTurnRuns ? m_pTurnRuns->runNested(block, done, yield, hasValue, m_value, hatGuid)
+                       : m_host.runScheduled(block, done, yield, hasValue, m_value, hatGuid);
+}
+
 // Every tick takes this for every track: the common turn, a script under
 // way, is handled without a call of its own.
 Q_ALWAYS_INLINE void CBlockScheduler::runTurn(CRunningTrack &track)
 {
-    m_host.beginTurn();
+    beginHostTurn();
     if (track.currentGuid.isEmpty())
         return;
+    // The track is in the list as its turn begins, and hat GUIDs are unique
+    // there: while the list stays, the track is the one its hat names.
+    const quint64 changesBefore = m_nTrackChanges;
     if (SharedText::sameText(track.currentGuid, track.hatGuid)) {
         // A script waiting at its hat asks for it every tick: found once
         // while the block table stays.
-        const quint64 table = m_host.scheduledTable();
+        const quint64 table = hostTable();
         if (track.foundTable != table || !SharedText::sameString(track.foundGuid, track.hatGuid)) {
             track.foundBlock = m_host.scheduledBlock(track.hatGuid);
             track.foundGuid = track.hatGuid;
             track.foundTable = table;
         }
         CVPBaseBlock *hat = track.foundBlock;
-        if (hat && hat->isHat() && !hat->isDisabled() && !hat->isUnavailable()) {
+        if (hat && hat->isHat() && !hat->isInactive()) {
             bool done = false, yield = false, hasValue = false;
             if (m_value.isValid())
                 m_value = QVariant();
-            m_host.runScheduled(hat, done, yield, hasValue, m_value, track.hatGuid);
+            runOnHost(hat, done, yield, hasValue, track.hatGuid);
             if (!done)
                 return;
             track.finished = false;
@@ -210,7 +236,7 @@ Q_ALWAYS_INLINE void CBlockScheduler::runTurn(CRunningTrack &track)
             return; // a script started by hand runs from its top block
         }
     }
-    runBlock(track);
+    runBlock(track, changesBefore);
     if (!track.finished && !track.currentGuid.isEmpty())
         return;
     endScript(track);
@@ -227,11 +253,12 @@ void CBlockScheduler::endScript(CRunningTrack &track)
     }
 }
 
-Q_ALWAYS_INLINE void CBlockScheduler::runBlock(CRunningTrack &track)
+Q_ALWAYS_INLINE void CBlockScheduler::runBlock(CRunningTrack &track, quint64 changesBefore)
 {
     QString &currentGuid = track.currentGuid;
     const QString &hatGuid = track.hatGuid;
-    if (currentGuid.isEmpty() || checkTrackIfFinish(hatGuid))
+    if (currentGuid.isEmpty() ||
+        (m_nTrackChanges == changesBefore ? track.finished : checkTrackIfFinish(hatGuid)))
         return;
     // One turn is bounded as a whole: a block that keeps answering not done
     // without yield, or a chain that links back on itself, gives the thread back
@@ -240,7 +267,7 @@ Q_ALWAYS_INLINE void CBlockScheduler::runBlock(CRunningTrack &track)
     // Blocks are followed by their links; the track's GUID is written where
     // it moves on (a block's run may change it, and the run's end decides).
     CVPBaseBlock *block;
-    const quint64 table = m_host.scheduledTable();
+    const quint64 table = hostTable();
     if (track.foundTable == table && SharedText::sameString(track.foundGuid, currentGuid)) {
         block = track.foundBlock;
     } else {
@@ -263,7 +290,7 @@ Q_ALWAYS_INLINE void CBlockScheduler::runBlock(CRunningTrack &track)
         bool done = false, yield = false, hasValue = false;
         if (m_value.isValid())
             m_value = QVariant(); // every run starts from an empty value
-        if (!m_host.runScheduled(block, done, yield, hasValue, m_value, hatGuid)) {
+        if (!runOnHost(block, done, yield, hasValue, hatGuid)) {
             // Refused (the turn's runs are spent): the block runs next turn.
             SharedText::assignText(currentGuid, block->guid());
             return;

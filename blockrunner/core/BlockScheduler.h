@@ -12,6 +12,8 @@
 
 #include <atomic>
 
+class CBlockRuns;
+class CBlockTable;
 class CVPBaseBlock;
 class IKvPage;
 class QObject;
@@ -59,10 +61,26 @@ public:
     // The script of `track` has come to its end (before its hat re-arms it).
     virtual void scriptEnded(const CRunningTrack &track) = 0;
 
+    // Set by a host whose turns are those of `runs` (beginTurn is
+    // runs.beginTurn(), runScheduled is runs.runNested) and whose block table
+    // is `table` (scheduledTable is table.changes()): a scheduler made for it
+    // then takes them in place, without a call. Null: the calls are made.
+    CBlockRuns *turnRuns() const { return m_pTurnRuns; }
+    const CBlockTable *turnTable() const { return m_pTurnTable; }
+
 protected:
+    void runTurnsBy(CBlockRuns &runs, const CBlockTable &table)
+    {
+        m_pTurnRuns = &runs;
+        m_pTurnTable = &table;
+    }
     IBlockSchedulerHost() = default;
     IBlockSchedulerHost(const IBlockSchedulerHost &) = default;
     IBlockSchedulerHost &operator=(const IBlockSchedulerHost &) = default;
+
+private:
+    CBlockRuns *m_pTurnRuns = nullptr;
+    const CBlockTable *m_pTurnTable = nullptr;
 };
 
 // The scheduler of one engine: its tracks (one per top-level stack, in the
@@ -196,7 +214,8 @@ private:
     bool runFirstTurn(CRunningTrack &track, CVPBaseBlock *top, bool &hasValue, QVariant &value);
     // Runs the track's blocks from `currentGuid` on, until one yields, the
     // script ends or the turn's time is spent; `currentGuid` follows.
-    void runBlock(CRunningTrack &track);
+    // `changesBefore`: the track list's changes as the track's turn began.
+    void runBlock(CRunningTrack &track, quint64 changesBefore);
     // What the hats and the blocks of a turn answer (their values are not
     // wanted), kept so that a turn makes none of its own.
     QVariant m_value;
@@ -211,7 +230,14 @@ private:
     static void noteStop() { s_stops.fetch_add(1, std::memory_order_relaxed); }
     CRunningTrack *lookUp(const QString &hatGuid) const;
 
+    // What a turn asks of the host (see IBlockSchedulerHost::turnRuns).
+    void beginHostTurn();
+    quint64 hostTable() const;
+    bool runOnHost(CVPBaseBlock *block, bool &done, bool &yield, bool &hasValue, const QString &hatGuid);
+
     IBlockSchedulerHost &m_host;
+    CBlockRuns *const m_pTurnRuns;
+    const CBlockTable *const m_pTurnTable;
     QTimer *m_pTimer = nullptr;
     bool m_bRunning = false;
     bool m_bScriptTrigger = false;

@@ -12,7 +12,6 @@
 #include "blockrunner/core/FrameMoves.h"
 #include "blockrunner/core/SceneRelay.h"
 
-#include <QElapsedTimer>
 #include <QMetaMethod>
 #include "blockrunner/core/VPChatDialogWidget.h"
 #include "blockrunner/core/VPResponseWidgets.h"
@@ -31,6 +30,7 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <chrono>
 #include <cmath>
 #include <utility>
 
@@ -492,15 +492,24 @@ namespace {
 QTime systemTimeOfDay()
 {
     constexpr qint64 kDayMs = 24 * 60 * 60 * 1000;
-    thread_local QElapsedTimer sinceAnchor;
-    thread_local qint64 anchorMs = -1;
-    if (anchorMs < 0 || !sinceAnchor.isValid() || sinceAnchor.elapsed() >= 1000) {
+    using Steady = std::chrono::steady_clock;
+    struct Anchor
+    {
+        Steady::time_point since;
+        qint64 ms = -1;
+    };
+    thread_local Anchor anchor;
+    // The steady clock read once per call.
+    const Steady::time_point now = Steady::now();
+    const qint64 since =
+        anchor.ms < 0 ? -1 : std::chrono::duration_cast<std::chrono::milliseconds>(now - anchor.since).count();
+    if (since < 0 || since >= 1000) {
         const QTime wall = QTime::currentTime();
-        anchorMs = wall.msecsSinceStartOfDay();
-        sinceAnchor.start();
+        anchor.ms = wall.msecsSinceStartOfDay();
+        anchor.since = Steady::now();
         return wall;
     }
-    return QTime::fromMSecsSinceStartOfDay(int((anchorMs + sinceAnchor.elapsed()) % kDayMs));
+    return QTime::fromMSecsSinceStartOfDay(int((anchor.ms + since) % kDayMs));
 }
 } // namespace
 

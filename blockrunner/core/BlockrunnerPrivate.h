@@ -22,10 +22,7 @@ struct CParsedProgram;
 class CBlockrunnerPrivate final : public IBlockSchedulerHost
 {
 public:
-    explicit CBlockrunnerPrivate(CBlockrunner &engine)
-        : q(engine)
-    {
-    }
+    explicit CBlockrunnerPrivate(CBlockrunner &engine);
 
     CVPBaseBlock *scheduledBlock(const QString &guid) const override;
     quint64 scheduledTable() const override;

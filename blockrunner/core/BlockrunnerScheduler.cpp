@@ -67,6 +67,13 @@ void CBlockrunner::process()
     }
 }
 
+CBlockrunnerPrivate::CBlockrunnerPrivate(CBlockrunner &engine)
+    : q(engine)
+{
+    // The turns below are those of the engine's runs and block table.
+    runTurnsBy(engine.m_runs, engine.m_blocks);
+}
+
 CVPBaseBlock *CBlockrunnerPrivate::scheduledBlock(const QString &guid) const
 {
     return q.getBlock(guid);

@@ -30,31 +30,41 @@ auto lowerBound(Messages &messages, const QString &name)
 
 } // namespace
 
-const CEventLatches::Message *CEventLatches::findMessage(const QString &name) const
+const CEventLatches::Message *CEventLatches::findAmongMany(const QString &name) const
 {
-    // A hat asks for its message on every tick, and a program sends few
-    // messages: a name of another length is passed over without a compare.
-    constexpr size_t kFew = 8;
-    if (m_messages.size() <= kFew) {
-        for (const Message &message : m_messages) {
-            if (message.name.size() == name.size() &&
-                (message.name.constData() == name.constData() || message.name == name))
-                return &message;
-        }
-        return nullptr;
-    }
     const auto it = lowerBound(m_messages, name);
     return it != m_messages.cend() && it->name == name ? &*it : nullptr;
 }
 
+namespace {
+
+int msecsOfDay(const QTime &time)
+{
+    return time.isValid() ? time.msecsSinceStartOfDay() : -1;
+}
+
+// BlockClock::elapsed of two times given by msecsOfDay.
+int elapsedMs(int earlier, int later)
+{
+    if (earlier < 0 || later < 0)
+        return 0;
+    const int ms = later - earlier;
+    return ms < 0 ? ms + 24 * 60 * 60 * 1000 : ms;
+}
+
+} // namespace
+
 void CEventLatches::message(const QString &name)
 {
-    auto it = lowerBound(m_messages, name);
-    if (it == m_messages.end() || it->name != name) {
+    Message *found = findMessage(name);
+    if (!found) {
+        auto it = lowerBound(m_messages, name);
         it = m_messages.insert(it, Message());
         it->name = name;
+        found = &*it;
     }
-    it->stamps.push_back({BlockClock::now(), m_nMessageSequence});
+    const QTime now = BlockClock::now();
+    found->stamps.push_back({now, m_nMessageSequence, msecsOfDay(now)});
     ++m_nMessageSequence;
     m_bStanding = true;
 }
@@ -90,14 +100,18 @@ bool CEventLatches::receiveMessage(const QString &name, quint64 after, QTime &ti
     const Message *message = findMessage(name);
     if (!message)
         return false;
-    // Numbers grow along the stamps.
+    // Numbers grow along the stamps. A receiver that keeps up asks while
+    // nothing came since it last heard the message, or right after the newest
+    // one came: both are told by the last stamps without a search.
+    const auto begin = message->stamps.cbegin() + qptrdiff(message->head);
     const auto end = message->stamps.cend();
-    const auto found = std::upper_bound(message->stamps.cbegin() + qptrdiff(message->head), end, after,
-                                        [](quint64 number, const MessageStamp &stamp) {
-                                            return number < stamp.sequence;
-                                        });
-    if (found == end)
+    if (begin == end || (end - 1)->sequence <= after)
         return false;
+    auto found = end - 1;
+    if (found != begin && (found - 1)->sequence > after)
+        found = std::upper_bound(begin, found - 1, after, [](quint64 number, const MessageStamp &stamp) {
+            return number < stamp.sequence;
+        });
     time = found->time;
     sequence = found->sequence;
     return true;
@@ -129,13 +143,14 @@ bool CEventLatches::clicked(QTime &time) const
 void CEventLatches::expire()
 {
     const QTime now = BlockClock::now();
+    const int nowMs = msecsOfDay(now);
 
     for (auto it = m_messages.begin(); it != m_messages.end(); ++it) {
         // Stamps are appended as messages come, oldest first: the expired ones
         // lead the list.
         std::vector<MessageStamp> &stamps = it->stamps;
         size_t &head = it->head;
-        while (head < stamps.size() && BlockClock::elapsed(stamps[head].time, now) > 10)
+        while (head < stamps.size() && elapsedMs(stamps[head].ms, nowMs) > 10)
             ++head;
         if (head == stamps.size()) {
             m_messages.erase(it);

@@ -41,19 +41,46 @@ private:
     {
         QTime time;
         quint64 sequence = 0;
+        int ms = -1; // time's milliseconds since midnight (-1: invalid), what expiry compares
     };
     // The stamps of one name, oldest first; those before `head` have expired
     // (dropped from the front now and then, not on every expiry).
     struct Message
     {
         QString name;
+        // The last other string of the same text the name was asked by: the
+        // senders and the hats ask by strings of their own, again and again.
+        mutable QString alias;
         std::vector<MessageStamp> stamps;
         size_t head = 0;
 
         bool standing() const { return head < stamps.size(); }
     };
-    // The message of `name`, or null.
-    const Message *findMessage(const QString &name) const;
+    // The message of `name`, or null. A hat asks for its message on every
+    // tick, and a program sends few messages: a name of another length is
+    // passed over without a compare.
+    const Message *findMessage(const QString &name) const
+    {
+        if (m_messages.size() > kFew)
+            return findAmongMany(name);
+        for (const Message &message : m_messages) {
+            if (message.name.size() != name.size())
+                continue;
+            if (message.name.constData() == name.constData() || message.alias.constData() == name.constData())
+                return &message;
+            if (message.name == name) {
+                message.alias = name;
+                return &message;
+            }
+        }
+        return nullptr;
+    }
+    static constexpr size_t kFew = 8;
+    const Message *findAmongMany(const QString &name) const;
+    Message *findMessage(const QString &name)
+    {
+        return const_cast<Message *>(static_cast<const CEventLatches *>(this)->findMessage(name));
+    }
     // By name, in the order of the names (a handful in most programs).
     std::vector<Message> m_messages;
     quint64 m_nMessageSequence = 1;

@@ -42,13 +42,6 @@ QString wholeText(qint64 n)
 }
 
 // Whether `n` is shown as a whole number with all its digits.
-bool isWhole(double n)
-{
-    // Below 1e15 (NaN and the infinities are not) a whole number survives
-    // the trip through a 64-bit integer, and nothing else does.
-    return std::fabs(n) < 1e15 && double(qint64(n)) == n;
-}
-
 void settleAll()
 {
     // While either store reads a display or hands over, nothing moves.
@@ -147,19 +140,12 @@ void CProgramValueStore::set(Variable *variable, const QVariant &value)
     written(variable);
 }
 
-void CProgramValueStore::setNumber(Variable *variable, double number)
+void CProgramValueStore::setOther(Variable *variable, double number)
 {
-    if (!isWhole(number)) {
-        set(variable, QVariant(number));
-        return;
-    }
-    variable->number = double(qint64(number)); // -0 shows as 0
-    variable->whole = true;
-    variable->hasText = false;
-    written(variable);
+    set(variable, QVariant(number));
 }
 
-void CProgramValueStore::change(Variable *variable, const QVariant &by, double byNumber)
+void CProgramValueStore::changeOther(Variable *variable, const QVariant &by, double byNumber)
 {
     // The old value reads as its number, or as 0 when it reads as none.
     bool read = true;

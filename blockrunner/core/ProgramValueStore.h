@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -71,9 +72,35 @@ public:
     // A set or change, as the document's variable command does it.
     void set(Variable *variable, const QVariant &value);
     // set() of a variant holding `number`.
-    void setNumber(Variable *variable, double number);
+    void setNumber(Variable *variable, double number)
+    {
+        if (!isWhole(number)) {
+            setOther(variable, number);
+            return;
+        }
+        variable->number = double(qint64(number)); // -0 shows as 0
+        variable->whole = true;
+        variable->hasText = false;
+        written(variable);
+    }
     // `byNumber` is by.toDouble().
-    void change(Variable *variable, const QVariant &by, double byNumber);
+    void change(Variable *variable, const QVariant &by, double byNumber)
+    {
+        // A whole number whose sum stays whole is changed in place.
+        if (variable->whole) {
+            const double sum = variable->number + byNumber;
+            if (isWhole(sum)) {
+                variable->number = double(qint64(sum));
+                variable->hasText = false;
+                written(variable);
+                return;
+            }
+        }
+        changeOther(variable, by, byNumber);
+    }
+    // Below 1e15 (NaN and the infinities are not) a whole number survives
+    // the trip through a 64-bit integer, and nothing else does.
+    static bool isWhole(double n) { return std::fabs(n) < 1e15 && double(qint64(n)) == n; }
     // Hands every pending value over, forgets all variables and moves the
     // epoch on.
     void settle();
@@ -88,6 +115,8 @@ private:
     CProgramValueStore();
     static CProgramValueStore &make();
     static CProgramValueStore *s_instance;
+    void setOther(Variable *variable, double number);
+    void changeOther(Variable *variable, const QVariant &by, double byNumber);
     void written(Variable *variable)
     {
         variable->order = ++m_order;

@@ -104,6 +104,10 @@ private slots:
         QTest::newRow("change to minus ten") << QStringList{"set:-9", "change:-1"} << "-10";
         QTest::newRow("change to fifteen digits") << QStringList{"set:999999999999998", "change:1"}
                                                   << "999999999999999";
+        QTest::newRow("change a whole number by a fraction") << QStringList{"set:2", "change:0.5"} << "2.5";
+        QTest::newRow("change a whole number to zero") << QStringList{"set:-1", "change:1"} << "0";
+        QTest::newRow("change a whole number past whole digits")
+            << QStringList{"set:999999999999999", "change:2", "change:-1"} << "999999999999999";
         QTest::newRow("many changes") << QStringList{"set:0", "change:1", "change:2", "change:-4"} << "-1";
     }
     void sameAsTheDocument()

@@ -100,6 +100,114 @@ private slots:
         QVERIFY(!engine.keyValue().contains(Qt::Key_Up));
     }
 
+    void messagesAcrossMidnight_data()
+    {
+        QTest::addColumn<int>("laterMs");
+        QTest::addColumn<bool>("standing");
+        QTest::newRow("at its lifetime") << 5 << true;
+        QTest::newRow("past its lifetime") << 6 << false;
+    }
+
+    void messagesAcrossMidnight()
+    {
+        QFETCH(int, laterMs);
+        QFETCH(bool, standing);
+        CBlockrunner engine(static_cast<CKVRootObject *>(nullptr), nullptr);
+        engine.startTrigger();
+        BlockClock::setSource([] { return QTime(23, 59, 59, 995); });
+        engine.onMessageForVP("go");
+        BlockClock::setSource([laterMs] { return QTime(0, 0, 0, laterMs); });
+        engine.process();
+        QTime t;
+        quint64 seq = 0;
+        QCOMPARE(engine.receiveMessage("go", t, seq), standing);
+    }
+
+    // Four messages 3 ms apart (numbered 1 to 4), the first expired where
+    // `expireAt` is not -1: the oldest one numbered past `after`.
+    void messagesAfterANumber_data()
+    {
+        QTest::addColumn<int>("expireAt");
+        QTest::addColumn<quint64>("after");
+        QTest::addColumn<quint64>("found"); // 0: none
+        QTest::newRow("before all") << -1 << quint64(0) << quint64(1);
+        QTest::newRow("after the first") << -1 << quint64(1) << quint64(2);
+        QTest::newRow("after the second") << -1 << quint64(2) << quint64(3);
+        QTest::newRow("after the one before the newest") << -1 << quint64(3) << quint64(4);
+        QTest::newRow("after the newest") << -1 << quint64(4) << quint64(0);
+        QTest::newRow("past every number") << -1 << quint64(99) << quint64(0);
+        QTest::newRow("expired first, before all") << 12 << quint64(0) << quint64(2);
+        QTest::newRow("expired first, after it") << 12 << quint64(1) << quint64(2);
+        QTest::newRow("expired first, after the newest") << 12 << quint64(4) << quint64(0);
+        QTest::newRow("all expired") << 30 << quint64(0) << quint64(0);
+    }
+
+    void messagesAfterANumber()
+    {
+        QFETCH(int, expireAt);
+        QFETCH(quint64, after);
+        QFETCH(quint64, found);
+        CBlockrunner engine(static_cast<CKVRootObject *>(nullptr), nullptr);
+        engine.startTrigger();
+        for (int i = 0; i < 4; ++i) {
+            at(3 * i);
+            engine.onMessageForVP("go");
+        }
+        if (expireAt >= 0) {
+            at(expireAt);
+            engine.process();
+        }
+        QTime t;
+        quint64 seq = 0;
+        QCOMPARE(engine.receiveMessage("go", after, t, seq), found != 0);
+        if (found != 0) {
+            QCOMPARE(seq, found);
+            QCOMPARE(t, QTime(12, 0, 0, 0).addMSecs(3 * int(found - 1)));
+        }
+    }
+
+    // Senders and receivers name a message by strings of their own: each is
+    // heard by its text, again and again, and a name of the same length but
+    // another text is not.
+    void messagesByTheirText()
+    {
+        CBlockrunner engine(static_cast<CKVRootObject *>(nullptr), nullptr);
+        engine.startTrigger();
+        const QString sent = QString("g") + QString("o");
+        engine.onMessageForVP(sent);
+        const QString asked = QString("go").toUpper().toLower();
+        const QString other = QString("o").prepend("g");
+        QTime t;
+        quint64 seq = 0;
+        for (int round = 0; round < 2; ++round) {
+            QVERIFY(engine.receiveMessage(asked, t, seq));
+            QVERIFY(engine.receiveMessage(other, t, seq));
+            QVERIFY(engine.receiveMessage(sent, t, seq));
+            QVERIFY(!engine.receiveMessage(QString("gp"), t, seq));
+        }
+        engine.onMessageForVP(asked);
+        QVERIFY(engine.receiveMessage(sent, 1, t, seq));
+        QCOMPARE(seq, quint64(2));
+    }
+
+    // Past a handful of names the messages are looked up by name in order.
+    void manyMessageNames()
+    {
+        CBlockrunner engine(static_cast<CKVRootObject *>(nullptr), nullptr);
+        engine.startTrigger();
+        for (int i = 11; i >= 0; --i)
+            engine.onMessageForVP(QString("m%1").arg(i));
+        QTime t;
+        quint64 seq = 0;
+        for (int i = 0; i < 12; ++i) {
+            QVERIFY(engine.receiveMessage(QString("m%1").arg(i), t, seq));
+            QCOMPARE(seq, quint64(12 - i));
+            QVERIFY(engine.receiveMessage(QString("m%1").arg(i), 0, t, seq));
+            QCOMPARE(seq, quint64(12 - i));
+        }
+        QVERIFY(!engine.receiveMessage(QString("m12"), t, seq));
+    }
+
     void inputIsIgnoredWhileNotRunning()
     {
         CBlockrunner engine(static_cast<CKVRootObject *>(nullptr), nullptr);

@@ -242,6 +242,27 @@ private slots:
         QVERIFY(!runs().isEmpty());
     }
 
+    // Without a time bound, a spinning block runs until the turn's runs are
+    // spent, and each turn has them all afresh.
+    void everyTurnHasItsRuns()
+    {
+        CBlockrunner::setTurnMs(60000);
+        CBlockrunner engine(static_cast<CKVRootObject *>(nullptr), nullptr);
+        engine.parseJsonString(flagScript({block("s", "probe_spin")}));
+        engine.startTrigger();
+        engine.process();
+        const int first = runs().size();
+        engine.process();
+        const int second = runs().size() - first;
+        engine.process();
+        const int third = runs().size() - first - second;
+        CBlockrunner::setTurnMs(CBlockrunner::kTurnMs);
+        QCOMPARE(first, CBlockRuns::kRunBudget - 1); // the hat took one
+        QCOMPARE(second, CBlockRuns::kRunBudget);
+        QCOMPARE(third, CBlockRuns::kRunBudget);
+        QVERIFY(!engine.tracks().first().finished);
+    }
+
     void reloadWhileRunningWaitsAtHats()
     {
         CBlockrunner engine(static_cast<CKVRootObject *>(nullptr), nullptr);
