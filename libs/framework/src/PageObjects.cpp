@@ -4,6 +4,7 @@
 #include "Page_p.h"
 
 #include "Framework.h"
+#include "ObjectGuids.h"
 #include "commands/AddObjectCommand.h"
 #include "commands/MaskAccess.h"
 #include "commands/RemoveObjectsCommand.h"
@@ -50,8 +51,8 @@ bool isAncestorOf(CKVRootObject *ancestor, CKVRootObject *obj)
 
 QString normalisedGuid(const QString &guid)
 {
-    const QUuid uuid(guid);
-    return uuid.isNull() ? guid : uuid.toString(QUuid::WithoutBraces).toLower();
+    const QString kept = canonicalGuid(guid);
+    return kept.isEmpty() ? guid : kept;
 }
 
 // The masks of `from` become copies on `to` (which takes masks), each copy an
