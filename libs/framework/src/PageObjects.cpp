@@ -119,10 +119,9 @@ void CPage::registerTree(CKVRootObject *obj)
                 entries.append(mask);
         }
         for (CKVRootObject *entry : qAsConst(entries)) {
-            const QString key = entry->getObjectKey();
-            d->byKey.insert(key, entry);
+            d->byId.insert(entry->getObjId(), entry);
             d->byGuid.insert(entry->getObjectGUID(), entry);
-            d->addedSerial.insert(key, ++d->nextSerial);
+            d->addedSerial.insert(entry->getObjId(), ++d->nextSerial);
             entry->setBelongPage(this);
         }
     }
@@ -133,15 +132,15 @@ void CPage::unregisterTree(CKVRootObject *obj)
 {
     // Walk the table rather than the tree: an entry whose object left the tree
     // meanwhile must not stay behind.
-    for (auto it = d->byKey.begin(); it != d->byKey.end();) {
+    for (auto it = d->byId.begin(); it != d->byId.end();) {
         CKVRootObject *entry = it.value();
         CKVRootObject *body = entry->isMaskObject() ? entry->bodyObject() : entry;
         if (body == obj || isAncestorOf(obj, entry) || isAncestorOf(obj, body)) {
             d->byGuid.remove(entry->getObjectGUID());
             d->clones.remove(entry->getObjectGUID());
             d->addedSerial.remove(it.key());
-            dropObjectEngine(it.key().toLongLong()); // the key is the id written out
-            it = d->byKey.erase(it);
+            dropObjectEngine(it.key());
+            it = d->byId.erase(it);
         } else {
             ++it;
         }
@@ -150,14 +149,17 @@ void CPage::unregisterTree(CKVRootObject *obj)
 
 bool CPage::isOnPage(CKVRootObject *obj)
 {
-    return obj && d->byKey.value(obj->getObjectKey()) == obj;
+    return obj && d->byId.value(obj->getObjId()) == obj;
 }
 
 CKVRootObject *CPage::findObjectByKey(const QString &key)
 {
     if (key.isEmpty())
         return nullptr;
-    CKVRootObject *obj = d->byKey.value(key);
+    // A key is the id written out, in that spelling only.
+    bool isNumber = false;
+    const qint64 id = key.toLongLong(&isNumber);
+    CKVRootObject *obj = isNumber ? d->byId.value(id) : nullptr;
     return obj && obj->getObjectKey() == key ? obj : nullptr;
 }
 
@@ -171,7 +173,7 @@ CKVRootObject *CPage::objectByGUID(const QString &guid)
         return obj;
     // An identity given after the object joined the page: correct the table.
     d->byGuid.remove(wanted);
-    for (CKVRootObject *entry : qAsConst(d->byKey)) {
+    for (CKVRootObject *entry : qAsConst(d->byId)) {
         if (entry->getObjectGUID() == wanted) {
             d->byGuid.insert(wanted, entry);
             return entry;
@@ -580,6 +582,14 @@ void CPage::afterDelete(const QList<CKVRootObject *> &objs)
 
 QList<CKVRootObject *> CPage::getAllObjects(bool topLevelOnly, bool topFirst)
 {
+    // Without groups (or masks) on the page the list is the top level's own.
+    const bool flat = topLevelOnly || std::none_of(d->topLevel.cbegin(), d->topLevel.cend(),
+                                                     [](CKVRootObject *obj) {
+        QGraphicsItem *item = itemOf(obj);
+        return !item || !item->childItems().isEmpty();
+    });
+    if (flat && !topFirst)
+        return d->topLevel;
     QList<CKVRootObject *> result;
     result.reserve(d->topLevel.size());
     for (CKVRootObject *obj : qAsConst(d->topLevel)) {
@@ -604,7 +614,7 @@ QList<CKVRootObject *> CPage::getObjectsNewestFirst()
 {
     QList<CKVRootObject *> result = getAllObjects();
     std::stable_sort(result.begin(), result.end(), [this](CKVRootObject *a, CKVRootObject *b) {
-        return d->addedSerial.value(a->getObjectKey()) > d->addedSerial.value(b->getObjectKey());
+        return d->addedSerial.value(a->getObjId()) > d->addedSerial.value(b->getObjId());
     });
     return result;
 }

@@ -77,9 +77,9 @@ public:
     // Children order of the groups placed into during a CPage::PlacingBatch.
     int placingBatches = 0;
     QHash<CKVRootObject *, QList<CKVRootObject *>> placingOrders;
-    QHash<QString, CKVRootObject *> byKey;
+    QHash<qint64, CKVRootObject *> byId; // by the id the object key writes out
     QHash<QString, CKVRootObject *> byGuid;
-    QHash<QString, quint64> addedSerial; // key -> when it was added (newest first lists)
+    QHash<qint64, quint64> addedSerial; // id -> when it was added (newest first lists)
     quint64 nextSerial = 0;
     QList<CKVRootObject *> pendingRelease; // removed without undo, released next turn
     QList<QPointer<CMaskObject>> unplacedMasks; // left their bodies, released next turn if still unplaced

@@ -358,6 +358,33 @@ private slots:
         QVERIFY(hit.contains(objs.at(0)) && hit.contains(objs.at(1)));
         QVERIFY(page->objectsAt(QPointF(5000, 5000)).isEmpty());
     }
+
+    // An object's key is its id written out: that spelling finds it, no other does.
+    void keyFindsOnlyInItsSpelling_data()
+    {
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("as written") << QString() << QString() << true;
+        QTest::newRow("leading zero") << "0" << QString() << false;
+        QTest::newRow("plus sign") << "+" << QString() << false;
+        QTest::newRow("space before") << " " << QString() << false;
+        QTest::newRow("decimal") << QString() << ".0" << false;
+        QTest::newRow("text after") << QString() << "x" << false;
+    }
+
+    void keyFindsOnlyInItsSpelling()
+    {
+        QFETCH(QString, prefix);
+        QFETCH(QString, suffix);
+        QFETCH(bool, found);
+        CKVRootObject *obj = addSome(1).first();
+        CKVRootObject *hit = page->findObjectByKey(prefix + obj->getObjectKey() + suffix);
+        QCOMPARE(hit, found ? obj : nullptr);
+        QVERIFY(page->removeObject(obj, false)); // it was on the page
+        QVERIFY(!page->removeObject(obj, false)); // and is no longer
+        QVERIFY(page->findObjectByKey(obj->getObjectKey()) == nullptr);
+    }
 };
 
 VMC_TEST_CLASS(PageObjectsTest)
