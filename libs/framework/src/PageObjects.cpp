@@ -131,11 +131,14 @@ void CPage::registerTree(CKVRootObject *obj)
 void CPage::unregisterTree(CKVRootObject *obj)
 {
     // Walk the table rather than the tree: an entry whose object left the tree
-    // meanwhile must not stay behind.
+    // meanwhile must not stay behind. An object whose item holds no other is
+    // nobody's ancestor: only it and its masks go.
+    auto *self = dynamic_cast<QGraphicsItem *>(obj);
+    const bool holdsOthers = !self || !self->childItems().isEmpty();
     for (auto it = d->byId.begin(); it != d->byId.end();) {
         CKVRootObject *entry = it.value();
         CKVRootObject *body = entry->isMaskObject() ? entry->bodyObject() : entry;
-        if (body == obj || isAncestorOf(obj, entry) || isAncestorOf(obj, body)) {
+        if (body == obj || (holdsOthers && (isAncestorOf(obj, entry) || isAncestorOf(obj, body)))) {
             d->byGuid.remove(entry->getObjectGUID());
             d->clones.remove(entry->getObjectGUID());
             d->addedSerial.remove(it.key());
