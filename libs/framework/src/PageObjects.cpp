@@ -96,12 +96,12 @@ bool leavesVariablesPlaced(CKVRootObject *obj)
 {
     if (obj->getOtherParams(QStringLiteral("vpcloneparent")).toString().isEmpty())
         return false;
-    QList<CKVRootObject *> tree{obj};
-    tree += obj->getChildObjects(2);
-    return std::none_of(tree.cbegin(), tree.cend(), [](CKVRootObject *member) {
+    bool display = false;
+    visitTree(obj, [&display](CKVRootObject *member) {
         const int type = member->GetType();
-        return type == OT_VP_VARIABLE || type == OT_VP_LIST;
+        display = display || type == OT_VP_VARIABLE || type == OT_VP_LIST;
     });
+    return !display;
 }
 
 } // namespace
@@ -110,21 +110,19 @@ bool leavesVariablesPlaced(CKVRootObject *obj)
 
 void CPage::registerTree(CKVRootObject *obj)
 {
-    QList<CKVRootObject *> tree{obj};
-    tree += obj->getChildObjects(2);
-    for (CKVRootObject *member : qAsConst(tree)) {
-        QList<CKVRootObject *> entries{member};
+    const auto enter = [this](CKVRootObject *entry) {
+        d->byId.insert(entry->getObjId(), entry);
+        d->byGuid.insert(entry->getObjectGUID(), entry);
+        d->addedSerial.insert(entry->getObjId(), ++d->nextSerial);
+        entry->setBelongPage(this);
+    };
+    visitTree(obj, [&enter](CKVRootObject *member) {
+        enter(member);
         for (int kind : {MASK_PIXEL, MASK_VECTOR}) {
             if (CKVRootObject *mask = member->getMaskObject(kind))
-                entries.append(mask);
+                enter(mask);
         }
-        for (CKVRootObject *entry : qAsConst(entries)) {
-            d->byId.insert(entry->getObjId(), entry);
-            d->byGuid.insert(entry->getObjectGUID(), entry);
-            d->addedSerial.insert(entry->getObjId(), ++d->nextSerial);
-            entry->setBelongPage(this);
-        }
-    }
+    });
     syncObjectEngines(obj);
 }
 
@@ -292,12 +290,10 @@ void CPage::detachObject(CKVRootObject *obj)
     if (!item || !isOnPage(obj))
         return;
     // Deselected while the tables still know it, so the selection follows.
-    QList<CKVRootObject *> tree{obj};
-    tree += obj->getChildObjects(2);
-    for (CKVRootObject *member : qAsConst(tree)) {
+    visitTree(obj, [](CKVRootObject *member) {
         if (QGraphicsItem *memberItem = itemOf(member))
             memberItem->setSelected(false);
-    }
+    });
     unregisterTree(obj);
     d->placingOrders.clear();
     d->topLevel.removeAll(obj);

@@ -38,6 +38,17 @@ inline QGraphicsItem *itemOf(CKVRootObject *obj)
     return obj ? obj->GetGraphicsItemPtr() : nullptr;
 }
 
+// Calls `visit` with `obj`, then with each object it holds at any depth (as
+// they were before the first call), without a list made for the one object.
+template <typename Visit>
+void visitTree(CKVRootObject *obj, Visit &&visit)
+{
+    const QList<CKVRootObject *> members = obj->getChildObjects(2);
+    visit(obj);
+    for (CKVRootObject *member : members)
+        visit(member);
+}
+
 // State of a CPage, shared by the files that implement it.
 class CSelectionObject;
 
