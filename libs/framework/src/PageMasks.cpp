@@ -31,6 +31,7 @@ void CPage::registerMask(CKVRootObject *mask)
     if (!mask)
         return;
     d->byId.insert(mask->getObjId(), mask);
+    d->maskIds.insert(mask->getObjId());
     d->byGuid.insert(mask->getObjectGUID(), mask);
     d->addedSerial.insert(mask->getObjId(), ++d->nextSerial);
     mask->setBelongPage(this);
@@ -46,6 +47,7 @@ void CPage::unregisterMask(CKVRootObject *mask)
         endMaskEdit();
     if (d->byId.value(mask->getObjId()) == mask) {
         d->byId.remove(mask->getObjId());
+        d->maskIds.remove(mask->getObjId());
         d->addedSerial.remove(mask->getObjId());
     }
     if (d->byGuid.value(mask->getObjectGUID()) == mask)

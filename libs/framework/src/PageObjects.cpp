@@ -17,6 +17,7 @@
 #include <QGraphicsItem>
 #include <QTimer>
 #include <QUuid>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <utility>
@@ -112,6 +113,8 @@ void CPage::registerTree(CKVRootObject *obj)
 {
     const auto enter = [this](CKVRootObject *entry) {
         d->byId.insert(entry->getObjId(), entry);
+        if (entry->isMaskObject())
+            d->maskIds.insert(entry->getObjId());
         d->byGuid.insert(entry->getObjectGUID(), entry);
         d->addedSerial.insert(entry->getObjId(), ++d->nextSerial);
         entry->setBelongPage(this);
@@ -128,23 +131,48 @@ void CPage::registerTree(CKVRootObject *obj)
 
 void CPage::unregisterTree(CKVRootObject *obj)
 {
-    // Walk the table rather than the tree: an entry whose object left the tree
-    // meanwhile must not stay behind. An object whose item holds no other is
-    // nobody's ancestor: only it and its masks go.
+    const auto goes = [obj](CKVRootObject *entry) {
+        CKVRootObject *body = entry->isMaskObject() ? entry->bodyObject() : entry;
+        return body == obj;
+    };
+    const auto forget = [this](QHash<qint64, CKVRootObject *>::iterator it) {
+        CKVRootObject *entry = it.value();
+        d->byGuid.remove(entry->getObjectGUID());
+        d->clones.remove(entry->getObjectGUID());
+        d->addedSerial.remove(it.key());
+        d->maskIds.remove(it.key());
+        dropObjectEngine(it.key());
+        return d->byId.erase(it);
+    };
+    // An object whose item holds no other is nobody's ancestor: only its own
+    // entry and its masks' go, found without a walk.
     auto *self = dynamic_cast<QGraphicsItem *>(obj);
     const bool holdsOthers = !self || !self->childItems().isEmpty();
+    if (!holdsOthers && d->byId.value(obj->getObjId()) == obj) {
+        QVarLengthArray<qint64, 4> going;
+        if (goes(obj))
+            going.append(obj->getObjId());
+        for (qint64 id : qAsConst(d->maskIds)) {
+            CKVRootObject *mask = d->byId.value(id);
+            if (mask && goes(mask))
+                going.append(id);
+        }
+        for (qint64 id : qAsConst(going)) {
+            const auto it = d->byId.find(id);
+            if (it != d->byId.end())
+                forget(it);
+        }
+        return;
+    }
+    // Else the table rather than the tree: an entry whose object left the tree
+    // meanwhile must not stay behind.
     for (auto it = d->byId.begin(); it != d->byId.end();) {
         CKVRootObject *entry = it.value();
         CKVRootObject *body = entry->isMaskObject() ? entry->bodyObject() : entry;
-        if (body == obj || (holdsOthers && (isAncestorOf(obj, entry) || isAncestorOf(obj, body)))) {
-            d->byGuid.remove(entry->getObjectGUID());
-            d->clones.remove(entry->getObjectGUID());
-            d->addedSerial.remove(it.key());
-            dropObjectEngine(it.key());
-            it = d->byId.erase(it);
-        } else {
+        if (goes(entry) || isAncestorOf(obj, entry) || isAncestorOf(obj, body))
+            it = forget(it);
+        else
             ++it;
-        }
     }
 }
 

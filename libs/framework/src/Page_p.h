@@ -89,6 +89,7 @@ public:
     int placingBatches = 0;
     QHash<CKVRootObject *, QList<CKVRootObject *>> placingOrders;
     QHash<qint64, CKVRootObject *> byId; // by the id the object key writes out
+    QSet<qint64> maskIds;                // the entries of byId that are masks
     QHash<QString, CKVRootObject *> byGuid;
     QHash<qint64, quint64> addedSerial; // id -> when it was added (newest first lists)
     quint64 nextSerial = 0;
