@@ -62,6 +62,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QVector>
 
 #include <algorithm>
 #include <cmath>
@@ -446,12 +447,16 @@ struct EndState
 };
 
 // Guarded: a clone's engine goes with the clone, also in the middle of a round.
-using Engines = QList<QPointer<CBlockrunner>>;
+// A vector: a list would hold each guard in an allocation of its own, made
+// again whenever clones come and go.
+using Engines = QVector<QPointer<CBlockrunner>>;
 
 Engines enginesOf(CPage *page)
 {
+    const QList<QObject *> engines = page->engines();
     Engines result;
-    for (QObject *engine : page->engines()) {
+    result.reserve(engines.size());
+    for (QObject *engine : engines) {
         if (auto *runner = qobject_cast<CBlockrunner *>(engine))
             result.append(runner);
     }

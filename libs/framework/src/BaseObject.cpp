@@ -4,6 +4,7 @@
 #include "framework/BlockEngine.h"
 
 #include "BaseObject_p.h"
+#include "ObjectGuids.h"
 #include "ObjectShadow.h"
 #include "Page.h"
 #include "ProgramHost.h"
@@ -12,7 +13,6 @@
 #include "framework/UndoRedo.h"
 
 #include <QDataStream>
-#include <QUuid>
 
 #include <atomic>
 
@@ -44,10 +44,6 @@ qint64 nextObjectId()
     return ++counter;
 }
 
-QString newObjectGuid()
-{
-    return QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
-}
 
 CBaseObject::CBaseObject(int kind, bool isNew, QGraphicsItem *parent)
     : QGraphicsTextItem(parent)
@@ -116,9 +112,9 @@ QString CBaseObject::getObjectGUID()
 void CBaseObject::setObjectGUID(const QString &guid)
 {
     // Identities are kept in one spelling so lookups by GUID compare texts.
-    const QUuid uuid(guid);
-    if (!uuid.isNull())
-        m_priv->guid = uuid.toString(QUuid::WithoutBraces).toLower();
+    QString kept = canonicalGuid(guid);
+    if (!kept.isEmpty())
+        m_priv->guid = std::move(kept);
 }
 
 qint64 CBaseObject::getObjId() const

@@ -17,7 +17,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QPair>
+#include <QVector>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -463,10 +466,15 @@ void CDocument::copyProgramValues(CPage *page, const QString &fromGuid, const QS
 {
     HandOverProgramValues();
     const QString from = fromGuid + QLatin1Char(':');
-    QHash<QString, QString> copies;
+    // An object has a few variables: the copies are searched in a row of their own.
+    QVector<QPair<QString, QString>> copies;
+    const auto copied = [&copies](const QString &key) {
+        return std::any_of(copies.cbegin(), copies.cend(),
+                           [&key](const QPair<QString, QString> &copy) { return copy.first == key; });
+    };
     for (auto it = m_programValues.cbegin(); it != m_programValues.cend(); ++it) {
         if (it.key().startsWith(from))
-            copies.insert(toGuid + QLatin1Char(':') + it.key().mid(from.size()), it.value());
+            copies.append({toGuid + QLatin1Char(':') + it.key().midRef(from.size()), it.value()});
     }
     // A variable no program has written yet holds its value on its display.
     const QVariantMap scope{{QStringLiteral("OBJGUID"), toGuid}, {QStringLiteral("BEPAGE"), false}};
@@ -475,11 +483,11 @@ void CDocument::copyProgramValues(CPage *page, const QString &fromGuid, const QS
             obj->getOtherParams(QStringLiteral("vp_owner")).toString() != fromGuid)
             continue;
         const QString key = programKey(scope, obj->getOtherParams(QStringLiteral("vp_name")).toString(), false);
-        if (!copies.contains(key))
-            copies.insert(key, readValue<QString>(obj, 5003));
+        if (!copied(key))
+            copies.append({key, readValue<QString>(obj, 5003)});
     }
-    for (auto it = copies.cbegin(); it != copies.cend(); ++it)
-        m_programValues.insert(it.key(), it.value());
+    for (const QPair<QString, QString> &copy : qAsConst(copies))
+        m_programValues.insert(copy.first, copy.second);
 }
 
 void CDocument::forgetProgramValues(const QString &guid)

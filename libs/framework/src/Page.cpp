@@ -89,7 +89,8 @@ CPage::~CPage()
 
     releasePending();
     d->selection.clear();
-    d->byKey.clear();
+    d->byId.clear();
+    d->maskIds.clear();
     d->byGuid.clear();
     // Children go with their parents.
     const QList<CKVRootObject *> top = std::exchange(d->topLevel, {});

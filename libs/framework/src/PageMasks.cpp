@@ -30,10 +30,10 @@ void CPage::registerMask(CKVRootObject *mask)
 {
     if (!mask)
         return;
-    const QString key = mask->getObjectKey();
-    d->byKey.insert(key, mask);
+    d->byId.insert(mask->getObjId(), mask);
+    d->maskIds.insert(mask->getObjId());
     d->byGuid.insert(mask->getObjectGUID(), mask);
-    d->addedSerial.insert(key, ++d->nextSerial);
+    d->addedSerial.insert(mask->getObjId(), ++d->nextSerial);
     mask->setBelongPage(this);
 }
 
@@ -45,9 +45,10 @@ void CPage::unregisterMask(CKVRootObject *mask)
     // The edit ends while the mask can still be named.
     if (d->maskEditKey == key)
         endMaskEdit();
-    if (d->byKey.value(key) == mask) {
-        d->byKey.remove(key);
-        d->addedSerial.remove(key);
+    if (d->byId.value(mask->getObjId()) == mask) {
+        d->byId.remove(mask->getObjId());
+        d->maskIds.remove(mask->getObjId());
+        d->addedSerial.remove(mask->getObjId());
     }
     if (d->byGuid.value(mask->getObjectGUID()) == mask)
         d->byGuid.remove(mask->getObjectGUID());

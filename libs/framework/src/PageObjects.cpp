@@ -4,6 +4,7 @@
 #include "Page_p.h"
 
 #include "Framework.h"
+#include "ObjectGuids.h"
 #include "commands/AddObjectCommand.h"
 #include "commands/MaskAccess.h"
 #include "commands/RemoveObjectsCommand.h"
@@ -16,6 +17,7 @@
 #include <QGraphicsItem>
 #include <QTimer>
 #include <QUuid>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <utility>
@@ -50,8 +52,8 @@ bool isAncestorOf(CKVRootObject *ancestor, CKVRootObject *obj)
 
 QString normalisedGuid(const QString &guid)
 {
-    const QUuid uuid(guid);
-    return uuid.isNull() ? guid : uuid.toString(QUuid::WithoutBraces).toLower();
+    const QString kept = canonicalGuid(guid);
+    return kept.isEmpty() ? guid : kept;
 }
 
 // The masks of `from` become copies on `to` (which takes masks), each copy an
@@ -95,12 +97,12 @@ bool leavesVariablesPlaced(CKVRootObject *obj)
 {
     if (obj->getOtherParams(QStringLiteral("vpcloneparent")).toString().isEmpty())
         return false;
-    QList<CKVRootObject *> tree{obj};
-    tree += obj->getChildObjects(2);
-    return std::none_of(tree.cbegin(), tree.cend(), [](CKVRootObject *member) {
+    bool display = false;
+    visitTree(obj, [&display](CKVRootObject *member) {
         const int type = member->GetType();
-        return type == OT_VP_VARIABLE || type == OT_VP_LIST;
+        display = display || type == OT_VP_VARIABLE || type == OT_VP_LIST;
     });
+    return !display;
 }
 
 } // namespace
@@ -109,54 +111,84 @@ bool leavesVariablesPlaced(CKVRootObject *obj)
 
 void CPage::registerTree(CKVRootObject *obj)
 {
-    QList<CKVRootObject *> tree{obj};
-    tree += obj->getChildObjects(2);
-    for (CKVRootObject *member : qAsConst(tree)) {
-        QList<CKVRootObject *> entries{member};
+    const auto enter = [this](CKVRootObject *entry) {
+        d->byId.insert(entry->getObjId(), entry);
+        if (entry->isMaskObject())
+            d->maskIds.insert(entry->getObjId());
+        d->byGuid.insert(entry->getObjectGUID(), entry);
+        d->addedSerial.insert(entry->getObjId(), ++d->nextSerial);
+        entry->setBelongPage(this);
+    };
+    visitTree(obj, [&enter](CKVRootObject *member) {
+        enter(member);
         for (int kind : {MASK_PIXEL, MASK_VECTOR}) {
             if (CKVRootObject *mask = member->getMaskObject(kind))
-                entries.append(mask);
+                enter(mask);
         }
-        for (CKVRootObject *entry : qAsConst(entries)) {
-            const QString key = entry->getObjectKey();
-            d->byKey.insert(key, entry);
-            d->byGuid.insert(entry->getObjectGUID(), entry);
-            d->addedSerial.insert(key, ++d->nextSerial);
-            entry->setBelongPage(this);
-        }
-    }
+    });
     syncObjectEngines(obj);
 }
 
 void CPage::unregisterTree(CKVRootObject *obj)
 {
-    // Walk the table rather than the tree: an entry whose object left the tree
+    const auto goes = [obj](CKVRootObject *entry) {
+        CKVRootObject *body = entry->isMaskObject() ? entry->bodyObject() : entry;
+        return body == obj;
+    };
+    const auto forget = [this](QHash<qint64, CKVRootObject *>::iterator it) {
+        CKVRootObject *entry = it.value();
+        d->byGuid.remove(entry->getObjectGUID());
+        d->clones.remove(entry->getObjectGUID());
+        d->addedSerial.remove(it.key());
+        d->maskIds.remove(it.key());
+        dropObjectEngine(it.key());
+        return d->byId.erase(it);
+    };
+    // An object whose item holds no other is nobody's ancestor: only its own
+    // entry and its masks' go, found without a walk.
+    auto *self = dynamic_cast<QGraphicsItem *>(obj);
+    const bool holdsOthers = !self || !self->childItems().isEmpty();
+    if (!holdsOthers && d->byId.value(obj->getObjId()) == obj) {
+        QVarLengthArray<qint64, 4> going;
+        if (goes(obj))
+            going.append(obj->getObjId());
+        for (qint64 id : qAsConst(d->maskIds)) {
+            CKVRootObject *mask = d->byId.value(id);
+            if (mask && goes(mask))
+                going.append(id);
+        }
+        for (qint64 id : qAsConst(going)) {
+            const auto it = d->byId.find(id);
+            if (it != d->byId.end())
+                forget(it);
+        }
+        return;
+    }
+    // Else the table rather than the tree: an entry whose object left the tree
     // meanwhile must not stay behind.
-    for (auto it = d->byKey.begin(); it != d->byKey.end();) {
+    for (auto it = d->byId.begin(); it != d->byId.end();) {
         CKVRootObject *entry = it.value();
         CKVRootObject *body = entry->isMaskObject() ? entry->bodyObject() : entry;
-        if (body == obj || isAncestorOf(obj, entry) || isAncestorOf(obj, body)) {
-            d->byGuid.remove(entry->getObjectGUID());
-            d->clones.remove(entry->getObjectGUID());
-            d->addedSerial.remove(it.key());
-            dropObjectEngine(it.key().toLongLong()); // the key is the id written out
-            it = d->byKey.erase(it);
-        } else {
+        if (goes(entry) || isAncestorOf(obj, entry) || isAncestorOf(obj, body))
+            it = forget(it);
+        else
             ++it;
-        }
     }
 }
 
 bool CPage::isOnPage(CKVRootObject *obj)
 {
-    return obj && d->byKey.value(obj->getObjectKey()) == obj;
+    return obj && d->byId.value(obj->getObjId()) == obj;
 }
 
 CKVRootObject *CPage::findObjectByKey(const QString &key)
 {
     if (key.isEmpty())
         return nullptr;
-    CKVRootObject *obj = d->byKey.value(key);
+    // A key is the id written out, in that spelling only.
+    bool isNumber = false;
+    const qint64 id = key.toLongLong(&isNumber);
+    CKVRootObject *obj = isNumber ? d->byId.value(id) : nullptr;
     return obj && obj->getObjectKey() == key ? obj : nullptr;
 }
 
@@ -170,7 +202,7 @@ CKVRootObject *CPage::objectByGUID(const QString &guid)
         return obj;
     // An identity given after the object joined the page: correct the table.
     d->byGuid.remove(wanted);
-    for (CKVRootObject *entry : qAsConst(d->byKey)) {
+    for (CKVRootObject *entry : qAsConst(d->byId)) {
         if (entry->getObjectGUID() == wanted) {
             d->byGuid.insert(wanted, entry);
             return entry;
@@ -286,12 +318,10 @@ void CPage::detachObject(CKVRootObject *obj)
     if (!item || !isOnPage(obj))
         return;
     // Deselected while the tables still know it, so the selection follows.
-    QList<CKVRootObject *> tree{obj};
-    tree += obj->getChildObjects(2);
-    for (CKVRootObject *member : qAsConst(tree)) {
+    visitTree(obj, [](CKVRootObject *member) {
         if (QGraphicsItem *memberItem = itemOf(member))
             memberItem->setSelected(false);
-    }
+    });
     unregisterTree(obj);
     d->placingOrders.clear();
     d->topLevel.removeAll(obj);
@@ -579,6 +609,14 @@ void CPage::afterDelete(const QList<CKVRootObject *> &objs)
 
 QList<CKVRootObject *> CPage::getAllObjects(bool topLevelOnly, bool topFirst)
 {
+    // Without groups (or masks) on the page the list is the top level's own.
+    const bool flat = topLevelOnly || std::none_of(d->topLevel.cbegin(), d->topLevel.cend(),
+                                                     [](CKVRootObject *obj) {
+        QGraphicsItem *item = itemOf(obj);
+        return !item || !item->childItems().isEmpty();
+    });
+    if (flat && !topFirst)
+        return d->topLevel;
     QList<CKVRootObject *> result;
     result.reserve(d->topLevel.size());
     for (CKVRootObject *obj : qAsConst(d->topLevel)) {
@@ -603,7 +641,7 @@ QList<CKVRootObject *> CPage::getObjectsNewestFirst()
 {
     QList<CKVRootObject *> result = getAllObjects();
     std::stable_sort(result.begin(), result.end(), [this](CKVRootObject *a, CKVRootObject *b) {
-        return d->addedSerial.value(a->getObjectKey()) > d->addedSerial.value(b->getObjectKey());
+        return d->addedSerial.value(a->getObjId()) > d->addedSerial.value(b->getObjId());
     });
     return result;
 }

@@ -4,6 +4,7 @@
 #include "Page_p.h"
 
 #include "Document.h"
+#include "ObjectGuids.h"
 #include "ProgramHost.h"
 
 #include "framework/BaseObject.h"
@@ -14,8 +15,6 @@
 #include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QPainter>
-#include <QRandomGenerator>
-#include <QUuid>
 
 #include <algorithm>
 #include <cmath>
@@ -247,22 +246,6 @@ void CPage::setPenType(CKVRootObject *obj, const QString &type)
 
 // --- clones ---------------------------------------------------------------------------------
 
-namespace {
-
-// A random (version 4) GUID as the page writes them, made without a system
-// call: clones come by the hundred.
-QString newCloneGuid()
-{
-    quint32 words[4];
-    QRandomGenerator::global()->fillRange(words);
-    QByteArray bytes(reinterpret_cast<const char *>(words), sizeof words);
-    bytes[6] = char((bytes.at(6) & 0x0f) | 0x40);
-    bytes[8] = char((bytes.at(8) & 0x3f) | 0x80);
-    return QUuid::fromRfc4122(bytes).toString(QUuid::WithoutBraces);
-}
-
-} // namespace
-
 void CPage::createClone(const QString &guid)
 {
     if (d->closing || cloneCount() >= kMaxClones)
@@ -286,7 +269,7 @@ void CPage::createClone(const QString &guid)
             return;
         }
     }
-    clone->setObjectGUID(newCloneGuid());
+    clone->setObjectGUID(newObjectGuid());
     clone->setOtherParams(QStringLiteral("vpcloneparent"), guid);
     // The object every clone of the chain stems from (whose variables it copies).
     const QString origin = original->getOtherParams(QStringLiteral("vpcloneorigin")).toString();

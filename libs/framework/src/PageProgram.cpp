@@ -100,10 +100,7 @@ void CPage::syncObjectEngines(CKVRootObject *obj)
 {
     if (!obj)
         return;
-    QList<CKVRootObject *> tree{obj};
-    tree += obj->getChildObjects(2);
-    for (CKVRootObject *member : qAsConst(tree))
-        syncObjectEngine(member);
+    visitTree(obj, [this](CKVRootObject *member) { syncObjectEngine(member); });
 }
 
 void CPage::dropObjectEngine(qint64 id)

@@ -38,6 +38,17 @@ inline QGraphicsItem *itemOf(CKVRootObject *obj)
     return obj ? obj->GetGraphicsItemPtr() : nullptr;
 }
 
+// Calls `visit` with `obj`, then with each object it holds at any depth (as
+// they were before the first call), without a list made for the one object.
+template <typename Visit>
+void visitTree(CKVRootObject *obj, Visit &&visit)
+{
+    const QList<CKVRootObject *> members = obj->getChildObjects(2);
+    visit(obj);
+    for (CKVRootObject *member : members)
+        visit(member);
+}
+
 // State of a CPage, shared by the files that implement it.
 class CSelectionObject;
 
@@ -77,9 +88,10 @@ public:
     // Children order of the groups placed into during a CPage::PlacingBatch.
     int placingBatches = 0;
     QHash<CKVRootObject *, QList<CKVRootObject *>> placingOrders;
-    QHash<QString, CKVRootObject *> byKey;
+    QHash<qint64, CKVRootObject *> byId; // by the id the object key writes out
+    QSet<qint64> maskIds;                // the entries of byId that are masks
     QHash<QString, CKVRootObject *> byGuid;
-    QHash<QString, quint64> addedSerial; // key -> when it was added (newest first lists)
+    QHash<qint64, quint64> addedSerial; // id -> when it was added (newest first lists)
     quint64 nextSerial = 0;
     QList<CKVRootObject *> pendingRelease; // removed without undo, released next turn
     QList<QPointer<CMaskObject>> unplacedMasks; // left their bodies, released next turn if still unplaced

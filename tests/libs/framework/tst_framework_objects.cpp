@@ -145,6 +145,35 @@ private slots:
         QCOMPARE(a.getObjId(), b.getObjId());
     }
 
+    // A GUID given in any spelling is kept in one; a text naming none leaves it as it was.
+    void identitySpelling_data()
+    {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("kept"); // empty: the identity stays
+        QTest::newRow("kept spelling") << "0a1b2c3d-0000-4000-8000-00000000abcd"
+                                       << "0a1b2c3d-0000-4000-8000-00000000abcd";
+        QTest::newRow("capitals") << "0A1B2C3D-0000-4000-8000-00000000ABCD"
+                                  << "0a1b2c3d-0000-4000-8000-00000000abcd";
+        QTest::newRow("braces") << "{0a1b2c3d-0000-4000-8000-00000000abcd}"
+                                << "0a1b2c3d-0000-4000-8000-00000000abcd";
+        QTest::newRow("null") << "00000000-0000-0000-0000-000000000000" << QString();
+        QTest::newRow("null in braces") << "{00000000-0000-0000-0000-000000000000}" << QString();
+        QTest::newRow("no hex digit") << "0a1b2c3d-0000-4000-8000-00000000abcg" << QString();
+        QTest::newRow("dash misplaced") << "0a1b2c3d0-000-4000-8000-00000000abcd" << QString();
+        QTest::newRow("too short") << "0a1b2c3d-0000-4000-8000-00000000abc" << QString();
+        QTest::newRow("empty") << QString() << QString();
+    }
+
+    void identitySpelling()
+    {
+        QFETCH(QString, given);
+        QFETCH(QString, kept);
+        fwtest::FakeObject a(OT_TEXT);
+        const QString before = a.getObjectGUID();
+        a.setObjectGUID(given);
+        QCOMPARE(a.getObjectGUID(), kept.isEmpty() ? before : kept);
+    }
+
     void qualifiedRootCallsAnswerAsTheBase()
     {
         NamedObject obj;

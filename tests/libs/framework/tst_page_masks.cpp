@@ -129,6 +129,44 @@ private slots:
         QCOMPARE(alphaAt(page, QPoint(35, 10)), 0);
     }
 
+    // A body that leaves the page takes its mask out of the page's tables,
+    // and leaves the objects beside it; undone, both are found again.
+    void removedBodyTakesItsMask_data()
+    {
+        QTest::addColumn<bool>("undo");
+        QTest::newRow("without undo") << false;
+        QTest::newRow("as an undo step") << true;
+    }
+
+    void removedBodyTakesItsMask()
+    {
+        QFETCH(bool, undo);
+        fwtest::FrameworkFixture fixture;
+        makeKinds(fixture.callback);
+        IKvPage *page = currentPage();
+        CKVRootObject *beside = addPicture(page, filled(QSize(10, 10), Qt::blue), QPointF(50, 0));
+        CKVRootObject *body = addPicture(page, filled(QSize(40, 20), Qt::red), QPointF(0, 0));
+        CKVRootObject *source = addPicture(page, filled(QSize(40, 20), Qt::white), QPointF(0, 0));
+        QVERIFY(body->addMaskObject(source, false, false));
+        CKVRootObject *mask = body->getMaskObject(MASK_PIXEL);
+        QVERIFY(mask);
+        const QString maskKey = mask->getObjectKey();
+        const QString maskGuid = mask->getObjectGUID();
+        const QString bodyKey = body->getObjectKey();
+        QVERIFY(page->removeObject(body, undo));
+        QVERIFY(page->findObjectByKey(bodyKey) == nullptr);
+        QVERIFY(page->findObjectByKey(maskKey) == nullptr);
+        QVERIFY(page->findObjectByGuid(maskGuid) == nullptr);
+        QCOMPARE(page->findObjectByKey(beside->getObjectKey()), beside);
+        QCOMPARE(page->findObjectByGuid(beside->getObjectGUID()), beside);
+        if (!undo)
+            return;
+        page->undoStack()->undo();
+        QCOMPARE(page->findObjectByKey(bodyKey), body);
+        QCOMPARE(page->findObjectByKey(maskKey), mask);
+        QCOMPARE(page->findObjectByGuid(maskGuid), mask);
+    }
+
     void shapeBecomesVectorMaskAndMovesToAnotherLayer()
     {
         fwtest::FrameworkFixture fixture;

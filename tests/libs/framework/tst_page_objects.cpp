@@ -4,6 +4,7 @@
 #include "framework/framework.h"
 
 #include <QPointer>
+#include <QUndoStack>
 #include <QtTest>
 
 namespace {
@@ -357,6 +358,78 @@ private slots:
         const QList<CKVRootObject *> hit = page->objectsAt(QPointF(15, 10));
         QVERIFY(hit.contains(objs.at(0)) && hit.contains(objs.at(1)));
         QVERIFY(page->objectsAt(QPointF(5000, 5000)).isEmpty());
+    }
+
+    // A clone comes directly above what it was made from, a clone's clone too;
+    // one deleted between the others leaves them stacked and found as they were,
+    // and none of it is an undo step.
+    void clonesComeAndGoInPlace()
+    {
+        callback.streamCreator = [](int type, unsigned kind, IKvPage *) -> CKVRootObject * {
+            return type == kTestType ? new fwtest::FakeObject(type, int(kind), false) : nullptr;
+        };
+        const QList<CKVRootObject *> objs = addSome(3);
+        const int steps = page->undoStack()->count();
+        page->createClone(objs.at(0)->getObjectGUID());
+        QList<CKVRootObject *> all = page->getAllObjects();
+        QCOMPARE(all.size(), 4);
+        CKVRootObject *clone = all.at(1);
+        QVERIFY(!objs.contains(clone));
+        QCOMPARE(clone->getOtherParams("vpcloneparent").toString(), objs.at(0)->getObjectGUID());
+        page->createClone(clone->getObjectGUID());
+        all = page->getAllObjects();
+        QCOMPARE(all.size(), 5);
+        CKVRootObject *second = all.at(2);
+        QCOMPARE(second->getOtherParams("vpcloneparent").toString(), clone->getObjectGUID());
+        QCOMPARE(second->getOtherParams("vpcloneorigin").toString(), objs.at(0)->getObjectGUID());
+        for (int i = 0; i < all.size(); ++i)
+            QCOMPARE(all.at(i)->GetGraphicsItemPtr()->zValue(), double(i));
+
+        const QString key = clone->getObjectKey();
+        const QString guid = clone->getObjectGUID();
+        page->deleteClone(guid);
+        page->deleteClone(objs.at(1)->getObjectGUID()); // no clone: stays
+        QCOMPARE(page->getAllObjects(), (QList<CKVRootObject *>{objs.at(0), second, objs.at(1), objs.at(2)}));
+        QVERIFY(page->findObjectByKey(key) == nullptr);
+        QVERIFY(page->objectByGUID(guid) == nullptr);
+        QCOMPARE(page->findObjectByKey(second->getObjectKey()), second);
+        QCOMPARE(page->objectByGUID(second->getObjectGUID()), second);
+        all = page->getAllObjects();
+        for (int i = 1; i < all.size(); ++i)
+            QVERIFY(all.at(i - 1)->GetGraphicsItemPtr()->zValue() < all.at(i)->GetGraphicsItemPtr()->zValue());
+        // What is added next still goes on top.
+        CKVRootObject *next = addSome(1).first();
+        QCOMPARE(page->getAllObjects().last(), next);
+        QVERIFY(page->getAllObjects().at(3)->GetGraphicsItemPtr()->zValue() < next->GetGraphicsItemPtr()->zValue());
+        QCOMPARE(page->undoStack()->count(), steps);
+        callback.streamCreator = nullptr;
+    }
+
+    // An object's key is its id written out: that spelling finds it, no other does.
+    void keyFindsOnlyInItsSpelling_data()
+    {
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("as written") << QString() << QString() << true;
+        QTest::newRow("leading zero") << "0" << QString() << false;
+        QTest::newRow("plus sign") << "+" << QString() << false;
+        QTest::newRow("space before") << " " << QString() << false;
+        QTest::newRow("decimal") << QString() << ".0" << false;
+        QTest::newRow("text after") << QString() << "x" << false;
+    }
+
+    void keyFindsOnlyInItsSpelling()
+    {
+        QFETCH(QString, prefix);
+        QFETCH(QString, suffix);
+        QFETCH(bool, found);
+        CKVRootObject *obj = addSome(1).first();
+        CKVRootObject *hit = page->findObjectByKey(prefix + obj->getObjectKey() + suffix);
+        QCOMPARE(hit, found ? obj : nullptr);
+        QVERIFY(page->removeObject(obj, false)); // it was on the page
+        QVERIFY(!page->removeObject(obj, false)); // and is no longer
+        QVERIFY(page->findObjectByKey(obj->getObjectKey()) == nullptr);
     }
 };
 
