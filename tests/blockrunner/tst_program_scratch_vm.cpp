@@ -60,6 +60,13 @@ public:
         b.insert("inputs", inputs);
         m_blocks.replace(m_index.value(id), b);
     }
+    // Sets a key of the block beside those add writes (a custom block's).
+    void setKey(const QString &id, const QString &key, const QJsonValue &value)
+    {
+        QJsonObject b = m_blocks.at(m_index.value(id)).toObject();
+        b.insert(key, value);
+        m_blocks.replace(m_index.value(id), b);
+    }
     QString opcodeOf(const QString &id) const
     {
         return m_blocks.at(m_index.value(id)).toObject().value("opcode").toString();
@@ -475,6 +482,8 @@ private slots:
             << 10 << QStringList{"Stage.n=7"};
         QTest::newRow("a clone stopping its script leaves another's run of it")
             << 11 << QStringList{"Stage.n=7", "Stage.after=1"};
+        QTest::newRow("a clone runs a custom block its original is inside")
+            << 12 << QStringList{"Stage.n=22"};
     }
     void clonesAndVariablesEndTheSame()
     {
@@ -636,6 +645,30 @@ private slots:
             twoClones("1", "2");
             change(passesEndingIn("control_stop", {{"STOP_OPTION", value("this")}}), "after", "1");
             break;
+        case 12: {
+            // The original (mine 10) calls "step" in the tick it makes its
+            // clone (mine 1), which calls it at the end of that tick.
+            const QString define = cat.add("procedures_definition");
+            cat.setKey(define, "extra_type", true);
+            cat.setKey(define, "arguments", QJsonArray());
+            cat.setKey(define, "norefresh", false);
+            const QString first = cat.then(define, "data_changevariableby", {}, field("n"));
+            cat.setInputs(first, {{"VALUE", reading(first, "mine")}});
+            const QString wait = cat.then(first, "control_wait", {{"DURATION", value("0.02")}});
+            const QString second = cat.then(wait, "data_changevariableby", {}, field("n"));
+            cat.setInputs(second, {{"VALUE", reading(second, "mine")}});
+            auto callStep = [&](const QString &after) {
+                const QString call = cat.then(after, "procedures_call", {{"arguments", QJsonArray()}});
+                cat.setKey(call, "extra_type", true);
+                cat.setKey(call, "proccode", define);
+                cat.setKey(call, "arguments", QJsonArray());
+            };
+            QString last = set(flag, "mine", "1");
+            last = cat.then(last, "control_create_clone_of", {}, myself);
+            callStep(set(last, "mine", "10"));
+            callStep(cat.add("control_start_as_clone"));
+            break;
+        }
         default: {
             // Each clone waits as long as its own copy of "mine" says: the
             // original's receiver ends first.
