@@ -108,12 +108,16 @@ CBlockrunner::~CBlockrunner()
     d->deadBlocks.clear();
 }
 
-// Both may be called while the toolkit holds its connection lock: they only
-// note that the receivers are to be counted again.
+// Both may be called while the toolkit holds its connection lock: they keep
+// the count or note that the receivers are to be counted again. Each made
+// connection is told once, so the count (none when the engine is made) goes
+// on by one; a disconnection may take several, and asks for a count. An
+// engine only ever connected to (a clone's) is never counted: asking the
+// toolkit costs more than a block's run.
 void CBlockrunner::connectNotify(const QMetaMethod &signal)
 {
-    if (signal == QMetaMethod::fromSignal(&CBlockrunner::sendCommand))
-        m_bCountReceivers = true;
+    if (!m_bCountReceivers && signal == QMetaMethod::fromSignal(&CBlockrunner::sendCommand))
+        ++m_nCommandReceivers;
 }
 
 void CBlockrunner::disconnectNotify(const QMetaMethod &signal)

@@ -211,7 +211,7 @@ protected:
 
 private:
     mutable int m_nCommandReceivers = 0;
-    mutable bool m_bCountReceivers = true;
+    mutable bool m_bCountReceivers = false;
     bool countCommandReceivers() const;
 
     // The engine's helpers, which work on its state.

@@ -232,6 +232,39 @@ private slots:
         ReleaseFramework();
     }
 
+    // Blocks hand their commands straight to the engine unless something
+    // besides it receives them; however receivers come and go, the engine
+    // knows whether one does.
+    void commandsAreWatchedWhileAnotherReceives()
+    {
+        std::unique_ptr<CBlockrunner> engine(objectEngine());
+        QVERIFY(!engine->commandsWatched());
+        auto spy = std::make_unique<QSignalSpy>(engine.get(), &CBlockrunner::sendCommand);
+        QVERIFY(engine->commandsWatched());
+        QObject context;
+        const QMetaObject::Connection byHandle =
+            connect(engine.get(), &CBlockrunner::sendCommand, &context, [](const QVariantMap &) {});
+        spy.reset();
+        QVERIFY(engine->commandsWatched());
+        QVERIFY(disconnect(byHandle));
+        QVERIFY(!engine->commandsWatched());
+        {
+            QObject gone;
+            connect(engine.get(), &CBlockrunner::sendCommand, &gone, [](const QVariantMap &) {});
+            QVERIFY(engine->commandsWatched());
+        }
+        QVERIFY(!engine->commandsWatched());
+        // Every receiver at once, the engine's own among them.
+        connect(engine.get(), &CBlockrunner::sendCommand, &context, [](const QVariantMap &) {});
+        disconnect(engine.get(), &CBlockrunner::sendCommand, nullptr, nullptr);
+        QVERIFY(!engine->commandsWatched());
+        connect(engine.get(), &CBlockrunner::sendCommand, &context, [](const QVariantMap &) {});
+        QVERIFY(!engine->commandsWatched());
+        // By the signal's text, to a slot that is never reached here.
+        connect(engine.get(), SIGNAL(sendCommand(QVariantMap)), &context, SLOT(deleteLater()));
+        QVERIFY(engine->commandsWatched());
+    }
+
     void guidForm()
     {
         std::unique_ptr<CBlockrunner> engine(objectEngine());

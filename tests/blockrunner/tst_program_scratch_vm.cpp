@@ -60,6 +60,13 @@ public:
         b.insert("inputs", inputs);
         m_blocks.replace(m_index.value(id), b);
     }
+    // Sets a key of the block beside those add writes (a custom block's).
+    void setKey(const QString &id, const QString &key, const QJsonValue &value)
+    {
+        QJsonObject b = m_blocks.at(m_index.value(id)).toObject();
+        b.insert(key, value);
+        m_blocks.replace(m_index.value(id), b);
+    }
     QString opcodeOf(const QString &id) const
     {
         return m_blocks.at(m_index.value(id)).toObject().value("opcode").toString();
@@ -467,6 +474,16 @@ private slots:
             << 6 << QStringList{"Stage.n=6"};
         QTest::newRow("a clone made inside its original's repeat counts its own passes")
             << 7 << QStringList{"Stage.n=6", "Cat.mine=3"};
+        QTest::newRow("clones in the same wait until pass it each at its own value")
+            << 8 << QStringList{"Stage.n=3", "Stage.after=5"};
+        QTest::newRow("clones in the same timed wait end it each at its own time")
+            << 9 << QStringList{"Stage.after=012"};
+        QTest::newRow("a clone deleted in a loop another clone goes on running")
+            << 10 << QStringList{"Stage.n=7"};
+        QTest::newRow("a clone stopping its script leaves another's run of it")
+            << 11 << QStringList{"Stage.n=7", "Stage.after=1"};
+        QTest::newRow("a clone runs a custom block its original is inside")
+            << 12 << QStringList{"Stage.n=22"};
     }
     void clonesAndVariablesEndTheSame()
     {
@@ -497,6 +514,30 @@ private slots:
             return block;
         };
         const QString flag = cat.add("event_whenflagclicked");
+        // Two clones, whose own "mine" is `first` and then `second`; the
+        // original's ends as 0.
+        auto twoClones = [&](const QString &first, const QString &second) {
+            QString last = set(flag, "mine", first);
+            last = cat.then(last, "control_create_clone_of", {}, myself);
+            last = set(last, "mine", second);
+            last = cat.then(last, "control_create_clone_of", {}, myself);
+            return set(last, "mine", "0");
+        };
+        // A clone's repeat 3 of change n by its "mine", then `end` (an
+        // opcode) inside an if mine < 2, then a short wait.
+        auto passesEndingIn = [&](const QString &end, const QJsonObject &fields) {
+            const QString loop = cat.then(cat.add("control_start_as_clone"), "control_repeat");
+            const QString add = cat.add("data_changevariableby", loop, {}, field("n"));
+            cat.setInputs(add, {{"VALUE", reading(add, "mine")}});
+            const QString branch = cat.then(add, "control_if");
+            const QString less = cat.add("operator_lt", branch);
+            cat.setInputs(less, {{"OPERAND1", reading(less, "mine")}, {"OPERAND2", value("2")}});
+            const QString inside = cat.add(end, branch, {}, fields);
+            cat.setInputs(branch, {{"CONDITION", ref(less)}, {"SUBSTACK", ref(inside)}});
+            cat.then(branch, "control_wait", {{"DURATION", value("0.02")}});
+            cat.setInputs(loop, {{"TIMES", value("3")}, {"SUBSTACK", ref(add)}});
+            return loop;
+        };
         switch (program) {
         case 0: {
             const QString loop = cat.then(flag, "control_repeat");
@@ -563,6 +604,69 @@ private slots:
             const QString make = cat.add("control_create_clone_of", branch, {}, myself);
             cat.setInputs(branch, {{"CONDITION", ref(more)}, {"SUBSTACK", ref(make)}});
             cat.setInputs(repeat, {{"TIMES", value("2")}, {"SUBSTACK", ref(add)}});
+            break;
+        }
+        case 8: {
+            // n steps 1, 2, 3, each standing a while: the clone of mine 1
+            // passes at 2, that of mine 2 at 3.
+            const QString loop = cat.then(twoClones("1", "2"), "control_repeat");
+            const QString add = cat.add("data_changevariableby", loop, {{"VALUE", value("1")}}, field("n"));
+            cat.then(add, "control_wait", {{"DURATION", value("0.05")}});
+            cat.setInputs(loop, {{"TIMES", value("3")}, {"SUBSTACK", ref(add)}});
+            const QString until = cat.then(cat.add("control_start_as_clone"), "control_wait_until");
+            const QString more = cat.add("operator_gt", until);
+            cat.setInputs(more, {{"OPERAND1", reading(more, "n")}, {"OPERAND2", reading(more, "mine")}});
+            cat.setInputs(until, {{"CONDITION", ref(more)}});
+            const QString count = cat.then(until, "data_changevariableby", {}, field("after"));
+            cat.setInputs(count, {{"VALUE", reading(count, "n")}});
+            break;
+        }
+        case 9: {
+            // The clone made second waits less and writes its "mine" first.
+            twoClones("2", "1");
+            const QString wait = cat.then(cat.add("control_start_as_clone"), "control_wait");
+            const QString times = cat.add("operator_multiply", wait);
+            cat.setInputs(times, {{"NUM1", reading(times, "mine")}, {"NUM2", value("0.05")}});
+            cat.setInputs(wait, {{"DURATION", QJsonObject{{"value", "0"}, {"extern", times}}}});
+            const QString write = cat.then(wait, "data_setvariableto", {}, field("after"));
+            const QString join = cat.add("operator_join", write);
+            cat.setInputs(join, {{"STRING1", reading(join, "after")}, {"STRING2", reading(join, "mine")}});
+            cat.setInputs(write, {{"VALUE", QJsonObject{{"value", "0"}, {"extern", join}}}});
+            break;
+        }
+        case 10:
+            // The clone of mine 1 deletes itself in its first pass.
+            twoClones("1", "2");
+            passesEndingIn("control_delete_this_clone", {});
+            break;
+        case 11:
+            // The clone of mine 1 stops its script in its first pass and
+            // never counts "after".
+            twoClones("1", "2");
+            change(passesEndingIn("control_stop", {{"STOP_OPTION", value("this")}}), "after", "1");
+            break;
+        case 12: {
+            // The original (mine 10) calls "step" in the tick it makes its
+            // clone (mine 1), which calls it at the end of that tick.
+            const QString define = cat.add("procedures_definition");
+            cat.setKey(define, "extra_type", true);
+            cat.setKey(define, "arguments", QJsonArray());
+            cat.setKey(define, "norefresh", false);
+            const QString first = cat.then(define, "data_changevariableby", {}, field("n"));
+            cat.setInputs(first, {{"VALUE", reading(first, "mine")}});
+            const QString wait = cat.then(first, "control_wait", {{"DURATION", value("0.02")}});
+            const QString second = cat.then(wait, "data_changevariableby", {}, field("n"));
+            cat.setInputs(second, {{"VALUE", reading(second, "mine")}});
+            auto callStep = [&](const QString &after) {
+                const QString call = cat.then(after, "procedures_call", {{"arguments", QJsonArray()}});
+                cat.setKey(call, "extra_type", true);
+                cat.setKey(call, "proccode", define);
+                cat.setKey(call, "arguments", QJsonArray());
+            };
+            QString last = set(flag, "mine", "1");
+            last = cat.then(last, "control_create_clone_of", {}, myself);
+            callStep(set(last, "mine", "10"));
+            callStep(cat.add("control_start_as_clone"));
             break;
         }
         default: {
