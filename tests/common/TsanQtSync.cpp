@@ -292,6 +292,46 @@ __attribute__((no_sanitize_thread)) QEvent::Type eventType(const QEvent *event)
     return QEvent::Type(type);
 }
 
+// Each thread's list of posted events, which Qt keeps under a lock of that
+// thread's: a post adds to it, the thread's delivery takes from it and
+// compacts it, inside Qt. The lock is modelled by a sync object per thread
+// (slots picked by the thread's address): a post our code makes holds it
+// around Qt's call, and each delivery takes and gives it back.
+char g_postLists[1024];
+
+void *postListSlot(const QThread *thread)
+{
+    return &g_postLists[(reinterpret_cast<quintptr>(thread) >> 4) % sizeof g_postLists];
+}
+
+class PostList
+{
+public:
+    explicit PostList(const QObject *receiver)
+        : m_list(receiver ? postListSlot(receiver->thread()) : nullptr)
+    {
+        if (m_list)
+            __tsan_acquire(m_list);
+    }
+    ~PostList()
+    {
+        if (m_list)
+            __tsan_release(m_list);
+    }
+    PostList(const PostList &) = delete;
+    PostList &operator=(const PostList &) = delete;
+
+private:
+    void *m_list;
+};
+
+void deliveryTakesPostList()
+{
+    void *list = postListSlot(QThread::currentThread());
+    __tsan_acquire(list);
+    __tsan_release(list);
+}
+
 // Threads that belong wholly to Qt's own libraries and never run our code:
 // the session bus connection (which the keyring library asks for its
 // services, where no keyring answers in a test) and the network configuration
@@ -338,6 +378,7 @@ bool onEventDelivered(void **data)
     auto *event = static_cast<QEvent *>(data[1]);
     if (!event)
         return false;
+    deliveryTakesPostList();
     __tsan_acquire(event);
     if (receiver)
         __tsan_acquire(receiver);
@@ -474,8 +515,13 @@ void QCoreApplication::postEvent(QObject *receiver, QEvent *event, int priority)
     __tsan_release(event);
     if (receiver)
         __tsan_release(receiver);
+    const PostList list(receiver);
     real(receiver, event, priority);
 }
+
+namespace {
+bool queuedTo(const QObject *object, Qt::ConnectionType type);
+} // namespace
 
 bool QMetaObject::invokeMethodImpl(QObject *object, QtPrivate::QSlotObjectBase *slot, Qt::ConnectionType type,
                                    void *ret)
@@ -485,6 +531,7 @@ bool QMetaObject::invokeMethodImpl(QObject *object, QtPrivate::QSlotObjectBase *
     if (object)
         __tsan_release(object);
     HandOver handOver(object);
+    const PostList list(queuedTo(object, type) ? object : nullptr);
     return real(object, slot, type, ret);
 }
 
@@ -505,6 +552,7 @@ void QObject::deleteLater()
     static const auto real = qt<void (*)(QObject *)>("_ZN7QObject11deleteLaterEv");
     __tsan_release(this);
     HandOver handOver(this);
+    const PostList list(this);
     real(this);
 }
 
@@ -538,6 +586,7 @@ bool QMetaMethod::invoke(QObject *object, Qt::ConnectionType connectionType, QGe
                     val9);
     __tsan_release(object);
     HandOver handOver(object);
+    const PostList list(object);
     return real(this, object, connectionType, returnValue, val0, val1, val2, val3, val4, val5, val6, val7, val8, val9);
 }
 
@@ -556,6 +605,7 @@ bool QMetaObject::invokeMethod(QObject *obj, const char *member, Qt::ConnectionT
         return real(obj, member, type, ret, val0, val1, val2, val3, val4, val5, val6, val7, val8, val9);
     __tsan_release(obj);
     HandOver handOver(obj);
+    const PostList list(obj);
     return real(obj, member, type, ret, val0, val1, val2, val3, val4, val5, val6, val7, val8, val9);
 }
 
