@@ -695,9 +695,10 @@ bool QThread::wait(unsigned long time)
 // around Qt's start, a pool thread from the end of a work (Qt locks again
 // right after it) to the start of the next (Qt unlocks right before it), and
 // each block a pool thread allocates or frees in between, which can only be
-// Qt's own, takes and gives it back. Only while no runnable of our own
-// classes was ever started: their run(), and their destruction, are our code
-// entered from Qt between two works, which the model would order too much.
+// Qt's own, takes and gives it back. Only while no runnable of another
+// kind was ever started (our own classes', QtConcurrent's engines): their
+// run() and their destruction are code of ours entered from Qt between two
+// works, which the model would order too much.
 char g_tsanPoolStarts;
 char g_tsanPoolDone;
 std::function<void()> vmcTsanHandedOver(std::function<void()> work);
