@@ -8,18 +8,30 @@
 
 extern char g_tsanPoolStarts;
 extern char g_tsanPoolDone;
+void vmcTsanPoolWorkBegins();
+void vmcTsanPoolWorkEnds();
 
 namespace {
 
+// The work, and what it holds, ends inside the wrapper: Qt destroys the
+// runnable only after the wrapper's end, where the pool thread is Qt's again
+// (a runnable of QRunnable::create runs once).
 struct HandedOver
 {
-    std::function<void()> work;
+    mutable std::function<void()> work;
 
     void operator()() const
     {
         __tsan_acquire(&g_tsanPoolStarts);
-        work();
+        vmcTsanPoolWorkBegins();
+        {
+            const std::function<void()> run = std::move(work);
+            work = nullptr;
+            if (run)
+                run();
+        }
         __tsan_release(&g_tsanPoolDone);
+        vmcTsanPoolWorkEnds();
     }
 };
 

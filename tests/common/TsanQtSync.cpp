@@ -11,12 +11,20 @@
 #include <QWaitCondition>
 
 #include <dlfcn.h>
+#include <sys/prctl.h>
 #include <sanitizer/tsan_interface.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 
+// The tool's annotations that leave a thread's reads and writes unchecked.
+extern "C" void AnnotateIgnoreReadsBegin(const char *file, int line);
+extern "C" void AnnotateIgnoreWritesBegin(const char *file, int line);
+extern "C" void AnnotateIgnoreReadsEnd(const char *file, int line);
+extern "C" void AnnotateIgnoreWritesEnd(const char *file, int line);
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void *, std::size_t),
                                                          void (*free_hook)(const volatile void *));
 
@@ -196,18 +204,48 @@ __attribute__((no_sanitize_thread)) int firstWord(const volatile void *block)
     return word;
 }
 
+// The blocks a hand-over allocated, by address (a table of slots picked by
+// the address; a block that finds its slot taken is left out, which only
+// loses its edge). Qt frees some of them on the receiving thread without
+// delivering them: the events still posted to an object that is destroyed
+// there (removePostedEvents), a queued call whose receiver is gone. Such a
+// free acquires what the allocation released, as the delivery would have;
+// Qt's post-event lock orders the two. Only relaxed atomics: the table itself
+// must add no edges.
+std::atomic<quintptr> g_handedOver[1 << 16];
+
+std::atomic<quintptr> &handedOverSlot(const volatile void *block)
+{
+    const quintptr at = reinterpret_cast<quintptr>(block);
+    return g_handedOver[((at >> 4) ^ (at >> 20)) % (sizeof g_handedOver / sizeof g_handedOver[0])];
+}
+
+void poolInternals(); // a pool thread's blocks between two works (below)
+
 void onFreed(const volatile void *block)
 {
-    if (block && firstWord(block) == 0)
+    if (!block)
+        return;
+    poolInternals();
+    std::atomic<quintptr> &slot = handedOverSlot(block);
+    quintptr expected = reinterpret_cast<quintptr>(block);
+    if (slot.load(std::memory_order_relaxed) == expected
+        && slot.compare_exchange_strong(expected, 0, std::memory_order_relaxed))
+        __tsan_acquire(const_cast<void *>(block));
+    else if (firstWord(block) == 0)
         __tsan_acquire(const_cast<void *>(block));
 }
 
 void onAllocated(const volatile void *block, std::size_t)
 {
+    poolInternals();
     const HandOvers &h = t_handOvers;
-    if (h.depth <= 0)
+    if (h.depth <= 0 || !block)
         return;
     __tsan_release(const_cast<void *>(block));
+    quintptr empty = 0;
+    handedOverSlot(block).compare_exchange_strong(empty, reinterpret_cast<quintptr>(block),
+                                                  std::memory_order_relaxed);
     const int top = std::min(h.depth, int(sizeof h.keys / sizeof h.keys[0])) - 1;
     if (h.keys[top])
         __tsan_release(h.keys[top]);
@@ -254,12 +292,93 @@ __attribute__((no_sanitize_thread)) QEvent::Type eventType(const QEvent *event)
     return QEvent::Type(type);
 }
 
+// Each thread's list of posted events, which Qt keeps under a lock of that
+// thread's: a post adds to it, the thread's delivery takes from it and
+// compacts it, inside Qt. The lock is modelled by a sync object per thread
+// (slots picked by the thread's address): a post our code makes holds it
+// around Qt's call, and each delivery takes and gives it back.
+char g_postLists[1024];
+
+void *postListSlot(const QThread *thread)
+{
+    return &g_postLists[(reinterpret_cast<quintptr>(thread) >> 4) % sizeof g_postLists];
+}
+
+class PostList
+{
+public:
+    explicit PostList(const QObject *receiver)
+        : m_list(receiver ? postListSlot(receiver->thread()) : nullptr)
+    {
+        if (m_list)
+            __tsan_acquire(m_list);
+    }
+    ~PostList()
+    {
+        if (m_list)
+            __tsan_release(m_list);
+    }
+    PostList(const PostList &) = delete;
+    PostList &operator=(const PostList &) = delete;
+
+private:
+    void *m_list;
+};
+
+void deliveryTakesPostList()
+{
+    void *list = postListSlot(QThread::currentThread());
+    __tsan_acquire(list);
+    __tsan_release(list);
+}
+
+// Threads that belong wholly to Qt's own libraries and never run our code:
+// the session bus connection (which the keyring library asks for its
+// services, where no keyring answers in a test) and the network configuration
+// thread. They register Qt's own types and pass Qt's own objects around under
+// Qt's locks; their memory accesses are left unchecked from their first event
+// on (both run nothing but their event loops). Their edges still count. Known
+// by the names Qt gives them (as the system keeps them, cut to 15 characters).
+// The tool wants a thread's ignores ended before the thread ends: the
+// thread's own object ends them, as the thread's last C++ step.
+class OutsideThread
+{
+public:
+    void check()
+    {
+        if (m_known)
+            return;
+        m_known = true;
+        char name[16] = {};
+        prctl(PR_GET_NAME, name, 0, 0, 0);
+        m_ignoring = std::strcmp(name, "QDBusConnection") == 0 || std::strcmp(name, "Qt bearer threa") == 0;
+        if (m_ignoring) {
+            AnnotateIgnoreReadsBegin(__FILE__, __LINE__);
+            AnnotateIgnoreWritesBegin(__FILE__, __LINE__);
+        }
+    }
+    ~OutsideThread()
+    {
+        if (m_ignoring) {
+            AnnotateIgnoreWritesEnd(__FILE__, __LINE__);
+            AnnotateIgnoreReadsEnd(__FILE__, __LINE__);
+        }
+    }
+
+private:
+    bool m_known = false;
+    bool m_ignoring = false;
+};
+thread_local OutsideThread t_outsideThread;
+
 bool onEventDelivered(void **data)
 {
+    t_outsideThread.check();
     auto *receiver = static_cast<QObject *>(data[0]);
     auto *event = static_cast<QEvent *>(data[1]);
     if (!event)
         return false;
+    deliveryTakesPostList();
     __tsan_acquire(event);
     if (receiver)
         __tsan_acquire(receiver);
@@ -396,8 +515,13 @@ void QCoreApplication::postEvent(QObject *receiver, QEvent *event, int priority)
     __tsan_release(event);
     if (receiver)
         __tsan_release(receiver);
+    const PostList list(receiver);
     real(receiver, event, priority);
 }
+
+namespace {
+bool queuedTo(const QObject *object, Qt::ConnectionType type);
+} // namespace
 
 bool QMetaObject::invokeMethodImpl(QObject *object, QtPrivate::QSlotObjectBase *slot, Qt::ConnectionType type,
                                    void *ret)
@@ -407,6 +531,7 @@ bool QMetaObject::invokeMethodImpl(QObject *object, QtPrivate::QSlotObjectBase *
     if (object)
         __tsan_release(object);
     HandOver handOver(object);
+    const PostList list(queuedTo(object, type) ? object : nullptr);
     return real(object, slot, type, ret);
 }
 
@@ -427,6 +552,7 @@ void QObject::deleteLater()
     static const auto real = qt<void (*)(QObject *)>("_ZN7QObject11deleteLaterEv");
     __tsan_release(this);
     HandOver handOver(this);
+    const PostList list(this);
     real(this);
 }
 
@@ -460,6 +586,7 @@ bool QMetaMethod::invoke(QObject *object, Qt::ConnectionType connectionType, QGe
                     val9);
     __tsan_release(object);
     HandOver handOver(object);
+    const PostList list(object);
     return real(this, object, connectionType, returnValue, val0, val1, val2, val3, val4, val5, val6, val7, val8, val9);
 }
 
@@ -478,6 +605,7 @@ bool QMetaObject::invokeMethod(QObject *obj, const char *member, Qt::ConnectionT
         return real(obj, member, type, ret, val0, val1, val2, val3, val4, val5, val6, val7, val8, val9);
     __tsan_release(obj);
     HandOver handOver(obj);
+    const PostList list(obj);
     return real(obj, member, type, ret, val0, val1, val2, val3, val4, val5, val6, val7, val8, val9);
 }
 
@@ -559,22 +687,66 @@ bool QThread::wait(unsigned long time)
 
 #include <functional>
 
+//
+// A pool keeps its queue and its idle threads in lists under its own lock;
+// a pool thread adds itself to them between two works, inside Qt, where only
+// the memory calls (the blocks the lists grow into) are seen. That lock is
+// modelled by one sync object for all pools: the starting side holds it
+// around Qt's start, a pool thread from the end of a work (Qt locks again
+// right after it) to the start of the next (Qt unlocks right before it), and
+// each block a pool thread allocates or frees in between, which can only be
+// Qt's own, takes and gives it back. Only while no runnable of another
+// kind was ever started (our own classes', QtConcurrent's engines): their
+// run() and their destruction are code of ours entered from Qt between two
+// works, which the model would order too much.
 char g_tsanPoolStarts;
 char g_tsanPoolDone;
 std::function<void()> vmcTsanHandedOver(std::function<void()> work);
 
 namespace {
 
+char g_poolLock;
+QAtomicInt g_ownRunnables; // runnables of our own classes started so far
+thread_local int t_poolThread = 0; // 1: in a work handed over, 2: between two
+thread_local const QRunnable *t_lastMade = nullptr;
+
+void poolInternals()
+{
+    if (t_poolThread == 2 && g_ownRunnables.loadRelaxed() == 0) {
+        __tsan_acquire(&g_poolLock);
+        __tsan_release(&g_poolLock);
+    }
+}
+
 QRunnable *createRunnable(std::function<void()> functionToRun)
 {
     static const auto real = qt<QRunnable *(*)(std::function<void()>)>("_ZN9QRunnable6createESt8functionIFvvEE");
-    return real(vmcTsanHandedOver(std::move(functionToRun)));
+    QRunnable *runnable = real(vmcTsanHandedOver(std::move(functionToRun)));
+    t_lastMade = runnable;
+    return runnable;
 }
+
+// Around Qt's start of a runnable: the pool's lock, and whether it is ours.
+class PoolStart
+{
+public:
+    explicit PoolStart(const QRunnable *runnable)
+    {
+        if (runnable && runnable != t_lastMade)
+            g_ownRunnables.ref();
+        t_lastMade = nullptr;
+        __tsan_release(&g_tsanPoolStarts);
+        __tsan_acquire(&g_poolLock);
+    }
+    ~PoolStart() { __tsan_release(&g_poolLock); }
+    PoolStart(const PoolStart &) = delete;
+    PoolStart &operator=(const PoolStart &) = delete;
+};
 
 bool tryStartRunnable(QThreadPool *pool, QRunnable *runnable)
 {
     static const auto real = qt<bool (*)(QThreadPool *, QRunnable *)>("_ZN11QThreadPool8tryStartEP9QRunnable");
-    __tsan_release(&g_tsanPoolStarts);
+    const PoolStart start(runnable);
     return real(pool, runnable);
 }
 
@@ -590,7 +762,7 @@ QRunnable *QRunnable::create(std::function<void()> functionToRun)
 void QThreadPool::start(QRunnable *runnable, int priority)
 {
     static const auto real = qt<void (*)(QThreadPool *, QRunnable *, int)>("_ZN11QThreadPool5startEP9QRunnablei");
-    __tsan_release(&g_tsanPoolStarts);
+    const PoolStart start(runnable);
     real(this, runnable, priority);
 }
 
@@ -622,9 +794,23 @@ bool QThreadPool::waitForDone(int msecs)
 {
     static const auto real = qt<bool (*)(QThreadPool *, int)>("_ZN11QThreadPool11waitForDoneEi");
     const bool done = real(this, msecs);
+    __tsan_acquire(&g_poolLock);
     if (done)
         __tsan_acquire(&g_tsanPoolDone);
     return done;
+}
+
+// The wrapper's edges of a work's start and end (TsanQtPool.cpp).
+void vmcTsanPoolWorkBegins()
+{
+    __tsan_release(&g_poolLock);
+    t_poolThread = 1;
+}
+
+void vmcTsanPoolWorkEnds()
+{
+    __tsan_acquire(&g_poolLock);
+    t_poolThread = 2;
 }
 
 // QtConcurrent's map and filter engines (blockingMap starts one and waits on its
