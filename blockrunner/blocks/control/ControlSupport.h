@@ -210,7 +210,7 @@ public:
     }
     bool usable() const { return m_bUsable; }
     int size() const { return m_nBlocks; }
-    CVPBaseBlock *at(int i) const { return m_blocks[i]; }
+    CVPBaseBlock *const *blocks() const { return m_blocks; }
 
 private:
     Q_NEVER_INLINE const StraightBody &layOutAgain(quint64 table, CVPBaseBlock *loop,
@@ -290,19 +290,21 @@ int runStraightPass(CBlockrunner *engine, QString &current, const quint64 &reset
     CBlockRuns &runs = engine->runs();
     if (!runs.enterStraight())
         return 0; // too deep: the usual run refuses the first block
-    const int count = body.size(); // a block's run never lays the body out again
-    for (int i = 0; i < count; ++i) {
-        if (!runs.runStraightNested(body.at(i))) {
+    // A block's run never lays the body out again.
+    CVPBaseBlock *const *const blocks = body.blocks();
+    CVPBaseBlock *const *const end = blocks + body.size();
+    for (CVPBaseBlock *const *at = blocks; at != end; ++at) {
+        if (!runs.runStraightNested(*at)) {
             runs.leaveStraight();
-            if (i > 0)
-                SharedText::assignText(current, body.at(i - 1)->nextGuid());
-            return i;
+            if (at != blocks)
+                SharedText::assignText(current, at[-1]->nextGuid());
+            return int(at - blocks);
         }
         if (CBlockScheduler::stops() != stopsBefore && engine->checkTrackIfFinish(trackGuid)) {
             runs.leaveStraight();
             // Left at the block that ran, unless the loop was reset meanwhile.
-            if (i > 0 && resets == resetsBefore)
-                SharedText::assignText(current, body.at(i - 1)->nextGuid());
+            if (at != blocks && resets == resetsBefore)
+                SharedText::assignText(current, at[-1]->nextGuid());
             done = true;
             yield = true;
             return -1;
