@@ -466,6 +466,44 @@ private slots:
         QVERIFY(!engine->hasScriptUnderWay());
     }
 
+    // Two scripts call one block whose body is a loop of commands that run
+    // straight: each pass is taken for the track that runs it, one a turn, and
+    // a script stopped halfway takes no pass more while the other goes on.
+    void straightLoopForTwoTracks_data()
+    {
+        QTest::addColumn<bool>("stopOne");
+        QTest::addColumn<double>("count"); // c once both scripts are over
+        QTest::newRow("both run out") << false << 6.0;
+        QTest::newRow("one stopped after a pass") << true << 4.0;
+    }
+    void straightLoopForTwoTracks()
+    {
+        QFETCH(bool, stopOne);
+        QFETCH(double, count);
+        const QJsonArray items{label("count")};
+        QJsonArray blocks = flag("call1", "hat1");
+        blocks.append(block("hat2", "event_whenflagclicked", "call2", true));
+        blocks.append(call("call1", "def", items, {}));
+        blocks.append(call("call2", "def", items, {}));
+        blocks.append(definition("def", "r", items));
+        blocks.append(block("r", "control_repeat", QString(), false,
+                            {{"TIMES", input({}, "3")}, {"SUBSTACK", input("inc")}}));
+        blocks.append(block("inc", "data_changevariableby", QString(), false,
+                            {{"VALUE", input({}, "1")}}, {{"VARIABLE", field("c")}}));
+        const QJsonArray variables{QJsonObject{{"id", "v_c"}, {"name", "c"}, {"value", 0}}};
+        m_shape->setOtherParams("vpjson", program(blocks, {{"variables", variables}}));
+        showVariables({"c"});
+        CBlockrunner *engine = f->objectEngine(m_shape);
+        engine->parseJsonString(program(blocks, {{"variables", variables}}));
+        engine->startTrigger();
+        engine->process();
+        QCOMPARE(engine->getVariable("c").toDouble(), 2.0);
+        if (stopOne)
+            engine->finishTrack("hat2", "stopped by the test");
+        runOut(engine);
+        QCOMPARE(engine->getVariable("c").toDouble(), count);
+    }
+
     // A body without screen refresh whose loop outlasts the runs of a turn:
     // where the runs give out while a command's inputs are worked out, the
     // command waits and runs again once the call has counted its runs afresh,
