@@ -106,6 +106,18 @@ private:
         }
     }
     double movedX(const QPointF &start) const { return m_shape->getPos().x() - start.x(); }
+    // `blocks` with "inc" (change c by 1) and the shape's variable c, shown.
+    CBlockrunner *loadCounting(QJsonArray blocks)
+    {
+        blocks.append(block("inc", "data_changevariableby", QString(), false,
+                            {{"VALUE", input({}, "1")}}, {{"VARIABLE", field("c")}}));
+        const QJsonArray variables{QJsonObject{{"id", "v_c"}, {"name", "c"}, {"value", 0}}};
+        m_shape->setOtherParams("vpjson", program(blocks, {{"variables", variables}}));
+        showVariables({"c"});
+        CBlockrunner *engine = f->objectEngine(m_shape);
+        engine->parseJsonString(program(blocks, {{"variables", variables}}));
+        return engine;
+    }
     // Ticks until no script is under way, at most `ticks` (the first tick
     // leaves the hats).
     static void runOut(CBlockrunner *engine, int ticks = 100)
@@ -448,13 +460,7 @@ private slots:
         blocks.append(block("f", "control_forever", QString(), false,
                             {{"SUBSTACK", input(straight ? "inc" : "d")}}));
         blocks.append(block("d", "probe_done"));
-        blocks.append(block("inc", "data_changevariableby", QString(), false,
-                            {{"VALUE", input({}, "1")}}, {{"VARIABLE", field("c")}}));
-        const QJsonArray variables{QJsonObject{{"id", "v_c"}, {"name", "c"}, {"value", 0}}};
-        m_shape->setOtherParams("vpjson", program(blocks, {{"variables", variables}}));
-        showVariables({"c"});
-        CBlockrunner *engine = f->objectEngine(m_shape);
-        engine->parseJsonString(program(blocks, {{"variables", variables}}));
+        CBlockrunner *engine = loadCounting(blocks);
         engine->startTrigger();
         engine->process();
         const double first = straight ? engine->getVariable("c").toDouble() : probe::runs().size();
@@ -488,13 +494,7 @@ private slots:
         blocks.append(definition("def", "r", items));
         blocks.append(block("r", "control_repeat", QString(), false,
                             {{"TIMES", input({}, "3")}, {"SUBSTACK", input("inc")}}));
-        blocks.append(block("inc", "data_changevariableby", QString(), false,
-                            {{"VALUE", input({}, "1")}}, {{"VARIABLE", field("c")}}));
-        const QJsonArray variables{QJsonObject{{"id", "v_c"}, {"name", "c"}, {"value", 0}}};
-        m_shape->setOtherParams("vpjson", program(blocks, {{"variables", variables}}));
-        showVariables({"c"});
-        CBlockrunner *engine = f->objectEngine(m_shape);
-        engine->parseJsonString(program(blocks, {{"variables", variables}}));
+        CBlockrunner *engine = loadCounting(blocks);
         engine->startTrigger();
         engine->process();
         QCOMPARE(engine->getVariable("c").toDouble(), 2.0);
