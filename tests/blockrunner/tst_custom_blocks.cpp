@@ -106,6 +106,18 @@ private:
         }
     }
     double movedX(const QPointF &start) const { return m_shape->getPos().x() - start.x(); }
+    // `blocks` with "inc" (change c by 1) and the shape's variable c, shown.
+    CBlockrunner *loadCounting(QJsonArray blocks)
+    {
+        blocks.append(block("inc", "data_changevariableby", QString(), false,
+                            {{"VALUE", input({}, "1")}}, {{"VARIABLE", field("c")}}));
+        const QJsonArray variables{QJsonObject{{"id", "v_c"}, {"name", "c"}, {"value", 0}}};
+        m_shape->setOtherParams("vpjson", program(blocks, {{"variables", variables}}));
+        showVariables({"c"});
+        CBlockrunner *engine = f->objectEngine(m_shape);
+        engine->parseJsonString(program(blocks, {{"variables", variables}}));
+        return engine;
+    }
     // Ticks until no script is under way, at most `ticks` (the first tick
     // leaves the hats).
     static void runOut(CBlockrunner *engine, int ticks = 100)
@@ -448,13 +460,7 @@ private slots:
         blocks.append(block("f", "control_forever", QString(), false,
                             {{"SUBSTACK", input(straight ? "inc" : "d")}}));
         blocks.append(block("d", "probe_done"));
-        blocks.append(block("inc", "data_changevariableby", QString(), false,
-                            {{"VALUE", input({}, "1")}}, {{"VARIABLE", field("c")}}));
-        const QJsonArray variables{QJsonObject{{"id", "v_c"}, {"name", "c"}, {"value", 0}}};
-        m_shape->setOtherParams("vpjson", program(blocks, {{"variables", variables}}));
-        showVariables({"c"});
-        CBlockrunner *engine = f->objectEngine(m_shape);
-        engine->parseJsonString(program(blocks, {{"variables", variables}}));
+        CBlockrunner *engine = loadCounting(blocks);
         engine->startTrigger();
         engine->process();
         const double first = straight ? engine->getVariable("c").toDouble() : probe::runs().size();
@@ -464,6 +470,38 @@ private slots:
         QVERIFY((straight ? engine->getVariable("c").toDouble() : probe::runs().size()) > first);
         engine->onStopScriptForVP();
         QVERIFY(!engine->hasScriptUnderWay());
+    }
+
+    // Two scripts call one block whose body is a loop of commands that run
+    // straight: each pass is taken for the track that runs it, one a turn, and
+    // a script stopped halfway takes no pass more while the other goes on.
+    void straightLoopForTwoTracks_data()
+    {
+        QTest::addColumn<bool>("stopOne");
+        QTest::addColumn<double>("count"); // c once both scripts are over
+        QTest::newRow("both run out") << false << 6.0;
+        QTest::newRow("one stopped after a pass") << true << 4.0;
+    }
+    void straightLoopForTwoTracks()
+    {
+        QFETCH(bool, stopOne);
+        QFETCH(double, count);
+        const QJsonArray items{label("count")};
+        QJsonArray blocks = flag("call1", "hat1");
+        blocks.append(block("hat2", "event_whenflagclicked", "call2", true));
+        blocks.append(call("call1", "def", items, {}));
+        blocks.append(call("call2", "def", items, {}));
+        blocks.append(definition("def", "r", items));
+        blocks.append(block("r", "control_repeat", QString(), false,
+                            {{"TIMES", input({}, "3")}, {"SUBSTACK", input("inc")}}));
+        CBlockrunner *engine = loadCounting(blocks);
+        engine->startTrigger();
+        engine->process();
+        QCOMPARE(engine->getVariable("c").toDouble(), 2.0);
+        if (stopOne)
+            engine->finishTrack("hat2", "stopped by the test");
+        runOut(engine);
+        QCOMPARE(engine->getVariable("c").toDouble(), count);
     }
 
     // A body without screen refresh whose loop outlasts the runs of a turn:

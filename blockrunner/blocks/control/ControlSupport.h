@@ -210,7 +210,7 @@ public:
     }
     bool usable() const { return m_bUsable; }
     int size() const { return m_nBlocks; }
-    CVPBaseBlock *at(int i) const { return m_blocks[i]; }
+    CVPBaseBlock *const *blocks() const { return m_blocks; }
 
 private:
     Q_NEVER_INLINE const StraightBody &layOutAgain(quint64 table, CVPBaseBlock *loop,
@@ -240,6 +240,35 @@ private:
     bool m_bUsable = false;
 };
 
+// Whether a loop's track has ended, asked on entry to each of its passes. A
+// track found under way stands while the stop count stays (see
+// CBlockScheduler::stops): the engine is asked again only after it moved, or
+// for another track (a custom block's body runs for each caller's track).
+class TrackStanding
+{
+public:
+    Q_ALWAYS_INLINE bool ended(CBlockrunner *engine, const QString &trackGuid)
+    {
+        const quint64 now = CBlockScheduler::stops();
+        if (m_bStands && now == m_nAskedAt && SharedText::sameString(m_strTrack, trackGuid))
+            return false;
+        return askAgain(engine, trackGuid, now);
+    }
+
+private:
+    Q_NEVER_INLINE bool askAgain(CBlockrunner *engine, const QString &trackGuid, quint64 now)
+    {
+        m_bStands = !engine->checkTrackIfFinish(trackGuid);
+        m_nAskedAt = now;
+        SharedText::assignText(m_strTrack, trackGuid); // held: its characters stay where they are
+        return !m_bStands;
+    }
+
+    QString m_strTrack;
+    quint64 m_nAskedAt = 0;
+    bool m_bStands = false;
+};
+
 // One pass of a loop over a straight body from its first block (`current`
 // names it). Answers -1 where the pass is over (done and yield set, as runPass
 // sets them), or the index of the body's block where a command has to run the
@@ -247,10 +276,11 @@ private:
 // pass begun at the body's first block.
 template <typename EndOfPass>
 int runStraightPass(CBlockrunner *engine, QString &current, const quint64 &resets,
-                    const StraightBody &body, const QString &trackGuid,
-                    const EndOfPass &endOfPass, bool &done, bool &yield)
+                    const StraightBody &body, TrackStanding &standing,
+                    const QString &trackGuid, const EndOfPass &endOfPass, bool &done,
+                    bool &yield)
 {
-    if (engine->checkTrackIfFinish(trackGuid)) {
+    if (standing.ended(engine, trackGuid)) {
         done = true;
         yield = true;
         return -1;
@@ -260,19 +290,21 @@ int runStraightPass(CBlockrunner *engine, QString &current, const quint64 &reset
     CBlockRuns &runs = engine->runs();
     if (!runs.enterStraight())
         return 0; // too deep: the usual run refuses the first block
-    const int count = body.size(); // a block's run never lays the body out again
-    for (int i = 0; i < count; ++i) {
-        if (!runs.runStraightNested(body.at(i))) {
+    // A block's run never lays the body out again.
+    CVPBaseBlock *const *const blocks = body.blocks();
+    CVPBaseBlock *const *const end = blocks + body.size();
+    for (CVPBaseBlock *const *at = blocks; at != end; ++at) {
+        if (!runs.runStraightNested(*at)) {
             runs.leaveStraight();
-            if (i > 0)
-                SharedText::assignText(current, body.at(i - 1)->nextGuid());
-            return i;
+            if (at != blocks)
+                SharedText::assignText(current, at[-1]->nextGuid());
+            return int(at - blocks);
         }
         if (CBlockScheduler::stops() != stopsBefore && engine->checkTrackIfFinish(trackGuid)) {
             runs.leaveStraight();
             // Left at the block that ran, unless the loop was reset meanwhile.
-            if (i > 0 && resets == resetsBefore)
-                SharedText::assignText(current, body.at(i - 1)->nextGuid());
+            if (at != blocks && resets == resetsBefore)
+                SharedText::assignText(current, at[-1]->nextGuid());
             done = true;
             yield = true;
             return -1;

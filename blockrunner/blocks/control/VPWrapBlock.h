@@ -75,8 +75,8 @@ protected:
             if (!body.usable())
                 break;
             const int from = ControlSupport::runStraightPass(
-                m_pEngine, m_strCurrentSubTrackGUID, m_nResets, body, trackGuid, endOfPass, done,
-                yield);
+                m_pEngine, m_strCurrentSubTrackGUID, m_nResets, body, m_standing, trackGuid,
+                endOfPass, done, yield);
             if (from > 0)
                 passStart = first;
             if (from >= 0)
@@ -123,6 +123,7 @@ protected:
 
 private:
     ControlSupport::StraightBody m_straight;
+    ControlSupport::TrackStanding m_standing; // the straight passes' track
     CBlockLink m_branchLink;   // the current sub-block's
     CBlockLink m_reporterLink; // the last input reporter's
     QVariant m_subValue;       // a branch block's run answers here
