@@ -473,6 +473,47 @@ private slots:
         QCOMPARE(document()->programVariable(ownerKey(f->owner)), QString("7"));
         QVERIFY(document()->programVariable(ownerKey(clone)).isEmpty());
     }
+
+    // A clone's values are its own however they were kept: a clone of a
+    // clone copies the clone's (not the original's), a value renamed on the
+    // clone is copied and forgotten under its new name, and forgetting one
+    // clone leaves the other's and the original's.
+    void cloneValuesFollowTheirOwner()
+    {
+        auto *clone = new fwtest::TestShapeObject;
+        auto *second = new fwtest::TestShapeObject;
+        f->page.page->addObject(clone, QPointF(200, 100), false, false);
+        f->page.page->addObject(second, QPointF(300, 100), false, false);
+        const QString owner = f->owner->getObjectGUID();
+        const QString first = clone->getObjectGUID();
+        const QString next = second->getObjectGUID();
+        document()->storeProgramVariable(ownerKey(f->owner), nullptr, "5");
+        document()->copyProgramValues(f->page.page, owner, first);
+        document()->storeProgramVariable(ownerKey(clone), nullptr, "8");
+        document()->storeProgramVariable(first + ":name:extra", nullptr, "9");
+        document()->variableChanged("extra", "more", 0, QString(), QString(), false, first);
+        QVERIFY(document()->programVariable(first + ":name:extra").isEmpty());
+        QCOMPARE(document()->programVariable(first + ":name:more"), QString("9"));
+
+        document()->copyProgramValues(f->page.page, first, next);
+        QCOMPARE(document()->programVariable(ownerKey(second)), QString("8"));
+        QCOMPARE(document()->programVariable(next + ":name:more"), QString("9"));
+
+        document()->forgetProgramValues(first);
+        QVERIFY(document()->programVariable(ownerKey(clone)).isEmpty());
+        QVERIFY(document()->programVariable(first + ":name:more").isEmpty());
+        QCOMPARE(document()->programVariable(ownerKey(second)), QString("8"));
+        QCOMPARE(document()->programVariable(next + ":name:more"), QString("9"));
+        QCOMPARE(document()->programVariable(ownerKey(f->owner)), QString("5"));
+
+        // Made again under the same identity, a clone starts from its original.
+        document()->copyProgramValues(f->page.page, owner, first);
+        QCOMPARE(document()->programVariable(ownerKey(clone)), QString("5"));
+        QVERIFY(document()->programVariable(first + ":name:more").isEmpty());
+        document()->forgetProgramValues(next);
+        QVERIFY(document()->programVariable(next + ":name:more").isEmpty());
+        QCOMPARE(document()->programVariable(ownerKey(clone)), QString("5"));
+    }
 };
 
 VMC_TEST_CLASS(TestDataStore)

@@ -3,6 +3,8 @@
 #include "framework/BlockEngine.h"
 #include "framework/IDocument.h"
 
+#include <QVector>
+
 #include <memory>
 
 class CDocumentPrivate;
@@ -188,6 +190,11 @@ private:
     // Sends a variable, list or timer notice on the notifier.
     void tellProgramScope(const QString &kind, const QVariantList &arguments);
     QHash<QString, QString> m_programValues;
+    // The keys of m_programValues by owner (an object's GUID, or "page"), so
+    // that a clone's values are copied and forgotten without a walk of all.
+    QHash<QString, QVector<QString>> m_programValueKeys;
+    void keepProgramValue(const QString &key, const QString &value);
+    void indexProgramValues();
     // The page show: running, and whether the engines' status was saved for it.
     bool m_showing = false;
     bool m_showSaved = false;

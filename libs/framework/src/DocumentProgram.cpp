@@ -457,25 +457,52 @@ bool CDocument::keptProgramVariable(const QString &key, QString &value)
 
 void CDocument::storeProgramVariable(const QString &key, CKVRootObject *display, const QString &value)
 {
-    m_programValues.insert(key, value);
+    keepProgramValue(key, value);
     if (display)
         sendValue(display, 5003, value);
+}
+
+namespace {
+
+// The owner a kept value's key names: an object's GUID, or "page".
+QString keyOwner(const QString &key)
+{
+    return key.left(key.indexOf(QLatin1Char(':')));
+}
+
+} // namespace
+
+void CDocument::keepProgramValue(const QString &key, const QString &value)
+{
+    const auto kept = m_programValues.find(key);
+    if (kept != m_programValues.end()) {
+        kept.value() = value;
+        return;
+    }
+    m_programValues.insert(key, value);
+    m_programValueKeys[keyOwner(key)].append(key);
+}
+
+void CDocument::indexProgramValues()
+{
+    m_programValueKeys.clear();
+    for (auto it = m_programValues.cbegin(); it != m_programValues.cend(); ++it)
+        m_programValueKeys[keyOwner(it.key())].append(it.key());
 }
 
 void CDocument::copyProgramValues(CPage *page, const QString &fromGuid, const QString &toGuid)
 {
     HandOverProgramValues();
-    const QString from = fromGuid + QLatin1Char(':');
+    const int from = fromGuid.size() + 1;
     // An object has a few variables: the copies are searched in a row of their own.
     QVector<QPair<QString, QString>> copies;
     const auto copied = [&copies](const QString &key) {
         return std::any_of(copies.cbegin(), copies.cend(),
                            [&key](const QPair<QString, QString> &copy) { return copy.first == key; });
     };
-    for (auto it = m_programValues.cbegin(); it != m_programValues.cend(); ++it) {
-        if (it.key().startsWith(from))
-            copies.append({toGuid + QLatin1Char(':') + it.key().midRef(from.size()), it.value()});
-    }
+    // Only the object's own values are looked at, not every kept one.
+    for (const QString &key : m_programValueKeys.value(fromGuid))
+        copies.append({toGuid + QLatin1Char(':') + key.midRef(from), m_programValues.value(key)});
     // A variable no program has written yet holds its value on its display.
     const QVariantMap scope{{QStringLiteral("OBJGUID"), toGuid}, {QStringLiteral("BEPAGE"), false}};
     for (CKVRootObject *obj : page->getAllObjects(false, false)) {
@@ -487,15 +514,14 @@ void CDocument::copyProgramValues(CPage *page, const QString &fromGuid, const QS
             copies.append({key, readValue<QString>(obj, 5003)});
     }
     for (const QPair<QString, QString> &copy : qAsConst(copies))
-        m_programValues.insert(copy.first, copy.second);
+        keepProgramValue(copy.first, copy.second);
 }
 
 void CDocument::forgetProgramValues(const QString &guid)
 {
     HandOverProgramValues();
-    const QString prefix = guid + QLatin1Char(':');
-    for (auto it = m_programValues.begin(); it != m_programValues.end();)
-        it = it.key().startsWith(prefix) ? m_programValues.erase(it) : std::next(it);
+    for (const QString &key : m_programValueKeys.take(guid))
+        m_programValues.remove(key);
 }
 
 void CDocument::variableCommand(const QVariantMap &command)
@@ -711,6 +737,7 @@ void CDocument::variableChanged(const QString &oldName, const QString &newName, 
 {
     SettleProgramValues();
     renameKept(m_programValues, oldName, newName, isPage, guid);
+    indexProgramValues();
     tellProgramScope(QStringLiteral("variableChanged"), {oldName, newName, icon, def, value, isPage, guid});
 }
 
@@ -718,6 +745,7 @@ void CDocument::variableRemoved(const QString &name, bool isPage, const QString 
 {
     SettleProgramValues();
     forgetKept(m_programValues, name, isPage, guid);
+    indexProgramValues();
     tellProgramScope(QStringLiteral("variableRemoved"), {name, isPage, guid});
 }
 
