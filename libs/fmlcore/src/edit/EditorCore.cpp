@@ -256,6 +256,24 @@ void tidy(Node &node, const Node *parent, QVector<int> &path, Caret &caret, int 
     }
 }
 
+// Whether a tree holds more table cells than a document may: the cells the
+// writer writes (none below its depth limit, none inside a kept-as-written
+// element or a token), each of which the reader counts. Counting stops at the
+// limit.
+bool overCellLimit(const Node &node, int depth, int &cells)
+{
+    if (depth > Limits::kMaxDepth || node.opaque)
+        return false;
+    if (node.tag == QLatin1String("mtd") && ++cells > Limits::kMaxCells)
+        return true;
+    if (node.isToken())
+        return false;
+    for (const auto &child : node.children)
+        if (overCellLimit(*child, depth + 1, cells))
+            return true;
+    return false;
+}
+
 // Parses inserted MathML: a math element, one element, or a run of them.
 bool parseAtoms(const QString &mathml, std::vector<std::unique_ptr<Node>> &atoms)
 {
@@ -443,6 +461,13 @@ bool EditorCore::edit(Kind kind, const std::function<bool(Document &, Caret &)> 
         return false;
     QVector<int> path;
     tidy(*work.root, nullptr, path, caret, 0);
+    // A result the reader would refuse for its cells is refused before it is
+    // written and read: near the limit that is a whole formula of tables,
+    // written and read for nothing at every further edit.
+    int cells = 0;
+    for (const auto &child : work.root->children)
+        if (overCellLimit(*child, 1, cells))
+            return false;
     const QString text = writeMathML(work);
     // Over a limit the whole edit is refused.
     if (text.size() > Limits::kMaxInput)
