@@ -266,7 +266,7 @@ bool overCellLimit(const Node &node, int depth, int &cells)
         return false;
     if (node.tag == QLatin1String("mtd") && ++cells > Limits::kMaxCells)
         return true;
-    if (node.isToken())
+    if (node.children.empty() || node.isToken())
         return false;
     for (const auto &child : node.children)
         if (overCellLimit(*child, depth + 1, cells))
