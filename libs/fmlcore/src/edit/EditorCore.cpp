@@ -175,9 +175,13 @@ void tidy(Node &node, const Node *parent, QVector<int> &path, Caret &caret, int 
                                                   : (caret.row.path.size() == path.size() - 1 && !path.isEmpty()
                                                      && caret.row.path == path.mid(0, path.size() - 1)
                                                      && caret.row.slot == path.last());
-        // This row as the caret names it: a plain slot row by its parent and slot.
+        // This row as the caret names it: a plain slot row by its parent and
+        // slot (as it is before its rows are flattened). The reference itself
+        // is made only when the caret's row is flattened into this one.
         const bool slotRow = parent && isSlotParent(parent->tag) && isPlainRow(node);
-        const RowRef here = slotRow ? RowRef{path.mid(0, path.size() - 1), path.last()} : RowRef{path, -1};
+        const auto here = [&] {
+            return slotRow ? RowRef{path.mid(0, path.size() - 1), path.last()} : RowRef{path, -1};
+        };
         // A nested plain row that bounds no stretch is only its atoms.
         for (size_t i = 0; i < node.children.size();) {
             Node &child = *node.children[i];
@@ -194,7 +198,7 @@ void tidy(Node &node, const Node *parent, QVector<int> &path, Caret &caret, int 
             QVector<int> inner = path;
             inner.append(at);
             if (caret.row.slot < 0 && caret.row.path == inner) {
-                caret.row = here;
+                caret.row = here();
                 caret.pos += at;
                 if (caret.anchor >= 0)
                     caret.anchor += at;
