@@ -412,6 +412,7 @@ private slots:
         const int limit = fml::Limits::kMaxCells;
         QTest::newRow("2x2 reaches the limit") << limit - 4 << "@cm_matrix 2x2" << true << limit;
         QTest::newRow("2x2 passes it") << limit - 3 << "@cm_matrix 2x2" << false << limit - 3;
+        QTest::newRow("32x32 reaches the limit") << limit - 1024 << "@cm_matrix 99x99" << true << limit;
         QTest::newRow("32x32 at the limit") << limit << "@cm_matrix 99x99" << false << limit;
         QTest::newRow("a pasted table passes it")
             << limit - 1 << "<mtable><mtr><mtd><mi>a</mi></mtd><mtd/></mtr></mtable>" << false << limit - 1;
