@@ -401,6 +401,53 @@ private slots:
         QCOMPARE(item.text(), formula(QStringLiteral("<mi>x</mi><mo>+</mo>")));
     }
 
+    // Tables up to the reader's cell limit: an edit that would pass it is
+    // refused and leaves the formula as it was, one that reaches it is made.
+    void tablesUpToTheCellLimit_data()
+    {
+        QTest::addColumn<int>("cells");
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<bool>("made");
+        QTest::addColumn<int>("after");
+        const int limit = fml::Limits::kMaxCells;
+        QTest::newRow("2x2 reaches the limit") << limit - 4 << "@cm_matrix 2x2" << true << limit;
+        QTest::newRow("2x2 passes it") << limit - 3 << "@cm_matrix 2x2" << false << limit - 3;
+        QTest::newRow("32x32 reaches the limit") << limit - 1024 << "@cm_matrix 99x99" << true << limit;
+        QTest::newRow("32x32 at the limit") << limit << "@cm_matrix 99x99" << false << limit;
+        QTest::newRow("a pasted table passes it")
+            << limit - 1 << "<mtable><mtr><mtd><mi>a</mi></mtd><mtd/></mtr></mtable>" << false << limit - 1;
+        QTest::newRow("typing at the limit") << limit << "x" << true << limit;
+    }
+
+    void tablesUpToTheCellLimit()
+    {
+        QFETCH(int, cells);
+        QFETCH(QString, step);
+        QFETCH(bool, made);
+        QFETCH(int, after);
+        QString body = QStringLiteral("<mtable>");
+        for (int done = 0; done < cells;) {
+            body += QStringLiteral("<mtr>");
+            for (int k = 0; k < 256 && done < cells; ++k, ++done)
+                body += QStringLiteral("<mtd/>");
+            body += QStringLiteral("</mtr>");
+        }
+        body += QStringLiteral("</mtable>");
+        fml::EditorCore core;
+        core.load(formula(body));
+        QVERIFY(!core.isErrorDocument());
+        const QString before = core.text();
+        const bool done = step.startsWith(QLatin1Char('<')) ? core.insertMathML(step)
+            : step.startsWith(QLatin1Char('@'))              ? core.insertCommand(step)
+                                                             : core.insertText(step);
+        QCOMPARE(done, made);
+        QCOMPARE(core.canUndo(), made);
+        QCOMPARE(occurrences(core.text(), QStringLiteral("<mtd")), after);
+        QVERIFY(!fml::parseMathML(core.text()).error);
+        if (!made)
+            QCOMPARE(core.text(), before);
+    }
+
     void typingMergesWithinASecond()
     {
         qint64 now = 0;

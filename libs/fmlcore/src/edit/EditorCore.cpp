@@ -175,9 +175,13 @@ void tidy(Node &node, const Node *parent, QVector<int> &path, Caret &caret, int 
                                                   : (caret.row.path.size() == path.size() - 1 && !path.isEmpty()
                                                      && caret.row.path == path.mid(0, path.size() - 1)
                                                      && caret.row.slot == path.last());
-        // This row as the caret names it: a plain slot row by its parent and slot.
+        // This row as the caret names it: a plain slot row by its parent and
+        // slot (as it is before its rows are flattened). The reference itself
+        // is made only when the caret's row is flattened into this one.
         const bool slotRow = parent && isSlotParent(parent->tag) && isPlainRow(node);
-        const RowRef here = slotRow ? RowRef{path.mid(0, path.size() - 1), path.last()} : RowRef{path, -1};
+        const auto here = [&] {
+            return slotRow ? RowRef{path.mid(0, path.size() - 1), path.last()} : RowRef{path, -1};
+        };
         // A nested plain row that bounds no stretch is only its atoms.
         for (size_t i = 0; i < node.children.size();) {
             Node &child = *node.children[i];
@@ -194,7 +198,7 @@ void tidy(Node &node, const Node *parent, QVector<int> &path, Caret &caret, int 
             QVector<int> inner = path;
             inner.append(at);
             if (caret.row.slot < 0 && caret.row.path == inner) {
-                caret.row = here;
+                caret.row = here();
                 caret.pos += at;
                 if (caret.anchor >= 0)
                     caret.anchor += at;
@@ -254,6 +258,24 @@ void tidy(Node &node, const Node *parent, QVector<int> &path, Caret &caret, int 
             }
         }
     }
+}
+
+// Whether a tree holds more table cells than a document may: the cells the
+// writer writes (none below its depth limit, none inside a kept-as-written
+// element or a token), each of which the reader counts. Counting stops at the
+// limit.
+bool overCellLimit(const Node &node, int depth, int &cells)
+{
+    if (depth > Limits::kMaxDepth || node.opaque)
+        return false;
+    if (node.tag == QLatin1String("mtd") && ++cells > Limits::kMaxCells)
+        return true;
+    if (node.children.empty() || node.isToken())
+        return false;
+    for (const auto &child : node.children)
+        if (overCellLimit(*child, depth + 1, cells))
+            return true;
+    return false;
 }
 
 // Parses inserted MathML: a math element, one element, or a run of them.
@@ -443,6 +465,13 @@ bool EditorCore::edit(Kind kind, const std::function<bool(Document &, Caret &)> 
         return false;
     QVector<int> path;
     tidy(*work.root, nullptr, path, caret, 0);
+    // A result the reader would refuse for its cells is refused before it is
+    // written and read: near the limit that is a whole formula of tables,
+    // written and read for nothing at every further edit.
+    int cells = 0;
+    for (const auto &child : work.root->children)
+        if (overCellLimit(*child, 1, cells))
+            return false;
     const QString text = writeMathML(work);
     // Over a limit the whole edit is refused.
     if (text.size() > Limits::kMaxInput)

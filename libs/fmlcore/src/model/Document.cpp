@@ -347,7 +347,7 @@ Document parseMathML(const QString &input)
         case QXmlStreamReader::EntityReference:
             return errorDocument(QStringLiteral("an unresolved entity reference") + where(reader));
         case QXmlStreamReader::StartElement: {
-            const QString ns = reader.namespaceUri().toString();
+            const QStringRef ns = reader.namespaceUri();
             const QString name = reader.name().toString();
             const bool mathml = (ns.isEmpty() || ns == kMathNs) && presentationElements().contains(name);
             if (++nodes > Limits::kMaxNodes)
@@ -364,7 +364,10 @@ Document parseMathML(const QString &input)
             }
             auto node = std::make_unique<Node>();
             node->tag = name;
-            for (const QXmlStreamAttribute &a : reader.attributes()) {
+            // A const copy: walking the reader's own attributes through a
+            // temporary would copy their storage at every element.
+            const QXmlStreamAttributes attributes = reader.attributes();
+            for (const QXmlStreamAttribute &a : attributes) {
                 const QString qualified = a.prefix().isEmpty() ? a.name().toString() : a.qualifiedName().toString();
                 node->attributes.append({qualified, a.value().toString()});
             }
