@@ -92,8 +92,11 @@ run_one() {
   local timer=()
   [ -x /usr/bin/time ] && timer=(/usr/bin/time -f '%U %S' -o "$logs/$name.cpu")
   rm -f "$logs/$name.cpu"
+  # -detect_leaks=0 as well: with the sanitizer's leak check off, libFuzzer
+  # would still run an input that ended with more allocations than frees a
+  # second time, to look for a leak it can no longer report.
   "${timer[@]}" "$binary" -runs="$runs" -max_total_time="$seconds" -seed="$seed" -timeout=25 -rss_limit_mb=2048 \
-    -print_final_stats=1 -artifact_prefix="$artifacts/" "${options[@]}" "$work" "${read_only[@]}" \
+    -detect_leaks=0 -print_final_stats=1 -artifact_prefix="$artifacts/" "${options[@]}" "$work" "${read_only[@]}" \
     >"$logs/$name.log" 2>&1 || rc=$?
   # Leaks are looked for afterwards, over every input the run kept, with full
   # stacks: fast ones stop at Qt's first frame, where a leak that lies wholly
