@@ -5,7 +5,8 @@
 // the editor core, each byte one step, 128 steps at most; after each of the
 // first steps and every sixteenth one after them the formula must be readable
 // and read back to itself. Every edit writes and reads the whole formula again,
-// so a script's time grows with its length times the formula's size.
+// so a script's time grows with its length times the formula's size, and a
+// script stops once its formula has grown past a budget.
 
 #include <fmlcore/QFormulatorWidget.h>
 
@@ -41,6 +42,18 @@ void checkText(const QString &text)
         std::abort();
     }
 }
+
+// Past this many characters of formula text a script takes no further step.
+// Each edit copies, tidies, writes and reads the whole formula, and a copy
+// pasted back doubles it, so a 200-byte script could double its formula up to
+// the editor's cell limit (some 420 K characters) and then spend seconds on
+// every edit: 3 s an input without sanitizers, timeouts under them. Scripts
+// look for crashes and for text that does not read back to itself, which
+// small formulas show as well; the editor's behaviour at its cell limit is
+// pinned by the formula library's test tablesUpToTheCellLimit. At 16 K
+// characters the slowest script known takes some 35 ms without sanitizers (one
+// step can still add a 99 x 99 matrix).
+constexpr int kScriptTextBudget = 16 * 1024;
 
 // One byte, one step: the low five bits pick the step, the rest vary it.
 void runScript(const uint8_t *data, size_t size)
@@ -89,11 +102,15 @@ void runScript(const uint8_t *data, size_t size)
         default: core.moveHorizontal(1, false); break;
         }
         // Past the first steps the formula is read back every sixteenth step
-        // and at the end: writing and reading back a large one (a 99 x 99
-        // matrix is one step) after every step made a 400-byte script
+        // and at the end, the end being the last byte or the step that took
+        // the text past its budget: writing and reading back a large one (a
+        // 99 x 99 matrix is one step) after every step made a 400-byte script
         // outlast the run's limit.
-        if (i < 32 || i % 16 == 15 || i + 1 == size)
+        const bool last = i + 1 == size || core.text().size() > kScriptTextBudget;
+        if (i < 32 || i % 16 == 15 || last)
             checkText(core.text());
+        if (last)
+            break;
     }
 }
 
