@@ -44,16 +44,19 @@ void checkText(const QString &text)
 }
 
 // Past this many characters of formula text a script takes no further step.
-// Each edit copies, tidies, writes and reads the whole formula, and a copy
-// pasted back doubles it, so a 200-byte script could double its formula up to
-// the editor's cell limit (some 420 K characters) and then spend seconds on
-// every edit: 3 s an input without sanitizers, timeouts under them. Scripts
-// look for crashes and for text that does not read back to itself, which
-// small formulas show as well; the editor's behaviour at its cell limit is
-// pinned by the formula library's test tablesUpToTheCellLimit. At 16 K
-// characters the slowest script known takes some 35 ms without sanitizers (one
-// step can still add a 99 x 99 matrix).
-constexpr int kScriptTextBudget = 16 * 1024;
+// Each edit copies, tidies, writes and reads the whole formula, so a script's
+// time is about the sum of its formula's sizes over its steps, and a copy
+// pasted back doubles the formula: a 200-byte script could double it up to
+// the editor's cell limit (some 420 K characters) and spend 3 s an input
+// without sanitizers, past the run's limit under them. Scripts look for
+// crashes and for text that does not read back to itself, which small
+// formulas show as well; the editor's behaviour at its cell limit is pinned by
+// the formula library's test tablesUpToTheCellLimit. Over 545 inputs a long
+// run kept, a script took without sanitizers 24 ms on average (268 at most)
+// with a budget of 16 K characters, 17 ms (129) with 8 K and 2 ms (22) with
+// 4 K. The step that adds a 99 x 99 matrix (some 6.7 K characters) is thus a
+// script's last one.
+constexpr int kScriptTextBudget = 4 * 1024;
 
 // One byte, one step: the low five bits pick the step, the rest vary it.
 void runScript(const uint8_t *data, size_t size)
