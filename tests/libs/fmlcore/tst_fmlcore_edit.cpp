@@ -448,6 +448,33 @@ private slots:
             QCOMPARE(core.text(), before);
     }
 
+    // An edit that leaves an empty row alone at the root: the reader takes a
+    // plain row alone at the root for the root's own atoms, so the formula is
+    // empty, and its text must say so to read back to itself.
+    void anEmptyRowLeftAloneIsDropped_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<int>("backspaces");
+        QTest::newRow("after a long division") << "<mrow/><menclose notation=\"longdiv\"/>" << 2;
+        QTest::newRow("after an identifier") << "<mrow/><mi>x</mi>" << 1;
+    }
+
+    void anEmptyRowLeftAloneIsDropped()
+    {
+        QFETCH(QString, body);
+        QFETCH(int, backspaces);
+        fml::EditorCore core;
+        core.load(formula(body));
+        QCOMPARE(core.text(), formula(body));
+        for (int i = 0; i < backspaces; ++i)
+            QVERIFY(core.backspace());
+        const QString text = core.text();
+        QCOMPARE(fml::writeMathML(fml::parseMathML(text)), text);
+        QCOMPARE(text, formula(QString()));
+        QVERIFY(core.insertText(QStringLiteral("y")));
+        QCOMPARE(core.text(), formula(QStringLiteral("<mi>y</mi>")));
+    }
+
     void typingMergesWithinASecond()
     {
         qint64 now = 0;

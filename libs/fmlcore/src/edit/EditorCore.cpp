@@ -465,6 +465,15 @@ bool EditorCore::edit(Kind kind, const std::function<bool(Document &, Caret &)> 
         return false;
     QVector<int> path;
     tidy(*work.root, nullptr, path, caret, 0);
+    // The reader takes a plain row that is the root's only child as the
+    // root's own atoms, so an empty one alone reads as an empty formula: it is
+    // dropped here, where the caret can follow it.
+    auto &top = work.root->children;
+    if (top.size() == 1 && top.front()->tag == QLatin1String("mrow") && top.front()->attributes.isEmpty()
+        && !top.front()->opaque && top.front()->children.empty()) {
+        top.clear();
+        caret = Caret();
+    }
     // A result the reader would refuse for its cells is refused before it is
     // written and read: near the limit that is a whole formula of tables,
     // written and read for nothing at every further edit.
