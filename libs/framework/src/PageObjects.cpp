@@ -225,8 +225,10 @@ CKVRootObject *CPage::containerByKey(const QString &key)
 
 void CPage::restack(CKVRootObject *container, const QList<CKVRootObject *> &order)
 {
+    // Only what moved is told: below an insertion the places stay as they were.
     for (int i = 0; i < order.size(); ++i) {
-        if (QGraphicsItem *item = itemOf(order.at(i)))
+        QGraphicsItem *item = itemOf(order.at(i));
+        if (item && item->zValue() != i)
             item->setZValue(i);
     }
     if (!container)
