@@ -146,7 +146,7 @@ void CPage::unregisterTree(CKVRootObject *obj)
     };
     // An object whose item holds no other is nobody's ancestor: only its own
     // entry and its masks' go, found without a walk.
-    auto *self = dynamic_cast<QGraphicsItem *>(obj);
+    QGraphicsItem *self = itemOf(obj);
     const bool holdsOthers = !self || !self->childItems().isEmpty();
     if (!holdsOthers && d->byId.value(obj->getObjId()) == obj) {
         QVarLengthArray<qint64, 4> going;
