@@ -194,6 +194,13 @@ CKVRootObject *CPage::findObjectByKey(const QString &key)
 
 CKVRootObject *CPage::objectByGUID(const QString &guid)
 {
+    // The tables hold identities as their objects give them: a text found there
+    // as it is needs no reading first (most come in the spelling kept).
+    if (!guid.isEmpty()) {
+        CKVRootObject *obj = d->byGuid.value(guid);
+        if (obj && obj->getObjectGUID() == guid)
+            return obj;
+    }
     const QString wanted = normalisedGuid(guid);
     if (wanted.isEmpty())
         return nullptr;
