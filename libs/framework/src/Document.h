@@ -187,6 +187,9 @@ private:
     CPage *programPage(const QString &ownerGuid);
     CKVRootObject *programDisplay(int kind, const QVariantMap &command, const QString &name);
     QString programKey(const QVariantMap &command, const QString &name, bool isList);
+    // The same key from the command's owner, original and page flag.
+    QString programKey(const QString &owner, const QString &parent, bool isPage, const QString &name,
+                       bool isList);
     // Sends a variable, list or timer notice on the notifier.
     void tellProgramScope(const QString &kind, const QVariantList &arguments);
     QHash<QString, QString> m_programValues;

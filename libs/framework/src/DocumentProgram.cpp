@@ -401,10 +401,15 @@ CKVRootObject *CDocument::programDisplay(int kind, const QVariantMap &command, c
 // shared by the page's engines.
 QString CDocument::programKey(const QVariantMap &command, const QString &name, bool isList)
 {
-    const QString owner = command.value(QStringLiteral("OBJGUID")).toString();
-    bool isPage = command.value(QStringLiteral("BEPAGE")).toBool();
+    return programKey(command.value(QStringLiteral("OBJGUID")).toString(),
+                      command.value(QStringLiteral("PARENTOBJGUID")).toString(),
+                      command.value(QStringLiteral("BEPAGE")).toBool(), name, isList);
+}
+
+QString CDocument::programKey(const QString &owner, const QString &parent, bool isPage, const QString &name,
+                              bool isList)
+{
     QString id = getVarOrListId(isPage ? QString() : owner, name, isList);
-    const QString parent = command.value(QStringLiteral("PARENTOBJGUID")).toString();
     if (id.isEmpty() && !isPage && !parent.isEmpty())
         id = getVarOrListId(parent, name, isList);
     if (id.isEmpty()) {
@@ -504,12 +509,12 @@ void CDocument::copyProgramValues(CPage *page, const QString &fromGuid, const QS
     for (const QString &key : m_programValueKeys.value(fromGuid))
         copies.append({toGuid + QLatin1Char(':') + key.midRef(from), m_programValues.value(key)});
     // A variable no program has written yet holds its value on its display.
-    const QVariantMap scope{{QStringLiteral("OBJGUID"), toGuid}, {QStringLiteral("BEPAGE"), false}};
     for (CKVRootObject *obj : page->getAllObjects(false, false)) {
         if (obj->GetType() != OT_VP_VARIABLE || obj->getOtherParams(QStringLiteral("vp_scope_page")).toBool() ||
             obj->getOtherParams(QStringLiteral("vp_owner")).toString() != fromGuid)
             continue;
-        const QString key = programKey(scope, obj->getOtherParams(QStringLiteral("vp_name")).toString(), false);
+        const QString name = obj->getOtherParams(QStringLiteral("vp_name")).toString();
+        const QString key = programKey(toGuid, QString(), false, name, false);
         if (!copied(key))
             copies.append({key, readValue<QString>(obj, 5003)});
     }

@@ -146,7 +146,7 @@ void CPage::unregisterTree(CKVRootObject *obj)
     };
     // An object whose item holds no other is nobody's ancestor: only its own
     // entry and its masks' go, found without a walk.
-    auto *self = dynamic_cast<QGraphicsItem *>(obj);
+    QGraphicsItem *self = itemOf(obj);
     const bool holdsOthers = !self || !self->childItems().isEmpty();
     if (!holdsOthers && d->byId.value(obj->getObjId()) == obj) {
         QVarLengthArray<qint64, 4> going;
@@ -194,6 +194,13 @@ CKVRootObject *CPage::findObjectByKey(const QString &key)
 
 CKVRootObject *CPage::objectByGUID(const QString &guid)
 {
+    // The tables hold identities as their objects give them: a text found there
+    // as it is needs no reading first (most come in the spelling kept).
+    if (!guid.isEmpty()) {
+        CKVRootObject *obj = d->byGuid.value(guid);
+        if (obj && obj->getObjectGUID() == guid)
+            return obj;
+    }
     const QString wanted = normalisedGuid(guid);
     if (wanted.isEmpty())
         return nullptr;
@@ -225,8 +232,10 @@ CKVRootObject *CPage::containerByKey(const QString &key)
 
 void CPage::restack(CKVRootObject *container, const QList<CKVRootObject *> &order)
 {
+    // Only what moved is told: below an insertion the places stay as they were.
     for (int i = 0; i < order.size(); ++i) {
-        if (QGraphicsItem *item = itemOf(order.at(i)))
+        QGraphicsItem *item = itemOf(order.at(i));
+        if (item && item->zValue() != i)
             item->setZValue(i);
     }
     if (!container)

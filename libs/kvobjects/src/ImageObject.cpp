@@ -96,12 +96,12 @@ void CImageObject::Private::pictureArrived(const QString &key, const QImage &ima
 
 void CImageObject::registerWaits()
 {
-    const QString objectKey = getObjectKey();
     if (d->pictures)
-        d->pictures->forget(objectKey);
+        d->pictures->forget(getObjectKey());
     d->pictures = nullptr;
     if (!d->waiting())
         return;
+    const QString objectKey = getObjectKey();
     IDocument *doc = getDocument();
     d->pictures = CDocumentPictures::of(doc);
     if (!d->pictures)

@@ -159,6 +159,13 @@ private slots:
         QTest::newRow("null") << "00000000-0000-0000-0000-000000000000" << QString();
         QTest::newRow("null in braces") << "{00000000-0000-0000-0000-000000000000}" << QString();
         QTest::newRow("no hex digit") << "0a1b2c3d-0000-4000-8000-00000000abcg" << QString();
+        // The neighbours of the digit and letter ranges, and a wide digit.
+        QTest::newRow("slash") << "0a1b2c3d-0000-4000-8000-00000000abc/" << QString();
+        QTest::newRow("colon") << "0a1b2c3d-0000-4000-8000-00000000abc:" << QString();
+        QTest::newRow("backtick") << "0a1b2c3d-0000-4000-8000-00000000abc`" << QString();
+        QTest::newRow("wide digit") << QStringLiteral("0a1b2c3d-0000-4000-8000-00000000abc\uFF10") << QString();
+        QTest::newRow("null but one digit") << "00000000-0000-0000-0000-000000000001"
+                                            << "00000000-0000-0000-0000-000000000001";
         QTest::newRow("dash misplaced") << "0a1b2c3d0-000-4000-8000-00000000abcd" << QString();
         QTest::newRow("too short") << "0a1b2c3d-0000-4000-8000-00000000abc" << QString();
         QTest::newRow("empty") << QString() << QString();

@@ -350,8 +350,14 @@ private slots:
 
         // A GUID given after the object joined the page still finds it.
         const QString guid = QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e");
+        const QString before = objs.at(1)->getObjectGUID();
+        QCOMPARE(page->objectByGUID(before), objs.at(1));
         objs.at(1)->setObjectGUID(guid);
         QCOMPARE(page->objectByGUID(guid), objs.at(1));
+        // The identity it had finds it no more, in the spelling kept or another.
+        QVERIFY(page->objectByGUID(before) == nullptr);
+        QVERIFY(page->objectByGUID(before.toUpper()) == nullptr);
+        QCOMPARE(page->objectByGUID(guid.toUpper()), objs.at(1));
 
         objs.at(0)->setSize(QSizeF(50, 50), false, false);
         objs.at(1)->setSize(QSizeF(50, 50), false, false);
