@@ -58,7 +58,8 @@ void CVPInput::parse(const QVariantMap &inputs, const QVariantMap &fields)
     const auto it = source.constFind(name);
     if (it == source.constEnd())
         return;
-    const QVariantMap entry = it.value().toMap();
+    QVariantMap converted;
+    const QVariantMap &entry = mapOf(it.value(), converted);
     const auto literal = entry.constFind(QStringLiteral("value"));
     if (literal != entry.constEnd() && kind != Boolean) {
         const QString written = BlockValue::text(literal.value());

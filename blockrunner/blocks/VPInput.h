@@ -37,6 +37,15 @@ struct CVPInput
     // entry leaves the defaults; a number literal that reads as no finite
     // number leaves both the default number and the default text.
     void parse(const QVariantMap &inputs, const QVariantMap &fields);
+    // The map an input or field entry holds, read in place; an entry of
+    // another type is converted into `converted` (an empty map: no map).
+    static const QVariantMap &mapOf(const QVariant &entry, QVariantMap &converted)
+    {
+        if (entry.userType() == QMetaType::QVariantMap)
+            return *static_cast<const QVariantMap *>(entry.constData());
+        converted = entry.toMap();
+        return converted;
+    }
     // Back to the literal before an evaluation.
     Q_ALWAYS_INLINE void useLiteral()
     {

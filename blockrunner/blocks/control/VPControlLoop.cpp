@@ -38,9 +38,13 @@ void CVPControlLoop::parseJsonObject(QJsonObject &block)
         break;
     case Kind::Repeat: {
         m_strCurrentSubTrackGUID = m_strSubTrackGUID;
-        const QVariantMap times = m_mapInputs.value(QStringLiteral("TIMES")).toMap();
-        if (times.contains(QStringLiteral("value"))) {
-            const QString text = times.value(QStringLiteral("value")).toString();
+        const auto entry = m_mapInputs.constFind(QStringLiteral("TIMES"));
+        QVariantMap converted;
+        const QVariantMap &times =
+            entry == m_mapInputs.constEnd() ? converted : CVPInput::mapOf(entry.value(), converted);
+        const auto literal = times.constFind(QStringLiteral("value"));
+        if (literal != times.constEnd()) {
+            const QString text = literal.value().toString();
             bool ok = false;
             m_nTimesValue = text.toInt(&ok, 10);
             if (ok)
