@@ -2,6 +2,18 @@
 
 #include "blockrunner/blocks/BlockValue.h"
 
+#include <QHash>
+
+const QString &CVPInput::tableText(const char *text)
+{
+    // By the text's address: a table's texts stay where they are.
+    thread_local QHash<const char *, QString> made;
+    auto it = made.find(text);
+    if (it == made.end())
+        it = made.insert(text, QString::fromLatin1(text));
+    return it.value();
+}
+
 CVPInput CVPInput::numberInput(const QString &name, double defaultNumber,
                                const QString &defaultText, Read read)
 {

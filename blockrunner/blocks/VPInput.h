@@ -26,6 +26,10 @@ struct CVPInput
     // (Untested).
     enum Read { Tested, Untested };
 
+    // A text of a family's static table (null: none) as a string made once
+    // for every block that names it, instead of once a block.
+    static const QString &tableText(const char *text);
+
     static CVPInput numberInput(const QString &name, double defaultNumber,
                            const QString &defaultText = QString(), Read read = Tested);
     static CVPInput textInput(const QString &name, const QString &defaultText = QString());

@@ -254,11 +254,14 @@ private slots:
             QVERIFY(engine->commandsWatched());
         }
         QVERIFY(!engine->commandsWatched());
-        // Every receiver at once, the engine's own among them.
+        // Every receiver at once; the engine's own handler is none of them, so
+        // a receiver connected afterwards is one that watches.
         connect(engine.get(), &CBlockrunner::sendCommand, &context, [](const QVariantMap &) {});
         disconnect(engine.get(), &CBlockrunner::sendCommand, nullptr, nullptr);
         QVERIFY(!engine->commandsWatched());
         connect(engine.get(), &CBlockrunner::sendCommand, &context, [](const QVariantMap &) {});
+        QVERIFY(engine->commandsWatched());
+        disconnect(engine.get(), &CBlockrunner::sendCommand, nullptr, nullptr);
         QVERIFY(!engine->commandsWatched());
         // By the signal's text, to a slot that is never reached here.
         connect(engine.get(), SIGNAL(sendCommand(QVariantMap)), &context, SLOT(deleteLater()));
