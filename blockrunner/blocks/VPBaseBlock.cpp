@@ -66,6 +66,15 @@ void CVPBaseBlock::parseJsonObject(QJsonObject &block)
         m_bUnavailable = head.unavailable;
 }
 
+const CParsedBlock *CVPBaseBlock::sharedEntries() const
+{
+    const CParsedBlock *parsed = m_pParsed;
+    return parsed && parsed->entriesRead && m_mapInputs.isSharedWith(parsed->inputs) &&
+                   m_mapFields.isSharedWith(parsed->fields)
+               ? parsed
+               : nullptr;
+}
+
 void CVPBaseBlock::readJson(QJsonObject &block, const CParsedBlock *parsed)
 {
     m_pParsed = parsed;

@@ -1,6 +1,7 @@
 #include "blockrunner/blocks/VPInput.h"
 
 #include "blockrunner/blocks/BlockValue.h"
+#include "blockrunner/core/ParsedPrograms.h"
 
 #include <QHash>
 
@@ -73,8 +74,26 @@ void CVPInput::parse(const QVariantMap &inputs, const QVariantMap &fields)
     QVariantMap converted;
     const QVariantMap &entry = mapOf(it.value(), converted);
     const auto literal = entry.constFind(QStringLiteral("value"));
-    if (literal != entry.constEnd() && kind != Boolean) {
-        const QString written = BlockValue::text(literal.value());
+    const auto external = entry.constFind(QStringLiteral("extern"));
+    takeEntry(literal != entry.constEnd() ? &literal.value() : nullptr,
+              external != entry.constEnd() ? &external.value() : nullptr);
+}
+
+void CVPInput::parse(const CParsedBlock &parsed)
+{
+    reporterTable = 0; // the reporter may change
+    const CParsedEntry *entry = CParsedEntry::find(
+        place == InFields ? parsed.fieldEntries : parsed.inputEntries, name);
+    if (!entry)
+        return;
+    takeEntry(entry->hasValue ? &entry->value : nullptr,
+              entry->hasExtern ? &entry->external : nullptr);
+}
+
+void CVPInput::takeEntry(const QVariant *literal, const QVariant *external)
+{
+    if (literal && kind != Boolean) {
+        const QString written = BlockValue::text(*literal);
         if (kind == Number) {
             bool ok = false;
             const double read = BlockValue::toNumber(written, &ok);
@@ -86,9 +105,8 @@ void CVPInput::parse(const QVariantMap &inputs, const QVariantMap &fields)
             literalText = written;
         }
     }
-    const auto external = entry.constFind(QStringLiteral("extern"));
-    if (external != entry.constEnd() && kind != Field)
-        reporter = BlockValue::text(external.value());
+    if (external && kind != Field)
+        reporter = BlockValue::text(*external);
     useLiteral();
 }
 

@@ -5,6 +5,7 @@
 #include <QVariantMap>
 
 class CVPBaseBlock;
+struct CParsedBlock;
 
 // One input of a library block: the literal the program gives (as a number and
 // as the text written, or as text only) and the id of the reporter block
@@ -41,6 +42,9 @@ struct CVPInput
     // entry leaves the defaults; a number literal that reads as no finite
     // number leaves both the default number and the default text.
     void parse(const QVariantMap &inputs, const QVariantMap &fields);
+    // The same from the entries of a block's shared parsed form, whose maps
+    // the block holds.
+    void parse(const CParsedBlock &parsed);
     // The map an input or field entry holds, read in place; an entry of
     // another type is converted into `converted` (an empty map: no map).
     static const QVariantMap &mapOf(const QVariant &entry, QVariantMap &converted)
@@ -90,4 +94,8 @@ struct CVPInput
     bool textOfAnswer = true;
     double literalValueNumber = 0; // the literal value's toDouble()
     QString literalValueText;      // the literal it was read from
+
+private:
+    // Takes the literal and the reporter id an entry holds (null: none).
+    void takeEntry(const QVariant *literal, const QVariant *external);
 };

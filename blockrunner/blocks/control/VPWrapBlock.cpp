@@ -2,6 +2,7 @@
 
 #include "blockrunner/blocks/control/ControlSupport.h"
 #include "blockrunner/core/Blockrunner.h"
+#include "blockrunner/core/ParsedPrograms.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -34,6 +35,12 @@ CVPBaseBlock *CVPWrapBlock::findSubBlock()
 
 void CVPWrapBlock::readExtern(const QString &name, QString &guid) const
 {
+    if (const CParsedBlock *parsed = sharedEntries()) {
+        const CParsedEntry *entry = CParsedEntry::find(parsed->inputEntries, name);
+        if (entry && entry->hasExtern)
+            guid = entry->external.toString();
+        return;
+    }
     const auto it = m_mapInputs.constFind(name);
     if (it == m_mapInputs.constEnd())
         return;
