@@ -66,6 +66,15 @@ void CVPBaseBlock::parseJsonObject(QJsonObject &block)
         m_bUnavailable = head.unavailable;
 }
 
+const CParsedBlock *CVPBaseBlock::sharedEntries() const
+{
+    const CParsedBlock *parsed = m_pParsed;
+    return parsed && parsed->entriesRead && m_mapInputs.isSharedWith(parsed->inputs) &&
+                   m_mapFields.isSharedWith(parsed->fields)
+               ? parsed
+               : nullptr;
+}
+
 void CVPBaseBlock::readJson(QJsonObject &block, const CParsedBlock *parsed)
 {
     m_pParsed = parsed;
@@ -230,14 +239,30 @@ QString CVPBaseBlock::variantToColorName(const QVariant &value)
         .arg(uint(n & 0xff), 2, 16, QLatin1Char('0'));
 }
 
+namespace {
+
+// The entry `key` of the input `name` holds, as text (empty when missing).
+QString inputEntry(const QVariantMap &inputs, const QString &name, const QString &key)
+{
+    const auto it = inputs.constFind(name);
+    if (it == inputs.constEnd())
+        return QString();
+    QVariantMap converted;
+    const QVariantMap &input = CVPInput::mapOf(it.value(), converted);
+    const auto entry = input.constFind(key);
+    return entry == input.constEnd() ? QString() : entry.value().toString();
+}
+
+} // namespace
+
 QString CVPBaseBlock::inputExtern(const QString &name) const
 {
-    return m_mapInputs.value(name).toMap().value(QStringLiteral("extern")).toString();
+    return inputEntry(m_mapInputs, name, QStringLiteral("extern"));
 }
 
 QString CVPBaseBlock::inputValue(const QString &name) const
 {
-    return m_mapInputs.value(name).toMap().value(QStringLiteral("value")).toString();
+    return inputEntry(m_mapInputs, name, QStringLiteral("value"));
 }
 
 bool CVPBaseBlock::runSubBlock(const QString &guid, bool &done, bool &yield, bool &hasValue,

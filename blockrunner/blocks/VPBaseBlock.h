@@ -137,6 +137,10 @@ public:
     QVariantMap fields() const { return m_mapFields; }
 
 protected:
+    // While readJson runs on a block that holds the very maps of its shared
+    // parsed form: that form, whose entries are read once for every engine
+    // (see CParsedEntry). Null otherwise.
+    const CParsedBlock *sharedEntries() const;
     // The "extern" and "value" entries of an input (empty when missing).
     QString inputExtern(const QString &name) const;
     QString inputValue(const QString &name) const;

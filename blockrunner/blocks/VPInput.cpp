@@ -1,6 +1,19 @@
 #include "blockrunner/blocks/VPInput.h"
 
 #include "blockrunner/blocks/BlockValue.h"
+#include "blockrunner/core/ParsedPrograms.h"
+
+#include <QHash>
+
+const QString &CVPInput::tableText(const char *text)
+{
+    // By the text's address: a table's texts stay where they are.
+    thread_local QHash<const char *, QString> made;
+    auto it = made.find(text);
+    if (it == made.end())
+        it = made.insert(text, QString::fromLatin1(text));
+    return it.value();
+}
 
 CVPInput CVPInput::numberInput(const QString &name, double defaultNumber,
                                const QString &defaultText, Read read)
@@ -58,10 +71,29 @@ void CVPInput::parse(const QVariantMap &inputs, const QVariantMap &fields)
     const auto it = source.constFind(name);
     if (it == source.constEnd())
         return;
-    const QVariantMap entry = it.value().toMap();
+    QVariantMap converted;
+    const QVariantMap &entry = mapOf(it.value(), converted);
     const auto literal = entry.constFind(QStringLiteral("value"));
-    if (literal != entry.constEnd() && kind != Boolean) {
-        const QString written = BlockValue::text(literal.value());
+    const auto external = entry.constFind(QStringLiteral("extern"));
+    takeEntry(literal != entry.constEnd() ? &literal.value() : nullptr,
+              external != entry.constEnd() ? &external.value() : nullptr);
+}
+
+void CVPInput::parse(const CParsedBlock &parsed)
+{
+    reporterTable = 0; // the reporter may change
+    const CParsedEntry *entry = CParsedEntry::find(
+        place == InFields ? parsed.fieldEntries : parsed.inputEntries, name);
+    if (!entry)
+        return;
+    takeEntry(entry->hasValue ? &entry->value : nullptr,
+              entry->hasExtern ? &entry->external : nullptr);
+}
+
+void CVPInput::takeEntry(const QVariant *literal, const QVariant *external)
+{
+    if (literal && kind != Boolean) {
+        const QString written = BlockValue::text(*literal);
         if (kind == Number) {
             bool ok = false;
             const double read = BlockValue::toNumber(written, &ok);
@@ -73,9 +105,8 @@ void CVPInput::parse(const QVariantMap &inputs, const QVariantMap &fields)
             literalText = written;
         }
     }
-    const auto external = entry.constFind(QStringLiteral("extern"));
-    if (external != entry.constEnd() && kind != Field)
-        reporter = BlockValue::text(external.value());
+    if (external && kind != Field)
+        reporter = BlockValue::text(*external);
     useLiteral();
 }
 

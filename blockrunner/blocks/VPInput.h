@@ -5,6 +5,7 @@
 #include <QVariantMap>
 
 class CVPBaseBlock;
+struct CParsedBlock;
 
 // One input of a library block: the literal the program gives (as a number and
 // as the text written, or as text only) and the id of the reporter block
@@ -26,6 +27,10 @@ struct CVPInput
     // (Untested).
     enum Read { Tested, Untested };
 
+    // A text of a family's static table (null: none) as a string made once
+    // for every block that names it, instead of once a block.
+    static const QString &tableText(const char *text);
+
     static CVPInput numberInput(const QString &name, double defaultNumber,
                            const QString &defaultText = QString(), Read read = Tested);
     static CVPInput textInput(const QString &name, const QString &defaultText = QString());
@@ -37,6 +42,18 @@ struct CVPInput
     // entry leaves the defaults; a number literal that reads as no finite
     // number leaves both the default number and the default text.
     void parse(const QVariantMap &inputs, const QVariantMap &fields);
+    // The same from the entries of a block's shared parsed form, whose maps
+    // the block holds.
+    void parse(const CParsedBlock &parsed);
+    // The map an input or field entry holds, read in place; an entry of
+    // another type is converted into `converted` (an empty map: no map).
+    static const QVariantMap &mapOf(const QVariant &entry, QVariantMap &converted)
+    {
+        if (entry.userType() == QMetaType::QVariantMap)
+            return *static_cast<const QVariantMap *>(entry.constData());
+        converted = entry.toMap();
+        return converted;
+    }
     // Back to the literal before an evaluation.
     Q_ALWAYS_INLINE void useLiteral()
     {
@@ -77,4 +94,8 @@ struct CVPInput
     bool textOfAnswer = true;
     double literalValueNumber = 0; // the literal value's toDouble()
     QString literalValueText;      // the literal it was read from
+
+private:
+    // Takes the literal and the reporter id an entry holds (null: none).
+    void takeEntry(const QVariant *literal, const QVariant *external);
 };

@@ -4,6 +4,7 @@
 #include "blockrunner/blocks/ScratchColour.h"
 #include "blockrunner/blocks/data/VPDataValue.h"
 #include "blockrunner/core/Blockrunner.h"
+#include "blockrunner/core/ParsedPrograms.h"
 
 #include "framework/KVRootObject.h"
 
@@ -17,6 +18,11 @@ CVPLibraryBlock::CVPLibraryBlock(CBlockrunner *engine, QObject *parent)
 void CVPLibraryBlock::parseJsonObject(QJsonObject &block)
 {
     CVPBaseBlock::parseJsonObject(block);
+    if (const CParsedBlock *parsed = sharedEntries()) {
+        for (CVPInput *input : qAsConst(m_inputs))
+            input->parse(*parsed);
+        return;
+    }
     for (CVPInput *input : qAsConst(m_inputs))
         input->parse(m_mapInputs, m_mapFields);
 }

@@ -113,7 +113,9 @@ CBlockrunner::~CBlockrunner()
 // connection is told once, so the count (none when the engine is made) goes
 // on by one; a disconnection may take several, and asks for a count. An
 // engine only ever connected to (a clone's) is never counted: asking the
-// toolkit costs more than a block's run.
+// toolkit costs more than a block's run. The engine's own handler is no
+// receiver: it hears every command first, without a connection (see
+// doSendCommand).
 void CBlockrunner::connectNotify(const QMetaMethod &signal)
 {
     if (!m_bCountReceivers && signal == QMetaMethod::fromSignal(&CBlockrunner::sendCommand))
@@ -131,7 +133,7 @@ bool CBlockrunner::countCommandReceivers() const
 {
     m_nCommandReceivers = receivers(SIGNAL(sendCommand(QVariantMap)));
     m_bCountReceivers = false;
-    return m_nCommandReceivers > 1;
+    return m_nCommandReceivers > 0;
 }
 
 namespace {
@@ -166,7 +168,6 @@ void CBlockrunnerPrivate::init(CBlockrunner &e)
     liveEngines().append(&e);
     ++CBlockrunner::s_enginesChanged;
     e.m_variables.setPage(e.m_pPage);
-    QObject::connect(&e, &CBlockrunner::sendCommand, &e, &CBlockrunner::onRecvCommand);
     QObject::connect(e.m_scheduler.timer(), &QTimer::timeout, &e, &CBlockrunner::onRunningTimeout);
 }
 
@@ -472,12 +473,11 @@ void CBlockrunner::resetVPParameter()
 
 void CBlockrunner::doSendCommand(QVariantMap &command)
 {
-    // Heard by the engine alone: its own handler, without the signal's trip.
-    if (!commandsWatched()) {
-        onRecvCommand(command);
-        return;
-    }
-    emit sendCommand(command);
+    // The engine's own handler first, then whoever watches its commands.
+    const bool watched = commandsWatched();
+    onRecvCommand(command);
+    if (watched)
+        emit sendCommand(command);
 }
 
 

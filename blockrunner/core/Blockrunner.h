@@ -166,7 +166,7 @@ public:
     // Whether anything besides the engine receives its commands (blocks then send maps).
     bool commandsWatched() const
     {
-        return m_bCountReceivers ? countCommandReceivers() : m_nCommandReceivers > 1;
+        return m_bCountReceivers ? countCommandReceivers() : m_nCommandReceivers > 0;
     }
     QVariant getList(const QString &name, const QString &opcode, const QString &item, int index);
     int getSoundVolume();

@@ -65,12 +65,38 @@ QSharedPointer<const CParsedProgram> convert(const QJsonObject &top)
         const QJsonValue fields = block.json.value(QLatin1String("fields"));
         if (!fields.isUndefined())
             block.fields = fields.toObject().toVariantMap();
+        block.inputEntries = CParsedEntry::split(block.inputs);
+        block.fieldEntries = CParsedEntry::split(block.fields);
+        block.entriesRead = true;
         program->blocks.append(std::move(block));
     }
     return program;
 }
 
 } // namespace
+
+QVector<CParsedEntry> CParsedEntry::split(const QVariantMap &map)
+{
+    QVector<CParsedEntry> entries;
+    entries.reserve(map.size());
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        CParsedEntry entry;
+        entry.name = it.key();
+        const QVariantMap held = it.value().toMap();
+        const auto value = held.constFind(QStringLiteral("value"));
+        if (value != held.constEnd()) {
+            entry.hasValue = true;
+            entry.value = value.value();
+        }
+        const auto external = held.constFind(QStringLiteral("extern"));
+        if (external != held.constEnd()) {
+            entry.hasExtern = true;
+            entry.external = external.value();
+        }
+        entries.append(std::move(entry));
+    }
+    return entries;
+}
 
 CBlockHead CBlockHead::read(const QJsonObject &block)
 {

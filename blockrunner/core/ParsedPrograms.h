@@ -41,16 +41,44 @@ struct CBlockHead
     static CBlockHead read(const QJsonObject &block);
 };
 
+// One entry of a block's inputs or fields as the blocks read it while they
+// load: what its "value" and "extern" keys hold (`hasValue`, `hasExtern`:
+// the key is there). An entry that holds no object has neither.
+struct CParsedEntry
+{
+    QString name;
+    QVariant value;
+    QVariant external;
+    bool hasValue = false;
+    bool hasExtern = false;
+
+    // The entry of `name` in `entries`, or null.
+    static const CParsedEntry *find(const QVector<CParsedEntry> &entries, const QString &name)
+    {
+        for (const CParsedEntry &entry : entries) {
+            if (entry.name.size() == name.size() && entry.name == name)
+                return &entry;
+        }
+        return nullptr;
+    }
+    // The entries of `map` (inputs or fields), in its order.
+    static QVector<CParsedEntry> split(const QVariantMap &map);
+};
+
 // One block of a parsed program: its JSON, its head and its inputs and fields
 // as the blocks keep them, converted once for every engine that loads the
 // program. `headRead`: `head` is that of `json` (else it is to be read).
+// `entriesRead`: inputEntries and fieldEntries are those of inputs and fields.
 struct CParsedBlock
 {
     QJsonObject json;
     QVariantMap inputs;
     QVariantMap fields;
     CBlockHead head;
+    QVector<CParsedEntry> inputEntries;
+    QVector<CParsedEntry> fieldEntries;
     bool headRead = false;
+    bool entriesRead = false;
 };
 
 // How an engine loads a parsed program (see CBlockrunner::parseJsonString),

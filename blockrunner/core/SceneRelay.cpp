@@ -103,7 +103,7 @@ void CSceneRelay::toEach(bool all, Call call)
 {
     // An engine may go, or another come, while one of them hears the signal:
     // those linked when it came and still linked hear it.
-    const QList<QPointer<CBlockrunner>> order = m_order;
+    const QVector<QPointer<CBlockrunner>> order = m_order;
     for (const QPointer<CBlockrunner> &engine : order) {
         if (!engine)
             continue;

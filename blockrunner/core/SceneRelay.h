@@ -6,6 +6,7 @@
 #include <QPointF>
 #include <QPointer>
 #include <QString>
+#include <QVector>
 
 class CBlockrunner;
 
@@ -41,6 +42,6 @@ private:
     template <typename Call>
     void toEach(bool all, Call call);
 
-    QList<QPointer<CBlockrunner>> m_order;
+    QVector<QPointer<CBlockrunner>> m_order;
     QHash<CBlockrunner *, bool> m_linked; // engine -> hears sounds
 };

@@ -138,6 +138,38 @@ private slots:
         QCOMPARE(box(shape).center(), QPointF(140, 125));
     }
 
+    // A watcher of an engine's commands hears each after the engine has
+    // carried it out, however the engine's connections came and went.
+    void watchersHearCommandsTheEngineCarriesOut_data()
+    {
+        QTest::addColumn<bool>("dropAllFirst");
+        QTest::newRow("connected") << false;
+        QTest::newRow("after every connection was dropped") << true;
+    }
+
+    void watchersHearCommandsTheEngineCarriesOut()
+    {
+        QFETCH(bool, dropAllFirst);
+        auto *shape = f->addShape(QPointF(100, 100));
+        CBlockrunner *engine = f->objectEngine(shape);
+        if (dropAllFirst)
+            QObject::disconnect(engine, nullptr, nullptr, nullptr);
+        QVERIFY(!engine->commandsWatched());
+        const QPointF start = box(shape).center();
+        QVariantMap unwatched = cmd("motion_movesteps", {{"STEPS", 10.0}});
+        engine->doSendCommand(unwatched);
+        const QPointF step = box(shape).center() - start;
+        QVERIFY(!step.isNull());
+
+        QSignalSpy spy(engine, &CBlockrunner::sendCommand);
+        QVERIFY(engine->commandsWatched());
+        QVariantMap watched = cmd("motion_movesteps", {{"STEPS", 10.0}});
+        engine->doSendCommand(watched);
+        QCOMPARE(box(shape).center(), start + 2 * step);
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0).at(0).toMap().value("command").toString(), QString("motion_movesteps"));
+    }
+
     void gotoPlacesTheCentre()
     {
         auto *shape = f->addShape(QPointF(0, 0));

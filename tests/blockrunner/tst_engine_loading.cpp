@@ -8,6 +8,7 @@
 #include "FakeCallbacks.h"
 #include "framework/framework.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QtTest>
@@ -173,6 +174,63 @@ private slots:
         QVERIFY(clone->getBlock("t"));
     }
 
+    // An input entry reads the same whether a block is made from a program
+    // engines share or reads its JSON itself.
+    void inputEntriesReadAlike_data()
+    {
+        QTest::addColumn<QString>("entry"); // the JSON of STEPS and TIMES; empty: none
+        QTest::addColumn<QString>("python"); // the move's text; empty: not compared
+        QTest::newRow("number") << j("{'value':'25'}") << "Ferrow.move_step(25)";
+        QTest::newRow("no number") << j("{'value':'abc'}") << "Ferrow.move_step(0)";
+        QTest::newRow("no object") << j("'25'") << "Ferrow.move_step(0)";
+        QTest::newRow("reporter") << j("{'extern':'r','value':'5'}") << QString();
+        QTest::newRow("reporter gone") << j("{'extern':'gone','value':'5'}")
+                                       << "Ferrow.move_step(5)";
+        QTest::newRow("reporter only") << j("{'extern':'r'}") << QString();
+        QTest::newRow("none") << QString() << "Ferrow.move_step(0)";
+    }
+
+    void inputEntriesReadAlike()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, python);
+        uninstall(); // the library's own blocks
+        const QJsonValue value =
+            entry.isEmpty() ? QJsonValue()
+                            : QJsonDocument::fromJson(("[" + entry + "]").toUtf8()).array().at(0);
+        auto with = [&](const QString &name) {
+            return entry.isEmpty() ? QJsonObject() : QJsonObject{{name, value}};
+        };
+        QJsonObject loopInputs = with("TIMES");
+        loopInputs.insert("SUBSTACK", input("m"));
+        const QJsonArray blocks{block("f", "event_whenflagclicked", "loop", true),
+                                block("loop", "control_repeat", "", false, loopInputs),
+                                block("m", "motion_movesteps", "", false, with("STEPS")),
+                                block("r", "motion_xposition", "", false)};
+        const QString text = program(blocks);
+        std::unique_ptr<CBlockrunner> first(objectEngine());
+        std::unique_ptr<CBlockrunner> second(objectEngine());
+        first->parseJsonString(text);
+        second->parseJsonString(text);
+        for (const char *id : {"m", "loop"}) {
+            CVPBaseBlock *made = first->getBlock(id);
+            QVERIFY(made);
+            // The same block reading its JSON itself.
+            std::unique_ptr<CVPBaseBlock> own(
+                BlockFactory::createBlock(made->opcode(), first.get(), nullptr));
+            QVERIFY(own);
+            QJsonObject json = blocks.at(id == QLatin1String("m") ? 2 : 1).toObject();
+            own->parseJsonObject(json);
+            QCOMPARE(made->code("python"), own->code("python"));
+            QCOMPARE(second->getBlock(id)->code("python"), own->code("python"));
+            QCOMPARE(made->inputs(), own->inputs());
+        }
+        if (!python.isEmpty())
+            QCOMPARE(first->getBlock("m")->code("python"), python);
+        else
+            QVERIFY(first->getBlock("m")->code("python").contains(first->getBlock("r")->code("python")));
+    }
+
     void rearmFollowsTheHat()
     {
         uninstall(); // the library's own hats
@@ -254,11 +312,14 @@ private slots:
             QVERIFY(engine->commandsWatched());
         }
         QVERIFY(!engine->commandsWatched());
-        // Every receiver at once, the engine's own among them.
+        // Every receiver at once; the engine's own handler is none of them, so
+        // a receiver connected afterwards is one that watches.
         connect(engine.get(), &CBlockrunner::sendCommand, &context, [](const QVariantMap &) {});
         disconnect(engine.get(), &CBlockrunner::sendCommand, nullptr, nullptr);
         QVERIFY(!engine->commandsWatched());
         connect(engine.get(), &CBlockrunner::sendCommand, &context, [](const QVariantMap &) {});
+        QVERIFY(engine->commandsWatched());
+        disconnect(engine.get(), &CBlockrunner::sendCommand, nullptr, nullptr);
         QVERIFY(!engine->commandsWatched());
         // By the signal's text, to a slot that is never reached here.
         connect(engine.get(), SIGNAL(sendCommand(QVariantMap)), &context, SLOT(deleteLater()));

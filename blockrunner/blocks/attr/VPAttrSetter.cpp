@@ -16,7 +16,7 @@ const CVPAttrSetter::Row &CVPAttrSetter::row(Kind kind)
 CVPAttrSetter::CVPAttrSetter(Kind kind, CBlockrunner *engine, QObject *parent)
     : CVPLibraryBlock(engine, parent)
     , m_row(row(kind))
-    , m_value(CVPInput::textInput(QLatin1String(m_row.value)))
+    , m_value(CVPInput::textInput(CVPInput::tableText(m_row.value)))
 {
     declare({&m_value, &m_attrId, &m_title});
 }

@@ -15,7 +15,7 @@ const CVPLooksResize::Form CVPLooksResize::kSetWidthTo{
 CVPLooksResize::CVPLooksResize(CBlockrunner *engine, QObject *parent, const Form &form)
     : CVPLibraryBlock(engine, parent)
     , m_form(form)
-    , m_amount(CVPInput::numberInput(QString::fromLatin1(form.input), 0, QString()))
+    , m_amount(CVPInput::numberInput(CVPInput::tableText(form.input), 0, QString()))
 {
     declare({&m_amount});
 }

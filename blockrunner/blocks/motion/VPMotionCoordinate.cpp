@@ -16,7 +16,7 @@ const CVPMotionCoordinate::Row &CVPMotionCoordinate::row(Kind kind)
 CVPMotionCoordinate::CVPMotionCoordinate(Kind kind, CBlockrunner *engine, QObject *parent)
     : CVPMotionBlock(engine, parent)
     , m_row(row(kind))
-    , m_number(CVPInput::numberInput(QLatin1String(m_row.input), 0, QString()))
+    , m_number(CVPInput::numberInput(CVPInput::tableText(m_row.input), 0, QString()))
 {
     declare({&m_number});
 }

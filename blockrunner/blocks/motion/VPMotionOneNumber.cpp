@@ -19,8 +19,8 @@ const CVPMotionOneNumber::Kind CVPMotionOneNumber::kPointInDirection{
 CVPMotionOneNumber::CVPMotionOneNumber(CBlockrunner *engine, QObject *parent, const Kind &kind)
     : CVPMotionBlock(engine, parent)
     , m_kind(kind)
-    , m_number(CVPInput::numberInput(QLatin1String(kind.input), kind.defaultNumber,
-                                     QLatin1String(kind.defaultText)))
+    , m_number(CVPInput::numberInput(CVPInput::tableText(kind.input), kind.defaultNumber,
+                                     CVPInput::tableText(kind.defaultText)))
 {
     declare({&m_number});
 }

@@ -15,7 +15,7 @@ const CVPMotionToTarget::Kind CVPMotionToTarget::kPointTowards{
 CVPMotionToTarget::CVPMotionToTarget(CBlockrunner *engine, QObject *parent, const Kind &kind)
     : CVPMotionBlock(engine, parent)
     , m_kind(kind)
-    , m_target(CVPInput::menuInput(QLatin1String(kind.input)))
+    , m_target(CVPInput::menuInput(CVPInput::tableText(kind.input)))
 {
     declare({&m_target});
 }

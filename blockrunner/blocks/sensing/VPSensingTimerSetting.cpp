@@ -15,7 +15,7 @@ CVPSensingTimerSetting::CVPSensingTimerSetting(CBlockrunner *engine, QObject *pa
                                                const Kind &kind)
     : CVPSensingTimerBlock(engine, parent)
     , m_kind(kind)
-    , m_setting(CVPInput::fieldInput(QLatin1String(kind.field)))
+    , m_setting(CVPInput::fieldInput(CVPInput::tableText(kind.field)))
 {
     declare({&m_setting});
 }

@@ -22,7 +22,7 @@ const CVPSoundCommand::Kind CVPSoundCommand::kChangeVolumeBy{
 CVPSoundCommand::CVPSoundCommand(CBlockrunner *engine, QObject *parent, const Kind &kind)
     : CVPSoundBlock(engine, parent)
     , m_kind(kind)
-    , m_amount(CVPInput::numberInput(QLatin1String(kind.volumeInput), 0))
+    , m_amount(CVPInput::numberInput(CVPInput::tableText(kind.volumeInput), 0))
 {
     if (kind.target == Target::Sound)
         declare({&m_sound});
