@@ -12,6 +12,8 @@
 #include <QJsonObject>
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 // How many emptied values lists are kept for calls to come.
@@ -94,10 +96,8 @@ CBlockCalls::Bodies *CBlockCalls::bodiesOf(const QString &definition)
     return m_pLastBodies;
 }
 
-const QString &CBlockCalls::Bodies::first(const QString &definitionFirst, int copy)
+const QString &CBlockCalls::Bodies::makeFirst(const QString &definitionFirst, int copy)
 {
-    if (copy == 0)
-        return definitionFirst;
     if (firsts.size() <= copy)
         firsts.resize(copy + 1);
     QString &made = firsts[copy];
@@ -113,20 +113,21 @@ const QString &CBlockCalls::Bodies::first(const QString &definitionFirst, int co
 }
 
 quint64 CBlockCalls::enter(const QString &trackGuid, CVPBaseBlock *definition,
-                          Arguments arguments, QString &first)
+                          const QVector<QString> &ids, QVector<QVariant> &&values,
+                          QString &first)
 {
-    first.clear();
     const QString &guid = definition->guid();
     Bodies *bodies = bodiesOf(guid);
     if (bodies->inUse.isEmpty())
         bodies->inUse.append(false);
-    int copy = bodies->inUse.indexOf(false);
+    int copy = bodies->inUse.indexOf(false, bodies->firstFree);
     if (copy < 0) {
         copy = bodies->inUse.size();
         if (!copyBody(guid, copy)) {
             qWarning().noquote() << QStringLiteral("custom block %1: no room for another call "
                                                    "of its body")
                                         .arg(guid);
+            first.clear();
             return 0;
         }
         m_pLastBodies = nullptr; // the copy may have moved the table
@@ -134,8 +135,11 @@ quint64 CBlockCalls::enter(const QString &trackGuid, CVPBaseBlock *definition,
         bodies->inUse.append(false);
     }
     bodies->inUse[copy] = true;
-    if (!definition->nextGuid().isEmpty())
-        first = bodies->first(definition->nextGuid(), copy);
+    bodies->firstFree = copy + 1;
+    if (definition->nextGuid().isEmpty())
+        first.clear();
+    else
+        SharedText::assignText(first, bodies->first(definition->nextGuid(), copy));
     Track *track = framesOf(trackGuid);
     if (!track) {
         track = &m_frames[trackGuid];
@@ -149,8 +153,10 @@ quint64 CBlockCalls::enter(const QString &trackGuid, CVPBaseBlock *definition,
     SharedText::assignText(frame.definition, guid);
     frame.copy = copy;
     frame.bodies = bodies;
-    frame.arguments.ids = std::move(arguments.ids);
-    frame.arguments.values = std::move(arguments.values);
+    // The ids are mostly those the frame's last call had.
+    if (frame.arguments.ids.constData() != ids.constData())
+        frame.arguments.ids = ids;
+    frame.arguments.values.swap(values);
     return m_nFrames;
 }
 
@@ -164,21 +170,34 @@ void CBlockCalls::leave(const QString &trackGuid, quint64 frame)
         Frame &standing = frames[i];
         if (standing.number != frame)
             continue;
-        if (Bodies *bodies = standing.bodies; standing.copy < bodies->inUse.size())
+        if (Bodies *bodies = standing.bodies; standing.copy < bodies->inUse.size()) {
             bodies->inUse[standing.copy] = false;
+            bodies->firstFree = std::min(bodies->firstFree, standing.copy);
+        }
         QVector<QVariant> &values = standing.arguments.values;
         values.clear(); // keeps its room
-        if (m_spareValues.size() < kSpareValues)
-            m_spareValues.append(std::move(values));
-        // The innermost call, as calls mostly leave, keeps its frame for the next.
-        if (i != track->depth - 1)
+        // The innermost call, as calls mostly leave, keeps its frame, and the
+        // frame its values list, for the next.
+        if (i != track->depth - 1) {
+            keepSpare(values);
             frames.remove(i);
+        }
         --track->depth;
         break;
     }
     if (track->depth == 0) {
+        for (Frame &kept : track->frames)
+            keepSpare(kept.arguments.values);
         m_frames.remove(trackGuid);
         tracksChanged();
+    }
+}
+
+void CBlockCalls::keepSpare(QVector<QVariant> &values)
+{
+    if (values.capacity() > 0 && m_spareValues.size() < kSpareValues) {
+        values.clear(); // keeps its room
+        m_spareValues.append(std::move(values));
     }
 }
 
@@ -373,6 +392,8 @@ void CBlockCalls::endAll()
     m_frames.clear();
     tracksChanged();
     framesDropped();
-    for (Bodies &bodies : m_bodies)
+    for (Bodies &bodies : m_bodies) {
         bodies.inUse.fill(false);
+        bodies.firstFree = 0;
+    }
 }

@@ -53,11 +53,12 @@ public:
     CBlockCalls(const CBlockCalls &) = delete;
     CBlockCalls &operator=(const CBlockCalls &) = delete;
 
-    // `first` is the first block of the call's body (empty: none). Answers the
-    // frame's number, or 0 where no body could be made (the program would
-    // outgrow its bound), with one line logged.
-    quint64 enter(const QString &trackGuid, CVPBaseBlock *definition, Arguments arguments,
-                  QString &first);
+    // `first` is the first block of the call's body (empty: none); `ids`
+    // name `values` (see Arguments). Answers the frame's number, or 0 where
+    // no body could be made (the program would outgrow its bound), with one
+    // line logged.
+    quint64 enter(const QString &trackGuid, CVPBaseBlock *definition,
+                  const QVector<QString> &ids, QVector<QVariant> &&values, QString &first);
     // The call of frame `frame` is over: its frame and body are free again.
     void leave(const QString &trackGuid, quint64 frame);
     // Whether frame `frame` still stands on the track (a stop drops them all).
@@ -100,9 +101,14 @@ public:
         return &arguments.values.at(slot.slot);
     }
     // A list for a call's values, empty, kept from a call that left (its
-    // room reused).
-    QVector<QVariant> spareValues()
+    // room reused): the one the track's next frame kept, else a spare one.
+    QVector<QVariant> spareValues(const QString &trackGuid)
     {
+        if (Track *track = framesOf(trackGuid); track && track->depth < track->frames.size()) {
+            QVector<QVariant> &kept = track->frames[track->depth].arguments.values;
+            if (kept.capacity() > 0)
+                return std::move(kept);
+        }
         if (m_spareValues.isEmpty())
             return QVector<QVariant>();
         QVector<QVariant> spare = std::move(m_spareValues.last());
@@ -136,6 +142,8 @@ public:
 private:
     // Another list of ids than the slot looked in: the id's slot is found again.
     static void findSlot(const QVector<QString> &ids, const QString &argumentId, ArgumentSlot &slot);
+    // Keeps an emptied values list with room for a call to come.
+    void keepSpare(QVector<QVariant> &values);
     // Makes copy `copy` of the definition's body; false where it would pass kMaxBlocks.
     bool copyBody(const QString &definition, int copy);
 
@@ -190,10 +198,24 @@ private:
     struct Bodies
     {
         QVector<bool> inUse;
+        int firstFree = 0; // every body before it is in use
         QVector<QString> firsts;
         QString madeFrom; // the definition's first block the GUIDs were made from
 
-        const QString &first(const QString &definitionFirst, int copy);
+        // The GUID of copy `copy`'s first block (`definitionFirst` for the
+        // definition's own body).
+        const QString &first(const QString &definitionFirst, int copy)
+        {
+            if (copy == 0)
+                return definitionFirst;
+            if (copy < firsts.size() && SharedText::sameString(madeFrom, definitionFirst)) {
+                const QString &made = firsts.at(copy);
+                if (!made.isEmpty())
+                    return made;
+            }
+            return makeFirst(definitionFirst, copy);
+        }
+        const QString &makeFirst(const QString &definitionFirst, int copy);
     };
     QHash<QString, Bodies> m_bodies;
     // The definition's bodies, the last definition's found once.

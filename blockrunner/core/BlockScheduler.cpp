@@ -231,7 +231,7 @@ Q_ALWAYS_INLINE void CBlockScheduler::runTurn(CRunningTrack &track)
             if (!done)
                 return;
             track.finished = false;
-            track.currentGuid = hat->nextGuid();
+            SharedText::assignText(track.currentGuid, hat->nextGuid());
         } else if (!hat || !track.manualRun) {
             return; // a script started by hand runs from its top block
         }
@@ -249,7 +249,7 @@ void CBlockScheduler::endScript(CRunningTrack &track)
     m_host.scriptEnded(track);
     if (track.finished && track.rearm) {
         track.finished = false;
-        track.currentGuid = track.hatGuid;
+        SharedText::assignText(track.currentGuid, track.hatGuid);
     }
 }
 

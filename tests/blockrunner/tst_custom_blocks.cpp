@@ -679,6 +679,59 @@ private slots:
         }
     }
 
+    // Calls of one block on several tracks at once: each call runs in the
+    // first body no call is in (the definition's own, then its copies, made as
+    // calls need them) and reads the value it was handed. A step "+t" enters a
+    // call on track t, "-t" leaves the track's innermost call and "<t" its
+    // outermost; `firsts` are the bodies' first blocks, one per "+" step.
+    void bodiesOfCallsOnSeveralTracks_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("firsts");
+        QTest::newRow("one track, nested")
+            << QStringList{"+a", "+a", "+a", "-a", "+a", "-a", "-a", "-a", "+a"}
+            << QStringList{"if", "if~1", "if~2", "if~2", "if"};
+        QTest::newRow("tracks leaving out of order")
+            << QStringList{"+a", "+b", "+c", "-a", "+d", "-c", "-b", "+a", "+e"}
+            << QStringList{"if", "if~1", "if~2", "if", "if~1", "if~2"};
+        QTest::newRow("a track's outer call leaving first")
+            << QStringList{"+a", "+a", "<a", "+b", "+a", "-a", "-a", "+c", "-b", "+d"}
+            << QStringList{"if", "if~1", "if", "if~2", "if~1", "if"};
+    }
+    void bodiesOfCallsOnSeveralTracks()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, firsts);
+        CBlockrunner *engine = load(countDown("3"));
+        CBlockCalls &calls = engine->calls();
+        CVPBaseBlock *definition = engine->getBlock("def");
+        QVERIFY(definition);
+        QHash<QString, QVector<quint64>> frames; // by track, the innermost last
+        QStringList entered;
+        for (int i = 0; i < steps.size(); ++i) {
+            const QString track = steps.at(i).mid(1);
+            QVector<quint64> &standing = frames[track];
+            if (steps.at(i).startsWith('+')) {
+                QString first;
+                const quint64 frame =
+                    calls.enter(track, definition, {"n"}, QVector<QVariant>{i}, first);
+                QVERIFY(frame != 0);
+                standing.append(frame);
+                entered.append(first);
+                CBlockCalls::ArgumentSlot slot;
+                const QVariant *value = calls.argumentValue(track, "n", slot);
+                QVERIFY(value);
+                QCOMPARE(value->toInt(), i);
+            } else {
+                QVERIFY(!standing.isEmpty());
+                const bool outermost = steps.at(i).startsWith('<');
+                calls.leave(track, outermost ? standing.takeFirst() : standing.takeLast());
+            }
+            QCOMPARE(calls.depth(track), standing.size());
+        }
+        QCOMPARE(entered, firsts);
+    }
+
     // An argument holds the value it was called with, whatever the body does
     // to what the value came from: here the body moves the shape before it
     // reads the x position it was handed (also where it calls itself again

@@ -263,6 +263,34 @@ private slots:
         QVERIFY(!engine.tracks().first().finished);
     }
 
+    // A branch block an if cannot run because the turn's runs are spent
+    // waits for the next turn: the script neither ends nor skips the branch.
+    void branchRefusedForSpentRunsWaits()
+    {
+        CBlockrunner::setTurnMs(60000);
+        CBlockrunner engine(static_cast<CKVRootObject *>(nullptr), nullptr);
+        // The hat, "a", and the if's first run with its condition and branch
+        // leave an odd number of runs to the if and its branch, which take two
+        // a step: the last one of the turn goes to the if, whose branch is
+        // then refused.
+        engine.parseJsonString(flagScript(
+            {block("a", "probe_done", "if"),
+             block("if", "control_if", "", false, {{"CONDITION", input("c")}, {"SUBSTACK", input("s")}}),
+             block("c", "probe_value", "", false, {}, {{"VALUE", field("true")}}),
+             block("s", "probe_spin")}));
+        engine.startTrigger();
+        engine.process();
+        const int first = runs().count("s");
+        QVERIFY(!engine.tracks().first().finished);
+        engine.process();
+        const int second = runs().count("s") - first;
+        CBlockrunner::setTurnMs(CBlockrunner::kTurnMs);
+        QCOMPARE(first, 1 + (CBlockRuns::kRunBudget - 5) / 2);
+        QCOMPARE(second, CBlockRuns::kRunBudget / 2);
+        QVERIFY(!engine.tracks().first().finished);
+        QCOMPARE(runs().count("c"), 1); // the branch went on: no new entry
+    }
+
     void reloadWhileRunningWaitsAtHats()
     {
         CBlockrunner engine(static_cast<CKVRootObject *>(nullptr), nullptr);

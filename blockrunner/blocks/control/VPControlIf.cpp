@@ -46,9 +46,9 @@ void CVPControlIf::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
             truth = answered && answer.toBool();
         }
         if (truth)
-            m_strCurrentSubTrackGUID = m_strSubTrackGUID;
+            SharedText::assignText(m_strCurrentSubTrackGUID, m_strSubTrackGUID);
         else if (m_bElse)
-            m_strCurrentSubTrackGUID = m_strSubTrack2GUID;
+            SharedText::assignText(m_strCurrentSubTrackGUID, m_strSubTrack2GUID);
     }
     // No branch to take (a false condition without else, or an empty
     // mouth): the if is done at once, as stepBranch would find.

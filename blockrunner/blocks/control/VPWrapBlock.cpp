@@ -82,48 +82,16 @@ QString CVPWrapBlock::reporterCode(const QString &guid, const QString &language)
     return m_pEngine ? m_pEngine->walk().blockCode(guid, language) : QString();
 }
 
-void CVPWrapBlock::stepBranch(const QString &trackGuid, bool yieldAtEnd, bool &done,
-                              bool &yield)
+void CVPWrapBlock::branchNotRun(CVPBaseBlock *sub, bool &done, bool &yield)
 {
-    if (m_strCurrentSubTrackGUID.isEmpty()) {
-        m_bEntered = false;
-        done = true;
-        yield = false;
-        return;
-    }
-    CVPBaseBlock *sub = m_pEngine ? m_branchLink.find(m_pEngine, m_strCurrentSubTrackGUID) : nullptr;
-    bool subDone = false, subYield = false, subHasValue = false;
-    // The branch's blocks answer no value that is wanted; it is left empty
-    // between runs (the block never runs inside its own run).
-    const bool ran = sub && m_pEngine->runs().runNested(sub, subDone, subYield, subHasValue,
-                                                         m_subValue, trackGuid);
-    if (m_subValue.isValid())
-        m_subValue = QVariant();
-    if (!ran && sub && waitForRuns(done, yield))
+    if (sub && waitForRuns(done, yield))
         return; // the turn's runs are spent: the branch goes on at this block next turn
-    if (!ran) {
-        // A branch whose block is missing is over: the script goes on after it.
-        ControlSupport::reportMissing("fatal error, block not found !!!!!", QString());
-        m_bEntered = false;
-        m_strCurrentSubTrackGUID.clear();
-        done = true;
-        yield = false;
-        return;
-    }
-    if (subDone) {
-        const QString next = sub->nextGuid();
-        if (next.isEmpty()) {
-            m_bEntered = false;
-            m_strCurrentSubTrackGUID.clear();
-            done = true;
-            yield = yieldAtEnd || subYield;
-            return;
-        }
-        m_strCurrentSubTrackGUID = next;
-        m_branchLink.hold(m_pEngine, m_strCurrentSubTrackGUID, sub->nextBlock());
-    }
-    done = false;
-    yield = subYield;
+    // A branch whose block is missing is over: the script goes on after it.
+    ControlSupport::reportMissing("fatal error, block not found !!!!!", QString());
+    m_bEntered = false;
+    m_strCurrentSubTrackGUID.clear();
+    done = true;
+    yield = false;
 }
 
 void CVPWrapBlock::reportMissingSub()

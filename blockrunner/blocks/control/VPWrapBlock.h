@@ -51,8 +51,10 @@ protected:
     QString reporterCode(const QString &guid, const QString &language);
     // Runs the current sub-block of a branch, one per call. The branch ends
     // (and the block is left) at its last block, yielding as that block did or
-    // always when `yieldAtEnd`, or at a sub-block that names no block.
-    void stepBranch(const QString &trackGuid, bool yieldAtEnd, bool &done, bool &yield);
+    // always when `yieldAtEnd`, or at a sub-block that names no block. A
+    // branch's block that is not done (a wait, a call under way) is stepped
+    // into on every tick of its track: the common step costs no call of its own.
+    inline void stepBranch(const QString &trackGuid, bool yieldAtEnd, bool &done, bool &yield);
     // Inside a custom block run without screen refresh, whose call runs on
     // through the yield at a pass's end, a loop over a straight body takes up
     // to this many passes before it hands the yield to the call (which looks
@@ -99,6 +101,8 @@ protected:
     }
     // The debug line of a current sub-block that names no block.
     void reportMissingSub();
+    // stepBranch where its sub-block did not run: missing, or refused.
+    void branchNotRun(CVPBaseBlock *sub, bool &done, bool &yield);
     // Inserts input `name` naming block `guid`, unless `guid` is empty.
     static void insertExtern(QJsonObject &inputs, const QString &name, const QString &guid);
     // Writes this block as `opcode` with `inputs`, then the blocks of
@@ -130,3 +134,40 @@ private:
     CVPBaseBlock *m_pSubBlock = nullptr;
     quint64 m_nSubTable = 0;
 };
+
+Q_ALWAYS_INLINE void CVPWrapBlock::stepBranch(const QString &trackGuid, bool yieldAtEnd,
+                                              bool &done, bool &yield)
+{
+    if (m_strCurrentSubTrackGUID.isEmpty()) {
+        m_bEntered = false;
+        done = true;
+        yield = false;
+        return;
+    }
+    CVPBaseBlock *sub = m_pEngine ? m_branchLink.find(m_pEngine, m_strCurrentSubTrackGUID) : nullptr;
+    bool subDone = false, subYield = false, subHasValue = false;
+    // The branch's blocks answer no value that is wanted; it is left empty
+    // between runs (the block never runs inside its own run).
+    const bool ran = sub && m_pEngine->runs().runNested(sub, subDone, subYield, subHasValue,
+                                                         m_subValue, trackGuid);
+    if (m_subValue.isValid())
+        m_subValue = QVariant();
+    if (!ran) {
+        branchNotRun(sub, done, yield);
+        return;
+    }
+    if (subDone) {
+        const QString &next = sub->nextGuid();
+        if (next.isEmpty()) {
+            m_bEntered = false;
+            m_strCurrentSubTrackGUID.clear();
+            done = true;
+            yield = yieldAtEnd || subYield;
+            return;
+        }
+        SharedText::assignText(m_strCurrentSubTrackGUID, next);
+        m_branchLink.hold(m_pEngine, m_strCurrentSubTrackGUID, sub->nextBlock());
+    }
+    done = false;
+    yield = subYield;
+}

@@ -82,7 +82,8 @@ const CVPProceduresCall::Slot *CVPProceduresCall::slotOf(const QString &argument
 bool CVPProceduresCall::takeArguments(const QString &trackGuid, QVector<QVariant> &values,
                                       bool &yield)
 {
-    values.reserve(m_slots.size());
+    if (values.capacity() < m_slots.size())
+        values.reserve(m_slots.size());
     for (Slot &slot : m_slots) {
         CVPBaseBlock *reporter =
             slot.blockId.isEmpty() ? nullptr : slot.reporter.find(m_pEngine, slot.blockId);
@@ -125,6 +126,39 @@ void CVPProceduresCall::leave(const QString &trackGuid)
     m_strCurrent.clear();
 }
 
+// Kept out of run(), which mostly resumes a call under way.
+Q_NEVER_INLINE bool CVPProceduresCall::enterCall(const QString &trackGuid, bool &done, bool &yield)
+{
+    CBlockCalls &calls = m_pEngine->calls();
+    CVPProceduresDefinition *called = definition();
+    if (!called)
+        return false; // a call of a block that is not defined does nothing
+    QVector<QVariant> values = calls.spareValues(trackGuid);
+    if (!takeArguments(trackGuid, values, yield)) {
+        done = false;
+        return false;
+    }
+    if (calls.depth(trackGuid) >= CBlockrunner::kMaxCallDepth) {
+        m_pEngine->finishTrack(trackGuid, QStringLiteral("custom blocks call each other more "
+                                                         "than %1 deep")
+                                              .arg(CBlockrunner::kMaxCallDepth));
+        yield = true;
+        return false;
+    }
+    const quint64 frame =
+        calls.enter(trackGuid, called, m_argumentIds, std::move(values), m_strCurrent);
+    if (frame == 0) {
+        m_pEngine->finishTrack(trackGuid, QStringLiteral("no room for the custom block's call"));
+        yield = true;
+        return false;
+    }
+    m_bEntered = true;
+    m_nFrame = frame;
+    m_nEnteredDrops = calls.drops();
+    SharedText::assignText(m_strEnteredTrack, trackGuid);
+    return true;
+}
+
 void CVPProceduresCall::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                             const QString &trackGuid)
 {
@@ -149,35 +183,8 @@ void CVPProceduresCall::run(bool &done, bool &yield, bool &hasValue, QVariant &v
             m_strCurrent.clear();
         }
     }
-    if (!m_bEntered) {
-        CVPProceduresDefinition *called = definition();
-        if (!called)
-            return; // a call of a block that is not defined does nothing
-        CBlockCalls::Arguments arguments;
-        arguments.values = calls.spareValues();
-        if (!takeArguments(trackGuid, arguments.values, yield)) {
-            done = false;
-            return;
-        }
-        if (calls.depth(trackGuid) >= CBlockrunner::kMaxCallDepth) {
-            m_pEngine->finishTrack(trackGuid, QStringLiteral("custom blocks call each other more "
-                                                             "than %1 deep")
-                                                  .arg(CBlockrunner::kMaxCallDepth));
-            yield = true;
-            return;
-        }
-        arguments.ids = m_argumentIds;
-        const quint64 frame = calls.enter(trackGuid, called, std::move(arguments), m_strCurrent);
-        if (frame == 0) {
-            m_pEngine->finishTrack(trackGuid, QStringLiteral("no room for the custom block's call"));
-            yield = true;
-            return;
-        }
-        m_bEntered = true;
-        m_nFrame = frame;
-        m_nEnteredDrops = calls.drops();
-        SharedText::assignText(m_strEnteredTrack, trackGuid);
-    }
+    if (!m_bEntered && !enterCall(trackGuid, done, yield))
+        return;
     const bool noRefresh = calledNoRefresh();
     TurnClock clock;
     for (;;) {

@@ -43,6 +43,10 @@ private:
     const Slot *slotOf(const QString &argumentId) const;
     // Takes the argument values; false while a plugged reporter is not done.
     bool takeArguments(const QString &trackGuid, QVector<QVariant> &values, bool &yield);
+    // A call begins: its arguments taken and its frame entered. false where
+    // run() returns as it stands (nothing to call, arguments still under way,
+    // or the track finished).
+    bool enterCall(const QString &trackGuid, bool &done, bool &yield);
     void leave(const QString &trackGuid);
 
     QString m_strProccode;
