@@ -117,6 +117,7 @@ bool CStartupController::processArgumentAction(const QStringList &arguments)
         if (!m_host->openForAction(path))
             continue;
         m_processArgumentWait = true;
+        m_waitFor = WaitFor::OnlineAnswer;
         if (action == QLatin1String("BuckleFigure"))
             m_host->startOnlineCutout();
         else
@@ -137,6 +138,7 @@ void CStartupController::runBatchProcessAction(const QStringList &arguments)
     m_host->closeDialog(QString());
     const QString folder = QFileInfo(arguments.at(1)).absolutePath();
     m_processArgumentWait = true;
+    m_waitFor = WaitFor::PhotoList;
     if (m_host->mainPageIndex() != 0)
         m_host->switchToHomePage();
     m_host->setCurDirectory(folder);
@@ -201,6 +203,12 @@ void CStartupController::processStartupFiles()
         if (QFileInfo(it.key()).isFile())
             requestOpenDocument(it.key());
     }
+}
+
+void CStartupController::endWaitFor(WaitFor reason)
+{
+    if (m_processArgumentWait && m_waitFor == reason)
+        m_processArgumentWait = false;
 }
 
 void CStartupController::setProcessArgumentWait(bool wait)

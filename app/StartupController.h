@@ -41,7 +41,14 @@ public:
     QStringList batchSelectedImages() const { return m_batchSelectedImages; }
     int batchSelectedCount() const { return m_batchSelectedCount; }
 
-    // Lowers the wait flag (raising it is the actions' own work).
+    // What an action waits for: the online service's answer (cut-out, super
+    // resolution) or the batch page's refreshed photo list. Each lowers only
+    // its own wait: a folder scan that finishes while a cut-out is under way
+    // must not let the next picture start before the answer.
+    enum class WaitFor { OnlineAnswer, PhotoList };
+    void endWaitFor(WaitFor reason);
+    // Lowers the wait flag whatever it waits for (raising it is the actions'
+    // own work).
     void setProcessArgumentWait(bool wait);
     bool isProcessArgumentWait() const { return m_processArgumentWait; }
     // Spins the event loop while the wait flag is up, at most the wait limit;
@@ -65,6 +72,7 @@ private:
     IStartupHost *m_host;
     bool m_startupFilesPending = true;
     bool m_processArgumentWait = false;
+    WaitFor m_waitFor = WaitFor::OnlineAnswer;
     int m_waitLimitMs = 180000;
     bool m_startupComplete = false;
     QStringList m_batchSelectedImages;

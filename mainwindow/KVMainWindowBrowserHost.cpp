@@ -6,6 +6,7 @@
 
 #include "app/FrameworkNotifyController.h"
 #include "app/KVAppInstance.h"
+#include "app/StartupController.h"
 #include "batch/ActionReplayManager.h"
 #include "batch/BatchPreset.h"
 #include "batch/BatchProcess.h"
@@ -246,7 +247,7 @@ QMap<int, QString> CKVMainWindowBrowserHost::onlinePhotos()
 
 void CKVMainWindowBrowserHost::photoListRefreshed()
 {
-    m_window->setProcessArgumentWait(false);
+    m_window->d->shellControllers.startup->endWaitFor(CStartupController::WaitFor::PhotoList);
 }
 
 QObject *CKVMainWindowBrowserHost::createFolderScanner(const QString &folder, const QString &fileType)

@@ -5,6 +5,7 @@
 #include "mainwindow/KVMainWindowPrivate.h"
 
 #include "app/KVAppInstance.h"
+#include "app/StartupController.h"
 #include "util/KVAppSetting.h"
 #include "util/KVTranslator.h"
 
@@ -73,7 +74,7 @@ bool CKVMainWindowOnlineImageHost::takeMattingResult(int type, int code, const Q
 
 void CKVMainWindowOnlineImageHost::endOnlineWait()
 {
-    m_window->setProcessArgumentWait(false);
+    m_window->d->shellControllers.startup->endWaitFor(CStartupController::WaitFor::OnlineAnswer);
 }
 
 QImage CKVMainWindowOnlineImageHost::objectImageAsDrawn(CKVRootObject *obj)

@@ -38,15 +38,19 @@ public:
     void startOnlineCutout() override
     {
         calls << QStringLiteral("cutout");
+        if (refreshFirst)
+            refreshDuringWait();
         // The result handler lowers the flag; an unanswered request does not.
         if (answers)
-            controller->setProcessArgumentWait(false);
+            answerLater();
     }
     void startSuperResolution() override
     {
         calls << QStringLiteral("superResolution");
+        if (refreshFirst)
+            refreshDuringWait();
         if (answers)
-            controller->setProcessArgumentWait(false);
+            answerLater();
     }
     int mainPageIndex() const override { return 1; }
     void switchToHomePage() override { calls << QStringLiteral("home"); }
@@ -55,8 +59,13 @@ public:
     void openBatchPage(const QString &function) override
     {
         calls << QStringLiteral("batch(%1)").arg(function);
+        if (refreshFirst) {
+            // An online answer of an earlier action must not end this wait.
+            controller->endWaitFor(CStartupController::WaitFor::OnlineAnswer);
+            waitingAfterOther = controller->isProcessArgumentWait();
+        }
         // The batch page's folder list, refreshed, lowers the wait flag.
-        controller->setProcessArgumentWait(false);
+        controller->endWaitFor(CStartupController::WaitFor::PhotoList);
     }
     bool changeBatchTypeQuietly(const QString &) override { return true; }
     QString batchFileFormat() const override { return QStringLiteral("all_supported"); }
@@ -67,7 +76,23 @@ public:
     CObjectListModel *photoList() const override { return const_cast<CObjectListModel *>(&photos); }
     void setBatchImageIndex(int index) override { batchIndex = index; }
 
+    // A folder scan finishing while an online action waits: the wait goes on.
+    void refreshDuringWait()
+    {
+        controller->endWaitFor(CStartupController::WaitFor::PhotoList);
+        waitingAfterOther = controller->isProcessArgumentWait();
+    }
+    // The service answers from the event loop the action spins.
+    void answerLater()
+    {
+        QTimer::singleShot(0, controller, [c = controller] {
+            c->endWaitFor(CStartupController::WaitFor::OnlineAnswer);
+        });
+    }
+
     CStartupController *controller = nullptr;
+    bool refreshFirst = false;
+    bool waitingAfterOther = false;
     bool answerYes = true;
     bool answers = true;
     bool heard = true;
@@ -159,6 +184,28 @@ private slots:
         m_controller->processArgument({QStringLiteral("BuckleFigure"), QStringLiteral("/p/a.png")});
         QVERIFY(!m_controller->isProcessArgumentWait());
         QCOMPARE(m_host->messages.size(), 1);
+    }
+
+    // Each wait ends by its own reason only: a photo list refreshed during an
+    // online action, or an online answer during the batch action, leaves the
+    // wait up until its own answer comes.
+    void waitsEndByTheirOwnReason_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("cut-out") << "BuckleFigure";
+        QTest::newRow("super resolution") << "SuperResolution";
+        QTest::newRow("batch") << "BatchProcess";
+    }
+
+    void waitsEndByTheirOwnReason()
+    {
+        QFETCH(QString, action);
+        m_host->refreshFirst = true;
+        m_controller->setWaitLimit(60000);
+        QVERIFY(m_controller->processArgumentAction({action, QStringLiteral("/p/a.png")}));
+        QVERIFY(m_host->waitingAfterOther);
+        QVERIFY(!m_controller->isProcessArgumentWait());
+        QVERIFY(m_host->messages.isEmpty());
     }
 
     void batchSelectsTheNamedPictures()
