@@ -272,12 +272,40 @@ function(vmc_plain_finish)
   file(WRITE "${CMAKE_BINARY_DIR}/vmc-asan-suites.txt" "${regex}\n")
 endfunction()
 
+# The sanitizer folders compile the moc output (mocs_compilation.cpp) of the
+# libraries with the most meta-call code unoptimised: the window's took
+# 16 s of processor time at -O1 and takes under 5 s at -O0, every access still
+# checked. The precompiled header is made at -O1, so these files read its
+# headers as a plain forced include instead (the same declarations, which some
+# of the folders' headers rely on); for a library of little moc code that costs
+# more than -O0 saves, so only the libraries listed here (measured: at least
+# half a second saved each) take part. The plain folder keeps the build type's
+# flags.
+set(VMC_SANITIZED_MOC_O0 vmc_mainwindow blockrunner vmc_util vmc_net vmc_ai)
+function(vmc_sanitized_moc_options)
+  set(prelude "${CMAKE_BINARY_DIR}/vmc-moc-prelude.h")
+  set(text "// Generated: the precompiled header's includes, for the unoptimised moc files.\n")
+  foreach(header IN LISTS VMC_PCH_HEADERS)
+    string(APPEND text "#include ${header}\n")
+  endforeach()
+  file(CONFIGURE OUTPUT "${prelude}" CONTENT "${text}" @ONLY)
+  foreach(target IN LISTS VMC_SANITIZED_MOC_O0)
+    if(NOT TARGET ${target})
+      continue()
+    endif()
+    get_target_property(bin ${target} BINARY_DIR)
+    set_source_files_properties("${bin}/${target}_autogen/mocs_compilation.cpp" TARGET_DIRECTORY ${target}
+                                PROPERTIES COMPILE_OPTIONS "-O0;-include;${prelude}" SKIP_PRECOMPILE_HEADERS ON)
+  endforeach()
+endfunction()
+
 # Called once at the end of the top CMakeLists, when every target exists.
 function(vmc_sanitizer_finish)
   if(VMC_SANITIZER STREQUAL "")
     vmc_plain_finish()
     return()
   endif()
+  vmc_sanitized_moc_options()
   set(present)
   set(suites)
   foreach(target IN LISTS ${VMC_SANITIZER_LIST})

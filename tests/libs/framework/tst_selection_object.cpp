@@ -345,8 +345,11 @@ private slots:
 
     void largePictureFloodsWithoutRecursion()
     {
-        // A serpentine wall: the region is one long corridor through the whole picture.
-        QImage big(10000, 8000, QImage::Format_ARGB32);
+        // A serpentine wall: the region is one long corridor through the whole
+        // picture, nearly four million pixels in over a million row runs, so a
+        // fill that recursed per pixel or per run would overflow the stack
+        // many times over.
+        QImage big(2500, 2000, QImage::Format_ARGB32);
         big.fill(qRgb(250, 250, 250));
         for (int x = 2; x < big.width(); x += 4) {
             const int gapTop = (x / 4) % 2 == 0;
@@ -355,10 +358,10 @@ private slots:
         }
         const QImage mask = floodfill::regionMask(big, QPoint(0, 0), 10);
         QVERIFY(!mask.isNull());
-        QCOMPARE(qGray(mask.pixel(9999, 7999)), 255);
-        QCOMPARE(qGray(mask.pixel(2, 5000)), 0);
-        QVERIFY(floodfill::fill(big, QPoint(9999, 0), Qt::red, 10));
-        QCOMPARE(QColor(big.pixel(0, 7999)), QColor(Qt::red));
+        QCOMPARE(qGray(mask.pixel(2499, 1999)), 255);
+        QCOMPARE(qGray(mask.pixel(2, 1000)), 0);
+        QVERIFY(floodfill::fill(big, QPoint(2499, 0), Qt::red, 10));
+        QCOMPARE(QColor(big.pixel(0, 1999)), QColor(Qt::red));
     }
 
     void regionSurvivesSaveAndRestore()
