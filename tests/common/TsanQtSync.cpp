@@ -15,6 +15,7 @@
 #include <sanitizer/tsan_interface.h>
 
 #include <algorithm>
+#include <iterator>
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>
@@ -334,13 +335,27 @@ void deliveryTakesPostList()
 
 // Threads that belong wholly to Qt's own libraries and never run our code:
 // the session bus connection (which the keyring library asks for its
-// services, where no keyring answers in a test) and the network configuration
-// thread. They register Qt's own types and pass Qt's own objects around under
-// Qt's locks; their memory accesses are left unchecked from their first event
-// on (both run nothing but their event loops). Their edges still count. Known
-// by the names Qt gives them (as the system keeps them, cut to 15 characters).
-// The tool wants a thread's ignores ended before the thread ends: the
-// thread's own object ends them, as the thread's last C++ step.
+// services, where no keyring answers in a test), the network configuration
+// thread, and these:
+// - a network access manager's thread, where Qt's HTTP code runs (its
+//   connections, sockets and the replies' buffers). It hands requests and
+//   answers to the manager's thread by Qt's own queued signals, and through
+//   Qt's lock its posted-event list, which the requesting side fills; what it
+//   shares with our code are Qt's implicitly shared blocks (headers, bodies,
+//   the small answers' download buffer), whose counts Qt drops inside its own
+//   library. A request's body reaches it as a copy the manager's thread makes.
+// - the X connection's event reader, which queues the server's events for the
+//   window system's code on the main thread, under libxcb's and Qt's locks.
+// - the sound effects' loader, which decodes a sound file for Qt's sample
+//   cache and registers Qt's own types.
+// - the file system model's information gatherer, which reads folders and
+//   file details (with Qt's own icon provider: our code sets none) for the
+//   model on the main thread.
+// They pass Qt's own objects around under Qt's locks; their memory accesses
+// are left unchecked from their first signal or event on (a thread of Qt's
+// emits started() right after it takes its name; the event reader runs no
+// event loop). Their edges still count. Known by the names Qt gives them (as
+// the system keeps them, cut to 15 characters).
 class OutsideThread
 {
 public:
@@ -351,7 +366,10 @@ public:
         m_known = true;
         char name[16] = {};
         prctl(PR_GET_NAME, name, 0, 0, 0);
-        m_ignoring = std::strcmp(name, "QDBusConnection") == 0 || std::strcmp(name, "Qt bearer threa") == 0;
+        static const char *const outside[] = {"QDBusConnection", "Qt bearer threa", "QNetworkAccessM",
+                                              "QXcbEventQueue",  "QSampleCache::L", "QFileInfoGather"};
+        m_ignoring = std::any_of(std::begin(outside), std::end(outside),
+                                 [&name](const char *known) { return std::strcmp(name, known) == 0; });
         if (m_ignoring) {
             AnnotateIgnoreReadsBegin(__FILE__, __LINE__);
             AnnotateIgnoreWritesBegin(__FILE__, __LINE__);
@@ -405,6 +423,7 @@ bool onEventDelivered(void **data)
 // calls are made and again once they are posted.
 void onSignalBegin(QObject *sender, int, void **)
 {
+    t_outsideThread.check();
     __tsan_release(sender);
     __tsan_release(senderSlot(sender));
     if (!g_senderKnown.loadAcquire())
@@ -857,7 +876,11 @@ void QFutureInterfaceBase::waitForFinished()
 // thread read before it let its copy go. So the end of every copy (its
 // destruction, or an assignment over it) releases what its thread did and
 // acquires what the copies let go before it released; the freeing thread is
-// then ordered after every reader that let go first. The destructor is not
+// then ordered after every reader that let go first. The last reference may
+// also go inside Qt (a picture held in one of its own values, freed at exit),
+// where no end of a copy is seen: so the pixels' block, which Qt frees with the
+// picture, is noted as handed over as well (the table of onFreed), and its
+// free acquires what the copies let go of before. The destructor is not
 // redefined as one (that would destroy its base a second time): a plain
 // function takes its symbol's name.
 #include <QImage>
@@ -869,6 +892,13 @@ void imageLetGo(QImage *image)
     if (QImageData *d = image->data_ptr()) {
         __tsan_release(d);
         __tsan_acquire(d);
+        if (const uchar *pixels = const_cast<const QImage *>(image)->constBits()) {
+            void *block = const_cast<uchar *>(pixels);
+            __tsan_release(block);
+            quintptr empty = 0;
+            handedOverSlot(block).compare_exchange_strong(empty, reinterpret_cast<quintptr>(block),
+                                                          std::memory_order_relaxed);
+        }
     }
 }
 
