@@ -301,6 +301,9 @@ CKVMainWindow::~CKVMainWindow()
     if (CCustomPainterController::host() == this)
         CCustomPainterController::setHost(nullptr);
     CKVMainWindowPrivate &p = *d;
+    // From here on this thread serves no loader's picture request: the pages
+    // and views below wait for their loader threads as they go.
+    p.imageCalls.close();
     p.effects.levels->releaseColorLevelTables();
     writeLog(QStringLiteral("CKVMainWindow exit begin!"));
     // Pages that still call the bridge find no window from now on.
@@ -459,7 +462,7 @@ QImage CKVMainWindow::requestImage(const QString &id, QSize *, const QSize &)
     if (isUsageRecordImage(id))
         return requestUsageRecordImage(this, id);
     return callOnObjectThread<QImage>(
-        this, [this, id] { return d->pageImages->answerImage(id); }, 5000, QImage());
+        this, [this, id] { return d->pageImages->answerImage(id); }, 5000, QImage(), &d->imageCalls);
 }
 
 QPixmap CKVMainWindow::requestPixmap(const QString &, QSize *, const QSize &)

@@ -3,6 +3,7 @@
 // The main window's controllers, grouped by concern: the state is theirs.
 // Included only by the sources that implement CKVMainWindow's members.
 
+#include "mainwindow/GuiThreadCall.h"
 #include "mainwindow/KVMainWindowMaterialPlacementHost.h"
 #include "mainwindow/KVMainWindowAccountHost.h"
 #include "mainwindow/KVMainWindowOnlineImageHost.h"
@@ -274,6 +275,10 @@ public:
     explicit CKVMainWindowPrivate(CKVMainWindow *window);
     ~CKVMainWindowPrivate();
 
+    // The picture requests of the QML engine's loader threads that wait on the
+    // window's thread; closed as the window's teardown begins. First, so that
+    // it outlives everything a loader can reach.
+    GuiThreadCallGate imageCalls;
     CLayerListController *layerList;
     // The records QML and the handlers share (the user-operation record with
     // its writer among them) and the window's side of their host.

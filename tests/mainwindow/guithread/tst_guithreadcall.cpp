@@ -3,6 +3,7 @@
 #include "mainwindow/GuiThreadCall.h"
 
 #include <QAtomicInt>
+#include <QElapsedTimer>
 #include <QThread>
 #include <QtTest>
 
@@ -50,6 +51,39 @@ private slots:
         QCOMPARE(wrongThread.loadAcquire(), 0);
         for (int sum : sums)
             QCOMPARE(sum, kCalls);
+    }
+
+    // The owner's teardown closes the gate while a caller waits and the owner's
+    // thread serves no queue: the caller gets the fallback at once, and so
+    // does every later call, from any thread.
+    void closedGateReleasesAndRefuses()
+    {
+        QObject context;
+        GuiThreadCallGate gate;
+        QAtomicInt answer = 0;
+        std::unique_ptr<QThread> worker(QThread::create([&] {
+            answer.storeRelease(callOnObjectThread<int>(&context, [] { return 5; }, 600000, -1, &gate));
+        }));
+        worker->start();
+        // This thread must not serve its queue here, or the call is answered.
+        QElapsedTimer waited;
+        waited.start();
+        while (!gate.hasWaiting() && waited.elapsed() < 20000)
+            QThread::yieldCurrentThread();
+        QVERIFY(gate.hasWaiting());
+        gate.close();
+        QVERIFY(worker->wait(20000));
+        QCOMPARE(answer.loadAcquire(), -1);
+        QVERIFY(!gate.hasWaiting());
+        QCOMPARE(callOnObjectThread<int>(&context, [] { return 7; }, 0, -1, &gate), -1);
+        std::unique_ptr<QThread> later(QThread::create([&] {
+            answer.storeRelease(callOnObjectThread<int>(&context, [] { return 5; }, 600000, -2, &gate));
+        }));
+        later->start();
+        QVERIFY(later->wait(20000));
+        QCOMPARE(answer.loadAcquire(), -2);
+        // The posted call of the released caller still runs harmlessly.
+        QCoreApplication::processEvents();
     }
 
     void onTheContextThreadItRunsAtOnce()
