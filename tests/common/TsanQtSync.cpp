@@ -722,9 +722,31 @@ void *threadEndSlot(const QThread *thread)
 using RemoveObjectHook = void (*)(QObject *);
 RemoveObjectHook g_nextRemoveHook = nullptr;
 
+// An object destroyed with events still posted to it: after the hook Qt takes
+// them out of its thread's posted-event list (removePostedEvents, under the
+// list's lock) and compacts the list. So the removal takes the list's model
+// first, as a delivery does. The count of an object's posted events is a
+// public member of its data (read without instrumentation: Qt's posts write it
+// inside Qt).
+struct ObjectData : QObject
+{
+    static constexpr auto member = &ObjectData::d_ptr;
+};
+
+__attribute__((no_sanitize_thread)) bool hasPostedEvents(const QObject *object)
+{
+    const QObjectData *d = (object->*ObjectData::member).data();
+    return d && d->postedEvents > 0;
+}
+
 void onObjectRemoved(QObject *object)
 {
     __tsan_release(threadEndSlot(QThread::currentThread()));
+    if (object && hasPostedEvents(object)) {
+        void *list = postListSlot(object->thread());
+        __tsan_acquire(list);
+        __tsan_release(list);
+    }
     if (g_nextRemoveHook)
         g_nextRemoveHook(object);
 }
