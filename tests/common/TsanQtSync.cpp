@@ -605,6 +605,7 @@ void QCoreApplication::postEvent(QObject *receiver, QEvent *event, int priority)
     __tsan_release(event);
     if (receiver)
         __tsan_release(receiver);
+    HandOver handOver(receiver);
     const PostList list(receiver);
     real(receiver, event, priority);
 }
