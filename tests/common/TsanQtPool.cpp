@@ -1,10 +1,17 @@
-// The wrapper of work handed to a thread pool (TsanQtSync.cpp), built without
-// the tool's instrumentation: a pool thread reads and frees the wrapper, which
-// the starting thread made, before the wrapper's own acquire can order that.
-// The work itself is instrumented code of its own, entered after the acquire.
-#include <sanitizer/tsan_interface.h>
+// The wrapper of every runnable handed to a thread pool (TsanQtSync.cpp),
+// built without the tool's instrumentation: a pool thread reads the wrapper,
+// which the starting thread made, and Qt frees it, inside Qt, where the tool
+// sees only the free (ordered after the making by the wrapper's acquire). The
+// work itself (our runnables, QtConcurrent's, a function's) is entered after
+// the acquire, and it is destroyed, where it deletes itself, before the
+// wrapper's end, where the pool thread is Qt's again.
+#include <QRunnable>
 
-#include <functional>
+#include <sanitizer/tsan_interface.h>
+#include <sched.h>
+
+#include <atomic>
+#include <cstddef>
 
 extern char g_tsanPoolStarts;
 extern char g_tsanPoolDone;
@@ -13,31 +20,148 @@ void vmcTsanPoolWorkEnds();
 
 namespace {
 
-// The work, and what it holds, ends inside the wrapper: Qt destroys the
-// runnable only after the wrapper's end, where the pool thread is Qt's again
-// (a runnable of QRunnable::create runs once).
-struct HandedOver
-{
-    mutable std::function<void()> work;
+class HandedOver;
 
-    void operator()() const
+// The wrappers still queued, by their work, so that a work can be taken back
+// from the pool's queue (tryTake) though Qt only knows its wrapper. A table of
+// slots picked by the work's address (a wrapper that finds no free slot near
+// it is left out: its work cannot be taken back, it runs), under a spin lock.
+// The lock's atomics and the table are plain code here, which the tool does
+// not see: the table adds no edges.
+struct Queued
+{
+    const QRunnable *work;
+    HandedOver *wrapper;
+};
+constexpr std::size_t kQueuedSlots = 1 << 14;
+constexpr std::size_t kQueuedProbes = 64;
+Queued g_queued[kQueuedSlots];
+std::atomic_flag g_queuedLock = ATOMIC_FLAG_INIT;
+
+class QueuedLock
+{
+public:
+    QueuedLock()
     {
+        while (g_queuedLock.test_and_set(std::memory_order_acquire))
+            sched_yield();
+    }
+    ~QueuedLock() { g_queuedLock.clear(std::memory_order_release); }
+    QueuedLock(const QueuedLock &) = delete;
+    QueuedLock &operator=(const QueuedLock &) = delete;
+};
+
+std::size_t firstSlot(const QRunnable *work)
+{
+    const auto at = reinterpret_cast<std::size_t>(work);
+    return ((at >> 4) ^ (at >> 18)) % kQueuedSlots;
+}
+
+// The queued work's wrapper in the table, once, or none.
+class HandedOver final : public QRunnable
+{
+public:
+    explicit HandedOver(QRunnable *work)
+        : m_work(work)
+    {
+        setAutoDelete(true);
+        const QueuedLock lock;
+        for (std::size_t i = 0; i < kQueuedProbes; ++i) {
+            Queued &slot = g_queued[(firstSlot(work) + i) % kQueuedSlots];
+            if (!slot.wrapper) {
+                slot = {work, this};
+                return;
+            }
+        }
+    }
+
+    // Qt destroys a wrapper after its run, or unrun when its pool's queue is
+    // cleared: the work then goes as Qt would have let it go.
+    ~HandedOver() override
+    {
+        QRunnable *work = takeWork();
+        if (work && work->autoDelete())
+            delete work;
+    }
+
+    HandedOver(const HandedOver &) = delete;
+    HandedOver &operator=(const HandedOver &) = delete;
+
+    void run() override
+    {
+        QRunnable *work = takeWork();
         __tsan_acquire(&g_tsanPoolStarts);
         vmcTsanPoolWorkBegins();
-        {
-            const std::function<void()> run = std::move(work);
-            work = nullptr;
-            if (run)
-                run();
+        if (work) {
+            const bool ownedByPool = work->autoDelete();
+            work->run();
+            if (ownedByPool)
+                delete work;
         }
         __tsan_release(&g_tsanPoolDone);
         vmcTsanPoolWorkEnds();
     }
+
+    // The work out of the wrapper and the table (null once taken): to run it,
+    // to give it back to its caller, or to let it go.
+    QRunnable *takeWork()
+    {
+        const QueuedLock lock;
+        QRunnable *work = m_work;
+        m_work = nullptr;
+        if (work)
+            forget(work);
+        return work;
+    }
+
+    // A queued work given back to its caller: its wrapper stays in the pool's
+    // queue and runs nothing.
+    static bool takeBack(const QRunnable *work)
+    {
+        const QueuedLock lock;
+        for (std::size_t i = 0; i < kQueuedProbes; ++i) {
+            Queued &slot = g_queued[(firstSlot(work) + i) % kQueuedSlots];
+            if (slot.wrapper && slot.work == work) {
+                slot.wrapper->m_work = nullptr;
+                slot = {nullptr, nullptr};
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    // Under the table's lock.
+    void forget(const QRunnable *work)
+    {
+        for (std::size_t i = 0; i < kQueuedProbes; ++i) {
+            Queued &slot = g_queued[(firstSlot(work) + i) % kQueuedSlots];
+            if (slot.wrapper == this) {
+                slot = {nullptr, nullptr};
+                return;
+            }
+        }
+    }
+
+    QRunnable *m_work;
 };
 
 } // namespace
 
-std::function<void()> vmcTsanHandedOver(std::function<void()> work)
+QRunnable *vmcTsanPoolWrap(QRunnable *work)
 {
-    return HandedOver{std::move(work)};
+    return new HandedOver(work);
+}
+
+// A wrapper the pool did not take: it goes, its work stays its caller's.
+void vmcTsanPoolUnwrap(QRunnable *wrapper)
+{
+    auto *handedOver = static_cast<HandedOver *>(wrapper);
+    handedOver->takeWork();
+    delete handedOver;
+}
+
+bool vmcTsanPoolTakeBack(const QRunnable *work)
+{
+    return HandedOver::takeBack(work);
 }

@@ -172,20 +172,34 @@ void *senderSlot(const QObject *sender)
 struct HandOvers
 {
     void *keys[32];
+    // A signal's hand-over: the posted-event list its queued calls are added
+    // to, once held (postedByQt, below), else null.
+    bool signal[32];
+    void *list[32];
     int depth = 0;
+
+    // The innermost hand-over's place, or -1 (nested deeper than kept).
+    int top() const
+    {
+        return depth > 0 && depth <= int(sizeof keys / sizeof keys[0]) ? depth - 1 : -1;
+    }
+
+    void enter(void *key, bool isSignal)
+    {
+        if (depth < int(sizeof keys / sizeof keys[0])) {
+            keys[depth] = key;
+            signal[depth] = isSignal;
+            list[depth] = nullptr;
+        }
+        ++depth;
+    }
 };
 thread_local HandOvers t_handOvers;
 
 class HandOver
 {
 public:
-    explicit HandOver(void *key)
-    {
-        HandOvers &h = t_handOvers;
-        if (h.depth < int(sizeof h.keys / sizeof h.keys[0]))
-            h.keys[h.depth] = key;
-        ++h.depth;
-    }
+    explicit HandOver(void *key) { t_handOvers.enter(key, false); }
     ~HandOver() { --t_handOvers.depth; }
     HandOver(const HandOver &) = delete;
     HandOver &operator=(const HandOver &) = delete;
@@ -197,7 +211,10 @@ public:
 // lets the last copy go there frees a block another thread let its own copy
 // go of before, in our code (an atomic decrement the tool sees as a release
 // on that word). So freeing a block whose first word is a count that reached
-// zero acquires on that word, as the last decrement did.
+// zero acquires on that word, as the last decrement did. Its cost: a block of
+// our own whose first word our code sets to 0 by a release store before
+// another thread frees it is ordered there too, so a race between the two
+// threads on that block goes unreported.
 __attribute__((no_sanitize_thread)) int firstWord(const volatile void *block)
 {
     int word;
@@ -222,12 +239,30 @@ std::atomic<quintptr> &handedOverSlot(const volatile void *block)
 }
 
 void poolInternals(); // a pool thread's blocks between two works (below)
+void postedByQt(std::size_t size); // a queued call a signal makes (below)
+// The probe's blocks, to find the size of its queued call (main thread only).
+struct ProbeBlock
+{
+    const volatile void *block;
+    std::size_t size;
+};
+thread_local bool t_probingSizes = false;
+ProbeBlock g_probeBlocks[64];
+int g_probeBlockCount = 0;
+const QEvent *g_probeEvent = nullptr;
 
+// Inside a hand-over a free releases on the hand-over's sync object as well:
+// Qt's post grows a posted-event list into a new block, copies the events
+// there and frees the old block, so that the delivery, which acquires on the
+// same, is ordered after the copy.
 void onFreed(const volatile void *block)
 {
     if (!block)
         return;
     poolInternals();
+    const HandOvers &h = t_handOvers;
+    if (h.top() >= 0 && h.keys[h.top()])
+        __tsan_release(h.keys[h.top()]);
     std::atomic<quintptr> &slot = handedOverSlot(block);
     quintptr expected = reinterpret_cast<quintptr>(block);
     if (slot.load(std::memory_order_relaxed) == expected
@@ -237,12 +272,15 @@ void onFreed(const volatile void *block)
         __tsan_acquire(const_cast<void *>(block));
 }
 
-void onAllocated(const volatile void *block, std::size_t)
+void onAllocated(const volatile void *block, std::size_t size)
 {
     poolInternals();
+    if (t_probingSizes && g_probeBlockCount < int(sizeof g_probeBlocks / sizeof g_probeBlocks[0]))
+        g_probeBlocks[g_probeBlockCount++] = {block, size};
     const HandOvers &h = t_handOvers;
     if (h.depth <= 0 || !block)
         return;
+    postedByQt(size);
     __tsan_release(const_cast<void *>(block));
     quintptr empty = 0;
     handedOverSlot(block).compare_exchange_strong(empty, reinterpret_cast<quintptr>(block),
@@ -326,11 +364,49 @@ private:
     void *m_list;
 };
 
-void deliveryTakesPostList()
+void *deliveryTakesPostList()
 {
     void *list = postListSlot(QThread::currentThread());
     __tsan_acquire(list);
     __tsan_release(list);
+    return list;
+}
+
+// Queued calls of a signal: Qt's activation posts them inside its own library
+// (a direct call to its postEvent), to the list of each receiver's thread,
+// which the signal's callbacks do not know. A queued call is known by its
+// allocation inside the signal's hand-over: a block of the size of Qt's queued
+// call (measured on the probe's, vmcTsanQtStart). From there to the signal's
+// end the emission holds the list that its sender's queued calls were last
+// delivered from (noted at each delivery; the main thread's before the
+// first). A signal that queues nothing (its connections all direct) makes no
+// such block and holds no list, unless a slot it calls directly allocates a
+// block of that very size. Relaxed atomics only: they add no edges.
+std::atomic<void *> g_queuedTo[sizeof g_senderSlots];
+std::atomic<void *> g_mainList{nullptr};
+std::atomic<std::size_t> g_metaCallSize{0};
+
+std::atomic<void *> &queuedTo(const void *senderKey)
+{
+    const auto at = static_cast<const char *>(senderKey) - g_senderSlots;
+    return g_queuedTo[std::size_t(at) % sizeof g_senderSlots];
+}
+
+void postedByQt(std::size_t size)
+{
+    HandOvers &h = t_handOvers;
+    const int top = h.top();
+    if (top < 0 || !h.signal[top] || h.list[top] || size != g_metaCallSize.load(std::memory_order_relaxed))
+        return;
+    void *list = nullptr;
+    if (h.keys[top] != &g_signals)
+        list = queuedTo(h.keys[top]).load(std::memory_order_relaxed);
+    if (!list)
+        list = g_mainList.load(std::memory_order_relaxed);
+    if (!list)
+        return;
+    __tsan_acquire(list);
+    h.list[top] = list;
 }
 
 // Threads that belong wholly to Qt's own libraries and never run our code:
@@ -396,17 +472,21 @@ bool onEventDelivered(void **data)
     auto *event = static_cast<QEvent *>(data[1]);
     if (!event)
         return false;
-    deliveryTakesPostList();
+    void *list = deliveryTakesPostList();
     __tsan_acquire(event);
     if (receiver)
         __tsan_acquire(receiver);
     switch (eventType(event)) {
     case QEvent::MetaCall:
-        if (g_probing.loadAcquire() && receiver == g_probeReceiver && queuedCallSender(event) == g_probeSender)
+        if (g_probing.loadAcquire() && receiver == g_probeReceiver && queuedCallSender(event) == g_probeSender) {
             g_probeSeen.storeRelease(1);
+            g_probeEvent = event;
+        }
         if (g_senderKnown.loadAcquire()) {
-            if (const QObject *sender = queuedCallSender(event))
+            if (const QObject *sender = queuedCallSender(event)) {
                 __tsan_acquire(senderSlot(sender));
+                queuedTo(senderSlot(sender)).store(list, std::memory_order_relaxed);
+            }
         }
         __tsan_acquire(&g_signals);
         break;
@@ -428,16 +508,16 @@ void onSignalBegin(QObject *sender, int, void **)
     __tsan_release(senderSlot(sender));
     if (!g_senderKnown.loadAcquire())
         __tsan_release(&g_signals);
-    HandOvers &h = t_handOvers;
-    if (h.depth < int(sizeof h.keys / sizeof h.keys[0]))
-        h.keys[h.depth] = g_senderKnown.loadAcquire() ? senderSlot(sender) : static_cast<void *>(&g_signals);
-    ++h.depth;
+    t_handOvers.enter(g_senderKnown.loadAcquire() ? senderSlot(sender) : static_cast<void *>(&g_signals), true);
 }
 
 void onSignalEnd(QObject *sender, int)
 {
-    if (t_handOvers.depth > 0)
-        --t_handOvers.depth;
+    HandOvers &h = t_handOvers;
+    if (h.top() >= 0 && h.signal[h.top()] && h.list[h.top()])
+        __tsan_release(h.list[h.top()]);
+    if (h.depth > 0)
+        --h.depth;
     __tsan_release(sender);
     __tsan_release(senderSlot(sender));
     if (!g_senderKnown.loadAcquire())
@@ -519,12 +599,22 @@ extern "C" void vmcTsanQtStart()
     g_probeSender = &sender;
     g_probeReceiver = &receiver;
     g_probing.storeRelease(1);
+    t_probingSizes = true;
     sender.setObjectName(QStringLiteral("probe"));
+    t_probingSizes = false;
     QCoreApplication::sendPostedEvents(&receiver, QEvent::MetaCall);
     g_probing.storeRelease(0);
     g_senderKnown.storeRelease(g_probeSeen.loadAcquire());
     if (!g_senderKnown.loadAcquire())
         qWarning("TsanQtSync: a queued call's sender is not where expected; queued signals share one sync object");
+    // The probe's queued call was one of its signal's blocks (see postedByQt).
+    for (int i = 0; i < g_probeBlockCount; ++i) {
+        if (g_probeEvent && g_probeBlocks[i].block == g_probeEvent)
+            g_metaCallSize.store(g_probeBlocks[i].size, std::memory_order_relaxed);
+    }
+    g_mainList.store(postListSlot(QThread::currentThread()), std::memory_order_relaxed);
+    if (!g_metaCallSize.load(std::memory_order_relaxed))
+        qWarning("TsanQtSync: a queued call's size is unknown; queued signals hold no posted-event list");
 }
 
 // The posting side of the calls our code makes (Qt's calls to itself stay inside the library).
@@ -534,6 +624,7 @@ void QCoreApplication::postEvent(QObject *receiver, QEvent *event, int priority)
     __tsan_release(event);
     if (receiver)
         __tsan_release(receiver);
+    HandOver handOver(receiver);
     const PostList list(receiver);
     real(receiver, event, priority);
 }
@@ -651,9 +742,31 @@ void *threadEndSlot(const QThread *thread)
 using RemoveObjectHook = void (*)(QObject *);
 RemoveObjectHook g_nextRemoveHook = nullptr;
 
+// An object destroyed with events still posted to it: after the hook Qt takes
+// them out of its thread's posted-event list (removePostedEvents, under the
+// list's lock) and compacts the list. So the removal takes the list's model
+// first, as a delivery does. The count of an object's posted events is a
+// public member of its data (read without instrumentation: Qt's posts write it
+// inside Qt).
+struct ObjectData : QObject
+{
+    static constexpr auto member = &ObjectData::d_ptr;
+};
+
+__attribute__((no_sanitize_thread)) bool hasPostedEvents(const QObject *object)
+{
+    const QObjectData *d = (object->*ObjectData::member).data();
+    return d && d->postedEvents > 0;
+}
+
 void onObjectRemoved(QObject *object)
 {
     __tsan_release(threadEndSlot(QThread::currentThread()));
+    if (object && hasPostedEvents(object)) {
+        void *list = postListSlot(object->thread());
+        __tsan_acquire(list);
+        __tsan_release(list);
+    }
     if (g_nextRemoveHook)
         g_nextRemoveHook(object);
 }
@@ -695,16 +808,21 @@ bool QThread::wait(unsigned long time)
 }
 
 // Work handed to a thread pool. Qt queues it and wakes a pool thread through
-// its own lock. The functions our code hands over (QRunnable::create, the
-// std::function overloads of start and tryStart) run inside a wrapper
-// (TsanQtPool.cpp) that acquires what was released once the runnable was made
-// and started, and releases what waitForDone acquires once the work ran. All
-// pools share the two sync objects; runnables of our own classes get the
-// starting edge only (their run() is entered from Qt).
+// its own lock. Every runnable our code (or QtConcurrent, or another of Qt's
+// libraries) starts on a pool, of our own classes, of QRunnable::create or of
+// the std::function overloads of start and tryStart, runs inside a wrapper
+// (TsanQtPool.cpp) that acquires what was released once it was started, and
+// releases what waitForDone acquires once the work ran and, where the pool
+// owns it, was destroyed. All pools share the two sync objects. Qt's queue
+// then holds the wrapper, so tryTake looks for the work among the wrappers
+// still queued; a work taken back leaves its wrapper to run nothing. (Qt's
+// waitForFinished of QtConcurrent::run's future finds no work of its own in
+// the queue to run on the waiting thread: it waits for a pool thread.)
 #include <QRunnable>
 #include <QThreadPool>
 
 #include <functional>
+#include <mutex>
 
 //
 // A pool keeps its queue and its idle threads in lists under its own lock;
@@ -714,96 +832,104 @@ bool QThread::wait(unsigned long time)
 // around Qt's start, a pool thread from the end of a work (Qt locks again
 // right after it) to the start of the next (Qt unlocks right before it), and
 // each block a pool thread allocates or frees in between, which can only be
-// Qt's own, takes and gives it back. Only while no runnable of another
-// kind was ever started (our own classes', QtConcurrent's engines): their
-// run() and their destruction are code of ours entered from Qt between two
-// works, which the model would order too much.
+// Qt's own (every work, and the destruction of what the pool owns, runs
+// inside its wrapper), takes and gives it back.
 char g_tsanPoolStarts;
 char g_tsanPoolDone;
-std::function<void()> vmcTsanHandedOver(std::function<void()> work);
+QRunnable *vmcTsanPoolWrap(QRunnable *work);
+void vmcTsanPoolUnwrap(QRunnable *wrapper);
+bool vmcTsanPoolTakeBack(const QRunnable *work);
 
 namespace {
 
 char g_poolLock;
-QAtomicInt g_ownRunnables; // runnables of our own classes started so far
 thread_local int t_poolThread = 0; // 1: in a work handed over, 2: between two
-thread_local const QRunnable *t_lastMade = nullptr;
 
 void poolInternals()
 {
-    if (t_poolThread == 2 && g_ownRunnables.loadRelaxed() == 0) {
+    if (t_poolThread == 2) {
         __tsan_acquire(&g_poolLock);
         __tsan_release(&g_poolLock);
     }
 }
 
-QRunnable *createRunnable(std::function<void()> functionToRun)
+// Around Qt's start of a runnable's wrapper: the pool's lock. Two starts on
+// one pool are ordered as Qt's lock orders them (the second wakes a thread the
+// first made, through a wait condition the first allocated), which acquiring
+// before Qt's call cannot show: each pool's starts are serialised by a mutex
+// of ours (picked by the pool's address; the calls inside Qt's start never
+// start another work).
+std::mutex g_poolStartLocks[64];
+
+std::mutex &poolStartLock(const QThreadPool *pool)
 {
-    static const auto real = qt<QRunnable *(*)(std::function<void()>)>("_ZN9QRunnable6createESt8functionIFvvEE");
-    QRunnable *runnable = real(vmcTsanHandedOver(std::move(functionToRun)));
-    t_lastMade = runnable;
-    return runnable;
+    return g_poolStartLocks[(reinterpret_cast<quintptr>(pool) >> 4) % (sizeof g_poolStartLocks / sizeof g_poolStartLocks[0])];
 }
 
-// Around Qt's start of a runnable: the pool's lock, and whether it is ours.
 class PoolStart
 {
 public:
-    explicit PoolStart(const QRunnable *runnable)
+    explicit PoolStart(const QThreadPool *pool)
+        : m_lock(poolStartLock(pool))
     {
-        if (runnable && runnable != t_lastMade)
-            g_ownRunnables.ref();
-        t_lastMade = nullptr;
         __tsan_release(&g_tsanPoolStarts);
         __tsan_acquire(&g_poolLock);
     }
     ~PoolStart() { __tsan_release(&g_poolLock); }
     PoolStart(const PoolStart &) = delete;
     PoolStart &operator=(const PoolStart &) = delete;
+
+private:
+    std::lock_guard<std::mutex> m_lock;
 };
 
-bool tryStartRunnable(QThreadPool *pool, QRunnable *runnable)
-{
-    static const auto real = qt<bool (*)(QThreadPool *, QRunnable *)>("_ZN11QThreadPool8tryStartEP9QRunnable");
-    const PoolStart start(runnable);
-    return real(pool, runnable);
-}
-
 } // namespace
-
-QRunnable *QRunnable::create(std::function<void()> functionToRun)
-{
-    QRunnable *runnable = createRunnable(std::move(functionToRun));
-    __tsan_release(&g_tsanPoolStarts);
-    return runnable;
-}
 
 void QThreadPool::start(QRunnable *runnable, int priority)
 {
     static const auto real = qt<void (*)(QThreadPool *, QRunnable *, int)>("_ZN11QThreadPool5startEP9QRunnablei");
-    const PoolStart start(runnable);
-    real(this, runnable, priority);
+    if (!runnable)
+        return;
+    QRunnable *wrapper = vmcTsanPoolWrap(runnable);
+    const PoolStart start(this);
+    real(this, wrapper, priority);
 }
 
 bool QThreadPool::tryStart(QRunnable *runnable)
 {
-    return tryStartRunnable(this, runnable);
+    static const auto real = qt<bool (*)(QThreadPool *, QRunnable *)>("_ZN11QThreadPool8tryStartEP9QRunnable");
+    if (!runnable)
+        return false;
+    QRunnable *wrapper = vmcTsanPoolWrap(runnable);
+    bool started;
+    {
+        const PoolStart start(this);
+        started = real(this, wrapper);
+    }
+    if (!started)
+        vmcTsanPoolUnwrap(wrapper);
+    return started;
 }
 
-// As Qt's own: the work in a runnable of its own, made here so that the edge
-// follows the making.
+bool QThreadPool::tryTake(QRunnable *runnable)
+{
+    static const auto real = qt<bool (*)(QThreadPool *, QRunnable *)>("_ZN11QThreadPool7tryTakeEP9QRunnable");
+    return runnable && (vmcTsanPoolTakeBack(runnable) || real(this, runnable));
+}
+
+// As Qt's own: the work in a runnable of its own, started as the others.
 void QThreadPool::start(std::function<void()> functionToRun, int priority)
 {
     if (functionToRun)
-        start(createRunnable(std::move(functionToRun)), priority);
+        start(QRunnable::create(std::move(functionToRun)), priority);
 }
 
 bool QThreadPool::tryStart(std::function<void()> functionToRun)
 {
     if (!functionToRun)
         return false;
-    QRunnable *runnable = createRunnable(std::move(functionToRun));
-    if (tryStartRunnable(this, runnable))
+    QRunnable *runnable = QRunnable::create(std::move(functionToRun));
+    if (tryStart(runnable))
         return true;
     delete runnable;
     return false;
