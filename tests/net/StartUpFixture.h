@@ -26,11 +26,11 @@ inline const QByteArray kUpgrade("/upgradePackage/upgrade");
 inline const QByteArray kUserInfo("/api/v1/pc/getUserInfo");
 
 // The store has a token, automatic login on and the update prompt given;
-// request seconds last secondMs.
+// request seconds last secondMs (whole ones unless a test waits for a time-out).
 class StartUpFixture
 {
 public:
-    explicit StartUpFixture(const QString &updatePrompt = QStringLiteral("n"), int secondMs = 20)
+    explicit StartUpFixture(const QString &updatePrompt = QStringLiteral("n"), int secondMs = 1000)
         : m_saved(qgetenv("VMC_BACKEND_URL"))
     {
         qputenv("VMC_BACKEND_URL", server.baseUrl().toUtf8());

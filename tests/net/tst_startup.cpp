@@ -57,7 +57,9 @@ class TestUpdateQuery : public QObject
     }
 
 private slots:
-    void init() { CHttpItem::setSecondLength(20); }
+    // Whole seconds, so that no answer a loaded machine is slow to give runs
+    // into the inactivity time-out; the time-out's own test shortens them.
+    void init() { CHttpItem::setSecondLength(1000); }
     void cleanup() { CHttpItem::setSecondLength(1000); }
 
     void fields_data()
@@ -137,6 +139,7 @@ private slots:
         ask(server);
         QCOMPARE(m_results.size(), 0);
         server.answer(kUpgrade, FakeAnswer::stall());
+        CHttpItem::setSecondLength(20);
         QElapsedTimer clock;
         clock.start();
         ask(server);
@@ -273,7 +276,8 @@ private slots:
     {
         QFETCH(FakeAnswer, answer);
         QFETCH(QStringList, calls);
-        StartUpFixture f;
+        // Only the stall row waits for the time-out, and waits a short one.
+        StartUpFixture f(QStringLiteral("n"), answer.kind == FakeAnswer::Stall ? 20 : 1000);
         RecordingHost host;
         f.server.answer(kUserInfo, answer);
         CStartUpThread thread;

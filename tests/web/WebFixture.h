@@ -20,14 +20,16 @@ namespace webtest {
 // The usage upload's address.
 inline const QByteArray kClientLog("/api/v1/log/clientlog");
 
+// Request seconds last secondMs: whole ones, so that no answer a loaded
+// machine is slow to give runs into a time-out, unless a test waits for one.
 class WebFixture
 {
 public:
-    WebFixture()
+    explicit WebFixture(int secondMs = 1000)
         : m_saved(qgetenv("VMC_BACKEND_URL"))
     {
         qputenv("VMC_BACKEND_URL", server.baseUrl().toUtf8());
-        CHttpItem::setSecondLength(20);
+        CHttpItem::setSecondLength(secondMs);
         store = std::make_unique<settingtest::StoreFixture>();
         store->store();
     }

@@ -62,9 +62,11 @@ private slots:
         QTest::newRow("server error") << "server" << FakeAnswer::error(500) << 15000 << false;
         QTest::newRow("missing page") << "server" << FakeAnswer::error(404) << 15000 << false;
         QTest::newRow("refused") << "refused" << FakeAnswer() << 15000 << false;
-        QTest::newRow("timed out") << "server" << FakeAnswer::stall() << 200 << false;
-        QTest::newRow("reply after the time-out") << "server" << FakeAnswer::bytes("ok", "text/plain").late(1500)
-                                                  << 200 << false;
+        // A probe time long enough for the request to reach a loaded server,
+        // and a late reply well after it.
+        QTest::newRow("timed out") << "server" << FakeAnswer::stall() << 1000 << false;
+        QTest::newRow("reply after the time-out") << "server" << FakeAnswer::bytes("ok", "text/plain").late(4000)
+                                                  << 1000 << false;
     }
     void probeAnswersOnce()
     {
@@ -83,13 +85,17 @@ private slots:
         QVERIFY(frontend.connectToHostCorvathWebUrl());
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
         QCOMPARE(finished.first().first().toBool(), reached);
+        // A given-up request may reach the server after the probe has ended.
         if (kind == "server")
-            QCOMPARE(server.requestsFor(kProbe).size(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(server.requestsFor(kProbe).size(), 1, 20000);
         if (answer.kind == FakeAnswer::Stall || answer.delayMs > 0) {
             // The given-up request is closed, and nothing answers twice.
             QTRY_VERIFY_WITH_TIMEOUT(server.closedConnections() >= 1, 20000);
             QCoreApplication::processEvents();
         }
+        // Asked once: no second request once the first is answered or closed.
+        if (kind == "server")
+            QCOMPARE(server.requestsFor(kProbe).size(), 1);
         QCOMPARE(finished.size(), 1);
     }
 

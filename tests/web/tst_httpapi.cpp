@@ -340,11 +340,13 @@ private slots:
     {
         QFETCH(FakeAnswer, answer);
         QFETCH(bool, accepted);
-        WebFixture f;
+        WebFixture f(answer.kind == FakeAnswer::Stall ? 20 : 1000);
         f.server.answer(kClientLog, answer);
         const QString data = f.store->write(QStringLiteral("T_1.zo"), "{\n}\n");
         CHttpApi api;
         QCOMPARE(api.uploadData(f.server.url(QString::fromLatin1(kClientLog)), data), accepted);
+        // A given-up upload may reach the server after the call has returned.
+        QTRY_COMPARE_WITH_TIMEOUT(f.server.requestsFor(kClientLog).size(), 1, 20000);
         const FakeRequest sent = f.server.requestsFor(kClientLog).value(0);
         QCOMPARE(sent.partNames(), QList<QByteArray>({"source", "file"}));
         QCOMPARE(sent.part("source")->body, QByteArray("16"));

@@ -28,6 +28,7 @@ class UsageFixture : public WebFixture
 public:
     explicit UsageFixture(qint64 flushMs = 3600000, qint64 rotateMs = 3600000,
                           const FakeAnswer &answer = FakeAnswer::json("{\"code\":0}"))
+        : WebFixture(answer.kind == FakeAnswer::Stall ? 20 : 1000)
     {
         server.answer(kClientLog, answer);
         CZoBuryingPointController::Intervals times;
@@ -207,7 +208,8 @@ private slots:
         const int from = CZoBuryingPointController::uploadPasses();
         CZoBuryingPointController::getInstance();
         QTRY_VERIFY_WITH_TIMEOUT(CZoBuryingPointController::uploadPasses() > from, 15000);
-        QCOMPARE(f.server.requestsFor(kClientLog).size(), 1);
+        // A given-up upload may reach the server after the pass has ended.
+        QTRY_COMPARE_WITH_TIMEOUT(f.server.requestsFor(kClientLog).size(), 1, 20000);
         QCOMPARE(f.server.requestsFor(kClientLog).first().part("file")->fileName, QByteArray("T_1.zo"));
         QCOMPARE(QFileInfo::exists(f.folder() + QStringLiteral("T_1.zo")), !accepted);
         QCOMPARE(QFileInfo::exists(f.folder() + QStringLiteral("T_1.end")), !accepted);
