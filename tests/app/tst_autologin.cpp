@@ -21,8 +21,6 @@
 using settingtest::OnlineFixture;
 using vmctest::FakeAnswer;
 
-Q_DECLARE_METATYPE(vmctest::FakeAnswer)
-
 namespace {
 
 const QByteArray kUserInfo("/api/v1/pc/getUserInfo");

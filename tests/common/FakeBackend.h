@@ -13,6 +13,7 @@
 #include <QJsonValue>
 #include <QList>
 #include <QMap>
+#include <QMetaType>
 #include <QString>
 #include <QTcpServer>
 
@@ -137,3 +138,6 @@ private:
 bool takeHttpRequest(QByteArray &buffer, FakeRequest &request);
 
 } // namespace vmctest
+
+// Rows of the suites' tables carry answers.
+Q_DECLARE_METATYPE(vmctest::FakeAnswer)

@@ -10,8 +10,6 @@
 
 #include <QMetaType>
 
-Q_DECLARE_METATYPE(vmctest::FakeAnswer)
-
 namespace nettest {
 
 inline QByteArray iniWith(const QByteArray &extra)

@@ -12,9 +12,6 @@
 
 #include <memory>
 
-// Rows of the suites' tables carry the fake back end's answers.
-Q_DECLARE_METATYPE(vmctest::FakeAnswer)
-
 namespace webtest {
 
 // The usage upload's address.
