@@ -239,30 +239,26 @@ QString CVPBaseBlock::variantToColorName(const QVariant &value)
         .arg(uint(n & 0xff), 2, 16, QLatin1Char('0'));
 }
 
-namespace {
-
-// The entry `key` of the input `name` holds, as text (empty when missing).
-QString inputEntry(const QVariantMap &inputs, const QString &name, const QString &key)
+bool CVPBaseBlock::inputEntry(const QString &name, InputEntry key, QVariant &entry) const
 {
-    const auto it = inputs.constFind(name);
-    if (it == inputs.constEnd())
-        return QString();
+    const bool value = key == InputEntry::Value;
+    if (const CParsedBlock *parsed = sharedEntries()) {
+        const CParsedEntry *found = CParsedEntry::find(parsed->inputEntries, name);
+        if (!found || !(value ? found->hasValue : found->hasExtern))
+            return false;
+        entry = value ? found->value : found->external;
+        return true;
+    }
+    const auto it = m_mapInputs.constFind(name);
+    if (it == m_mapInputs.constEnd())
+        return false;
     QVariantMap converted;
     const QVariantMap &input = CVPInput::mapOf(it.value(), converted);
-    const auto entry = input.constFind(key);
-    return entry == input.constEnd() ? QString() : entry.value().toString();
-}
-
-} // namespace
-
-QString CVPBaseBlock::inputExtern(const QString &name) const
-{
-    return inputEntry(m_mapInputs, name, QStringLiteral("extern"));
-}
-
-QString CVPBaseBlock::inputValue(const QString &name) const
-{
-    return inputEntry(m_mapInputs, name, QStringLiteral("value"));
+    const auto found = input.constFind(value ? QStringLiteral("value") : QStringLiteral("extern"));
+    if (found == input.constEnd())
+        return false;
+    entry = found.value();
+    return true;
 }
 
 bool CVPBaseBlock::runSubBlock(const QString &guid, bool &done, bool &yield, bool &hasValue,

@@ -141,9 +141,12 @@ protected:
     // parsed form: that form, whose entries are read once for every engine
     // (see CParsedEntry). Null otherwise.
     const CParsedBlock *sharedEntries() const;
-    // The "extern" and "value" entries of an input (empty when missing).
-    QString inputExtern(const QString &name) const;
-    QString inputValue(const QString &name) const;
+    // The "value" (the literal) or "extern" (the reporter's id) entry of
+    // input `name` into `entry`: from the shared parsed form while readJson
+    // runs on a block that holds it, else from the block's own inputs. False
+    // when the input or the entry is missing.
+    enum class InputEntry { Value, Extern };
+    bool inputEntry(const QString &name, InputEntry key, QVariant &entry) const;
     // Runs the block of `guid` once with fresh flags, through the engine's depth
     // guard. false when no block answers (missing, or nesting too deep). A block
     // refused because the turn's runs are spent answers as one not done that

@@ -3,7 +3,6 @@
 #include "blockrunner/blocks/PythonText.h"
 #include "blockrunner/blocks/control/ControlSupport.h"
 #include "blockrunner/core/Blockrunner.h"
-#include "blockrunner/core/ParsedPrograms.h"
 
 #include <cmath>
 #include <limits>
@@ -39,22 +38,9 @@ void CVPControlLoop::parseJsonObject(QJsonObject &block)
         break;
     case Kind::Repeat: {
         m_strCurrentSubTrackGUID = m_strSubTrackGUID;
-        const QVariant *literal = nullptr;
-        QVariantMap converted;
-        if (const CParsedBlock *parsed = sharedEntries()) {
-            const CParsedEntry *entry =
-                CParsedEntry::find(parsed->inputEntries, QStringLiteral("TIMES"));
-            literal = entry && entry->hasValue ? &entry->value : nullptr;
-        } else {
-            const auto entry = m_mapInputs.constFind(QStringLiteral("TIMES"));
-            const QVariantMap &times = entry == m_mapInputs.constEnd()
-                                           ? converted
-                                           : CVPInput::mapOf(entry.value(), converted);
-            const auto found = times.constFind(QStringLiteral("value"));
-            literal = found != times.constEnd() ? &found.value() : nullptr;
-        }
-        if (literal) {
-            const QString text = literal->toString();
+        QVariant literal;
+        if (inputEntry(QStringLiteral("TIMES"), InputEntry::Value, literal)) {
+            const QString text = literal.toString();
             bool ok = false;
             m_nTimesValue = text.toInt(&ok, 10);
             if (ok)

@@ -2,7 +2,6 @@
 
 #include "blockrunner/blocks/control/ControlSupport.h"
 #include "blockrunner/core/Blockrunner.h"
-#include "blockrunner/core/ParsedPrograms.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -35,20 +34,9 @@ CVPBaseBlock *CVPWrapBlock::findSubBlock()
 
 void CVPWrapBlock::readExtern(const QString &name, QString &guid) const
 {
-    if (const CParsedBlock *parsed = sharedEntries()) {
-        const CParsedEntry *entry = CParsedEntry::find(parsed->inputEntries, name);
-        if (entry && entry->hasExtern)
-            guid = entry->external.toString();
-        return;
-    }
-    const auto it = m_mapInputs.constFind(name);
-    if (it == m_mapInputs.constEnd())
-        return;
-    QVariantMap converted;
-    const QVariantMap &input = CVPInput::mapOf(it.value(), converted);
-    const auto external = input.constFind(QStringLiteral("extern"));
-    if (external != input.constEnd())
-        guid = external.value().toString();
+    QVariant external;
+    if (inputEntry(name, InputEntry::Extern, external))
+        guid = external.toString();
 }
 
 bool CVPWrapBlock::runReporter(const QString &guid, const QString &trackGuid, bool &rDone,
