@@ -188,6 +188,28 @@ private slots:
         engine->resetRunningBlock();
     }
 
+    // Starting again deletes the clones of the last start first: the clone
+    // never hears the flag, so one clone is made, not one per copy.
+    void startingAgainDeletesTheClones()
+    {
+        CKVRootObject *original = programmed(program(
+            {block("hat", "event_whenflagclicked", "cc", true),
+             block("cc", "control_create_clone_of", "mark", false, {},
+                   {{"CLONE_OPTION", field("_myself_")}}),
+             block("mark", "probe_done")}));
+        CBlockrunner *engine = engineOf(original);
+        runAll();
+        engine->process();
+        QCOMPARE(f->page->cloneCount(), 1);
+        log().clear();
+        runAll();
+        QCOMPARE(f->page->cloneCount(), 0);
+        engine->process();
+        QCOMPARE(runs(), QStringList{"mark"});
+        QCOMPARE(f->page->cloneCount(), 1);
+        engine->resetRunningBlock();
+    }
+
     // A clone made while its original is inside a custom block enters the same
     // block with frames and bodies of its own: each finishes its calls (the
     // clone's call again inside itself) with its own arguments. The body:

@@ -193,6 +193,9 @@ void CDocument::runProgram(int code, const QString &pageGuid, const QString &obj
         CPage *page = currentCPage();
         if (!page)
             return;
+        // A new start begins without the clones of the last one, as a stop
+        // leaves none: a clone never runs its original's flag scripts.
+        page->removeClones();
         setProgramRunning(true);
         for (QObject *engine : page->engines()) {
             driver->saveStatus(engine);
