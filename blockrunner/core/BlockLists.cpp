@@ -136,18 +136,22 @@ QVariant CBlockLists::read(Ref &ref, const QString &name, Read what, const QStri
         qDebug() << "not found!!!!!!!!";
         return QVariant();
     }
-    const QStringList &items = CProgramListStore::texts(shown);
+    // A length or an item makes no other item's text.
     switch (what) {
     case Whole:
-        return QVariant(CProgramListStore::shownWhole(items));
-    case Item:
-        return QVariant(CProgramListStore::shownItem(items, index > 1 ? index - 1 : 0));
+        return QVariant(CProgramListStore::shownWhole(CProgramListStore::texts(shown)));
+    case Item: {
+        const int position = index > 1 ? index - 1 : 0;
+        return QVariant(position < CProgramListStore::shownLength(shown->items)
+                            ? CProgramListStore::textAt(shown, position)
+                            : QString());
+    }
     case IndexOf:
-        return QVariant(CProgramListStore::shownIndexOf(items, item) + 1);
+        return QVariant(CProgramListStore::shownIndexOf(CProgramListStore::texts(shown), item) + 1);
     case Length:
-        return QVariant(CProgramListStore::shownLength(items));
+        return QVariant(CProgramListStore::shownLength(shown->items));
     case Contains:
-        return QVariant(CProgramListStore::shownIndexOf(items, item) >= 0);
+        return QVariant(CProgramListStore::shownIndexOf(CProgramListStore::texts(shown), item) >= 0);
     case NoRead:
         break;
     }

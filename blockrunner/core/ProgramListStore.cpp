@@ -218,6 +218,14 @@ void CProgramListStore::unmade(List *list, int position)
     }
 }
 
+const QString &CProgramListStore::textAt(List *list, int position)
+{
+    double number = 0;
+    if (list->items.at(position).isNull() && wholeAt(list, position, number))
+        list->items[position] = CProgramValueStore::wholeNumberText(qint64(number));
+    return list->items.at(position);
+}
+
 void CProgramListStore::makeTexts(List *list)
 {
     // A kept number's text is its digits, as the item's text would have been.
@@ -265,11 +273,6 @@ QString CProgramListStore::shownWhole(const QStringList &items)
     if (items.size() <= kShownItems)
         return items.join(QLatin1Char(' '));
     return items.mid(0, kShownItems).join(QLatin1Char(' '));
-}
-
-QString CProgramListStore::shownItem(const QStringList &items, int position)
-{
-    return position >= 0 && position < shownLength(items) ? items.at(position) : QString();
 }
 
 int CProgramListStore::shownIndexOf(const QStringList &items, const QString &item)

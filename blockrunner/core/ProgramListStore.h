@@ -86,6 +86,9 @@ public:
             makeTexts(list);
         return list->items;
     }
+    // The text of the item at `position` (from 0, within the list), made
+    // alone where it is not yet.
+    static const QString &textAt(List *list, int position);
     // The whole number the item at `position` (from 0, within the list) reads
     // as when written as a whole number's digits; false for any other text.
     static bool wholeAt(const List *list, int position, double &number);
@@ -116,7 +119,6 @@ public:
     // Reads of a display's items, as the display answers them: from the
     // list that writes it when there is one, else from the display itself.
     static QString shownWhole(const QStringList &items);
-    static QString shownItem(const QStringList &items, int position);
     static int shownIndexOf(const QStringList &items, const QString &item);
     static int shownLength(const QStringList &items);
 
