@@ -92,15 +92,10 @@ void CBlockLists::change(Ref &ref, ProgramListCommand command, const QString &na
 bool CBlockLists::changeWhole(Ref &ref, ProgramListCommand command, const QString &name, double number,
                               const QVariant &index)
 {
-    if (!CProgramListStore::keepsWhole(number))
-        return false;
     IKvPage *page = m_engine.getBelongPage();
     IDocument *doc = page ? page->getDocument() : nullptr;
-    if (!doc)
-        return true; // as change() leaves it
-    if (CProgramListStore::List *list = storeList(found(ref, name), name, doc))
-        return CProgramListStore::instance().editWhole(list, command, number, index);
-    return true;
+    CProgramListStore::List *list = doc ? storeList(found(ref, name), name, doc) : nullptr;
+    return list && CProgramListStore::instance().editWhole(list, command, number, index);
 }
 
 CProgramListStore::List *CBlockLists::storeList(Found &entry, const QString &name, IDocument *doc)

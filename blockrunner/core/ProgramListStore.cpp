@@ -139,18 +139,10 @@ bool CProgramListStore::edit(List *list, ProgramListCommand command, const QStri
             wholes[at] = text;
         } else if (grown > 0) { // added or inserted
             wholes.insert(wholes.begin() + at, text);
-            if (at < list->unmadeTo) {
-                ++list->unmadeTo;
-                if (at < list->unmadeFrom)
-                    ++list->unmadeFrom;
-            }
+            shiftUnmade(list, at, 1);
         } else if (grown < 0) { // deleted
             wholes.erase(wholes.begin() + at);
-            if (at < list->unmadeTo) {
-                --list->unmadeTo;
-                if (at < list->unmadeFrom)
-                    --list->unmadeFrom;
-            }
+            shiftUnmade(list, at, -1);
         }
     }
     written(list);
@@ -175,23 +167,26 @@ bool CProgramListStore::editWhole(List *list, ProgramListCommand command, double
     std::vector<double> &wholes = list->wholes;
     if (wholes.empty())
         wholes.assign(size_t(size), std::numeric_limits<double>::quiet_NaN());
+    const int at = command == ProgramListCommand::Add ? size : *static_cast<const int *>(index.constData()) - 1;
+    if (command == ProgramListCommand::Replace) {
+        // Places from 1 to the length are replaced, as the list command replaces them.
+        if (at >= 0 && at < size) {
+            list->items[at] = QString();
+            wholes[at] = number;
+            unmade(list, at);
+        }
+        written(list);
+        return true;
+    }
     // The list command places the item (a null text: nothing to bound) where
     // it places any, within its bounds.
     if (!ProgramListEdit(list->items, command, QString(), index))
         return false;
-    const int at = command == ProgramListCommand::Add ? size : index.toInt() - 1;
-    if (command == ProgramListCommand::Replace) {
-        if (at >= 0 && at < size) {
-            wholes[at] = number;
-            unmade(list, at);
-        }
-    } else if (list->items.size() > size) {
+    if (list->items.size() > size) {
+        if (!list->items.at(at).isNull()) // its text is made from the number
+            list->items[at] = QString();
         wholes.insert(wholes.begin() + at, number);
-        if (at < list->unmadeTo) {
-            ++list->unmadeTo;
-            if (at < list->unmadeFrom)
-                ++list->unmadeFrom;
-        }
+        shiftUnmade(list, at, 1);
         unmade(list, at);
     }
     written(list);
@@ -206,9 +201,17 @@ bool CProgramListStore::wholeAt(const List *list, int position, double &number)
     return true;
 }
 
+void CProgramListStore::shiftUnmade(List *list, int position, int by)
+{
+    if (position < list->unmadeTo) {
+        list->unmadeTo += by;
+        if (position < list->unmadeFrom)
+            list->unmadeFrom += by;
+    }
+}
+
 void CProgramListStore::unmade(List *list, int position)
 {
-    list->items[position] = QString();
     if (list->unmadeFrom >= list->unmadeTo) {
         list->unmadeFrom = position;
         list->unmadeTo = position + 1;

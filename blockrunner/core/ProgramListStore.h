@@ -128,7 +128,10 @@ private:
     static CProgramListStore *s_instance;
     void written(List *list);
     static void makeTexts(List *list);
+    // The item at `position` holds a number whose text is not made.
     static void unmade(List *list, int position);
+    // An item inserted (`by` 1) or deleted (-1) at `position`.
+    static void shiftUnmade(List *list, int position, int by);
 
     using Key = QPair<IDocument *, QString>;
     std::vector<std::unique_ptr<List>> m_lists;
