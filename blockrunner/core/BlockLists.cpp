@@ -174,7 +174,11 @@ CProgramListStore::List *CBlockLists::shownItems(Found &entry, const QString &na
     CProgramListStore &store = CProgramListStore::instance();
     display = entry.display;
     if (display) {
-        return store.writerOf(display);
+        if (entry.writersVersion != store.writersVersion()) {
+            entry.writer = store.writerOf(display);
+            entry.writersVersion = store.writersVersion();
+        }
+        return entry.writer;
     }
     // A list no display shows (as the panel makes them) is the store's.
     CProgramListStore::List *list = entry.panelMade ? storeList(entry, name, page->getDocument()) : nullptr;

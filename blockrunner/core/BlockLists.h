@@ -79,6 +79,8 @@ private:
         CProgramListStore::List *list = nullptr; // found for a change
         bool displayFound = false;
         CKVRootObject *display = nullptr; // found for a read
+        CProgramListStore::List *writer = nullptr; // of the display, as of writersVersion
+        quint64 writersVersion = 0;
         bool panelMade = false; // shown nowhere, made in the panel: read from the store
     };
     // The entry of `name`, as of the present epoch and page.

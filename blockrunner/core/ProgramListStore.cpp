@@ -251,6 +251,7 @@ void CProgramListStore::written(List *list)
             writer->showing = false;
         writer = list;
         list->showing = true;
+        ++m_writersVersion;
     }
     if (m_queued)
         return;

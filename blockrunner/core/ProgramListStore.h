@@ -57,6 +57,8 @@ public:
     }
 
     quint64 epoch() const { return m_epoch; }
+    // Moves on whenever a display gets another writer (writerOf).
+    quint64 writersVersion() const { return m_writersVersion; }
     // The list `scope` names (as the document's list command takes it: "LIST",
     // "BEPAGE", "OBJGUID", "PARENTOBJGUID"), resolved now; its items are read
     // on its first change. Null without a document.
@@ -138,6 +140,7 @@ private:
     QHash<Key, List *> m_byKey;
     QHash<CKVRootObject *, List *> m_writers;
     quint64 m_epoch = 1;
+    quint64 m_writersVersion = 1;
     quint64 m_order = 0;
     bool m_busy = false;
     bool m_queued = false;

@@ -454,6 +454,54 @@ private slots:
         QCOMPARE(read("list_value"), QVariant(expected));
     }
 
+    // A clone's list (its own copy or the original's) shows on the original's
+    // display: each engine's reads follow whichever list wrote that display
+    // last, also after they were read before.
+    void readsFollowTheDisplaysWriter_data()
+    {
+        QTest::addColumn<bool>("copied");
+        QTest::addColumn<QString>("originalReads");
+        QTest::addColumn<QString>("cloneReads");
+        QTest::newRow("own copy") << true << "a b c d 2 e 2" << "a b c d 2 e 2";
+        QTest::newRow("no copy") << false << "a b c d 2 e 3" << "a b c d 2 e 3";
+    }
+    void readsFollowTheDisplaysWriter()
+    {
+        QFETCH(bool, copied);
+        QFETCH(QString, originalReads);
+        QFETCH(QString, cloneReads);
+        auto *clone = new fwtest::TestShapeObject;
+        f->page.page->addObject(clone, QPointF(200, 100), false, false);
+        clone->setOtherParams("vpcloneparent", f->owner->getObjectGUID());
+        clone->setOtherParams("vpjson", f->owner->getOtherParams("vpjson"));
+        CBlockrunner *cloneEngine = f->page.objectEngine(clone);
+        addDisplay("k", false, f->owner->getObjectGUID(), OT_VP_VARIABLE);
+        const QString blocks = "[" + commandBlock("d", "list_addtolist", {"ITEM:d"}) + "," +
+                               commandBlock("e", "list_addtolist", {"ITEM:e"}) + "," +
+                               "{'id':'inc','opcode':'data_changevariableby','fields':{'VARIABLE':{'value':'k'}},"
+                               "'inputs':{'VALUE':{'value':'1'}}},"
+                               "{'id':'kv','opcode':'data_value','fields':{'VARIABLE':{'value':'k'}}},"
+                               "{'id':'sum','opcode':'operator_add','inputs':{'NUM1':{'value':'1'},"
+                               "'NUM2':{'value':'0','extern':'kv'}}}," +
+                               commandBlock("two", "list_addtolist", {}).replace(
+                                   "'inputs':{}", "'inputs':{'ITEM':{'value':'','extern':'sum'}}") + "]";
+        m_engine->parseJsonString(programText(blocks));
+        cloneEngine->parseJsonString(programText(blocks));
+        if (copied)
+            document()->copyProgramValues(f->page.page, f->owner->getObjectGUID(), clone->getObjectGUID());
+        run(m_engine, "inc");
+        run(m_engine, "d");
+        QVERIFY(m_engine->getBlock("two")->runStraight());
+        QCOMPARE(read("list_lengthoflist"), QVariant(5));
+        run(cloneEngine, "e");
+        run(cloneEngine, "inc");
+        QVERIFY(cloneEngine->getBlock("two")->runStraight());
+        QCOMPARE(read("list_value"), QVariant(originalReads));
+        QCOMPARE(read("list_lengthoflist"), QVariant(originalReads.count(' ') + 1));
+        QCOMPARE(cloneEngine->getList("bag", "list_value", QString(), -1), QVariant(cloneReads));
+        QCOMPARE(shown(m_bag), cloneReads);
+    }
+
     // Numbers added past the document's bound of 100,000 items are dropped
     // as texts are; the kept numbers stay beside their items.
     void numbersUpToTheLimit()
