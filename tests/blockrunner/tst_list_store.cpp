@@ -60,6 +60,22 @@ private:
         QVERIFY(done);
     }
 
+    // Runs a green-flag script, a repeat `times` around the blocks `body`
+    // (the first `first`), until it ends or a million ticks went by.
+    void runRepeat(const QString &times, const QString &first, const QString &body)
+    {
+        m_engine->parseJsonString(programText(
+            "[{'id':'hat','opcode':'event_whenflagclicked','topLevel':true,'next':'loop'},"
+            "{'id':'loop','opcode':'control_repeat','parent':'hat',"
+            "'inputs':{'TIMES':{'value':'" + times + "'},'SUBSTACK':{'extern':'" + first + "'}}}," + body + "]"));
+        CBlockrunner::setTurnMs(60000);
+        m_engine->startTrigger();
+        m_engine->process(); // leaves the hat
+        for (int tick = 0; tick < 1000000 && m_engine->hasScriptUnderWay(); ++tick)
+            m_engine->process();
+        CBlockrunner::setTurnMs(CBlockrunner::kTurnMs);
+    }
+
 private slots:
     void init()
     {
@@ -332,17 +348,7 @@ private slots:
     // does, before and after the hand-over; the document keeps every item.
     void longerThanTheDisplayShows()
     {
-        m_engine->parseJsonString(programText(
-            "[{'id':'hat','opcode':'event_whenflagclicked','topLevel':true,'next':'loop'},"
-            "{'id':'loop','opcode':'control_repeat','parent':'hat',"
-            "'inputs':{'TIMES':{'value':'10005'},'SUBSTACK':{'extern':'add'}}},"
-            + commandBlock("add", "list_addtolist", {"ITEM:x"}) + "]"));
-        CBlockrunner::setTurnMs(60000);
-        m_engine->startTrigger();
-        m_engine->process(); // leaves the hat
-        for (int tick = 0; tick < 20000 && m_engine->hasScriptUnderWay(); ++tick)
-            m_engine->process();
-        CBlockrunner::setTurnMs(CBlockrunner::kTurnMs);
+        runRepeat("10005", "add", commandBlock("add", "list_addtolist", {"ITEM:x"}));
         QVERIFY(!m_engine->hasScriptUnderWay());
         const QVariant pending = read("list_lengthoflist");
         const QVariant last = read("list_itemoflist", QString(), 10003);
@@ -507,22 +513,13 @@ private slots:
     void numbersUpToTheLimit()
     {
         addDisplay("k", false, f->owner->getObjectGUID(), OT_VP_VARIABLE);
-        m_engine->parseJsonString(programText(
-            "[{'id':'hat','opcode':'event_whenflagclicked','topLevel':true,'next':'loop'},"
-            "{'id':'loop','opcode':'control_repeat','parent':'hat',"
-            "'inputs':{'TIMES':{'value':'100005'},'SUBSTACK':{'extern':'inc'}}},"
-            "{'id':'inc','opcode':'data_changevariableby','next':'add','fields':{'VARIABLE':{'value':'k'}},"
-            "'inputs':{'VALUE':{'value':'1'}}},"
-            "{'id':'kv','opcode':'data_value','fields':{'VARIABLE':{'value':'k'}}},"
-            + commandBlock("add", "list_addtolist", {}).replace("'inputs':{}",
-                                                              "'inputs':{'ITEM':{'value':'','extern':'kv'}}") +
-            "," + commandBlock("ins", "list_insertatlist", {"INDEX:2", "ITEM:x"}) + "]"));
-        CBlockrunner::setTurnMs(60000);
-        m_engine->startTrigger();
-        m_engine->process(); // leaves the hat
-        for (int tick = 0; tick < 200000 && m_engine->hasScriptUnderWay(); ++tick)
-            m_engine->process();
-        CBlockrunner::setTurnMs(CBlockrunner::kTurnMs);
+        runRepeat("100005", "inc",
+                  "{'id':'inc','opcode':'data_changevariableby','next':'add','fields':{'VARIABLE':{'value':'k'}},"
+                  "'inputs':{'VALUE':{'value':'1'}}},"
+                  "{'id':'kv','opcode':'data_value','fields':{'VARIABLE':{'value':'k'}}},"
+                  + commandBlock("add", "list_addtolist", {}).replace("'inputs':{}",
+                                                                    "'inputs':{'ITEM':{'value':'','extern':'kv'}}") +
+                  "," + commandBlock("ins", "list_insertatlist", {"INDEX:2", "ITEM:x"}));
         QVERIFY(!m_engine->hasScriptUnderWay());
         QVERIFY(m_engine->getBlock("ins")->runStraight()); // dropped: the list is full
         const QStringList kept = document()->programList(ownerKey());
