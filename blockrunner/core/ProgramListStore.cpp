@@ -151,7 +151,10 @@ bool CProgramListStore::edit(List *list, ProgramListCommand command, const QStri
 
 bool CProgramListStore::keepsWhole(double number)
 {
-    return std::fabs(number) < 1e15 && number == std::trunc(number) && qint64(number) % 1000000 != 0;
+    if (!(std::fabs(number) < 1e15))
+        return false;
+    const qint64 whole = qint64(number); // exact below 1e15
+    return double(whole) == number && whole % 1000000 != 0;
 }
 
 bool CProgramListStore::editWhole(List *list, ProgramListCommand command, double number,
