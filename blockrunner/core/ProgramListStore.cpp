@@ -128,7 +128,7 @@ bool CProgramListStore::edit(List *list, ProgramListCommand command, const QStri
     if (!ProgramListEdit(list->items, command, item, index))
         return false;
     if (!list->wholes.empty()) {
-        const int at = wholeIndex ? index.toInt() - 1 : size;
+        const int at = wholeIndex && command != ProgramListCommand::Add ? index.toInt() - 1 : size;
         const int grown = list->items.size() - size;
         std::vector<double> &wholes = list->wholes;
         constexpr double text = std::numeric_limits<double>::quiet_NaN();

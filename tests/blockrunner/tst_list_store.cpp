@@ -367,7 +367,8 @@ private slots:
     // changed by `by` (or set to it as text, where `by` starts with '"'); the
     // blocks run in turn (straight where they can): kv and sum = 1 + k added, sum put at 2 and
     // inserted at 1, "x" inserted at 2, item 1 deleted, "y" put at 1, all
-    // deleted; and by the list command, "y" put at "last" and "last" deleted.
+    // deleted; and by the list command, "y" put at "last", "last" deleted and
+    // "z" added with the place 1.
     void numbersKeptBesideTexts_data()
     {
         QTest::addColumn<QString>("by");
@@ -391,6 +392,8 @@ private slots:
         QTest::newRow("put at \"last\"") << "7" << QStringList{"addV", "addS", "putLast"} << "a b c 7 y" << 4;
         QTest::newRow("deleted at \"last\", added") << "7" << QStringList{"addS", "delLast", "addV", "addS"}
                                                   << "a b c 7 8" << 5;
+        QTest::newRow("added with a place given") << "7" << QStringList{"addS", "addAt1", "insS"} << "8 a b c 8 z"
+                                                  << 5;
         QTest::newRow("0x10 as text") << "\"0x10" << QStringList{"addV", "addS"} << "a b c 0x10 10x10" << 4;
         QTest::newRow("-0 as text") << "\"-0" << QStringList{"addV", "addS"} << "a b c -0 1" << 4;
         QTest::newRow("012 as text") << "\"012" << QStringList{"addV", "insS"} << "13 a b c 012" << 5;
@@ -427,6 +430,10 @@ private slots:
             if (id.endsWith("Last")) { // a place by name, as a command names it
                 m_engine->lists().change(id.startsWith("put") ? "list_replaceitemoflist" : "list_deleteoflist",
                                          "bag", QVariant("y"), QVariant("last"));
+                continue;
+            }
+            if (id == "addAt1") { // an add appends, whatever place it is given
+                m_engine->lists().change("list_addtolist", "bag", QVariant("z"), QVariant(1));
                 continue;
             }
             CVPBaseBlock *put = m_engine->getBlock(id);
