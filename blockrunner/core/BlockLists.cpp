@@ -89,6 +89,15 @@ void CBlockLists::change(Ref &ref, ProgramListCommand command, const QString &na
         CProgramListStore::instance().edit(list, command, item, index);
 }
 
+bool CBlockLists::changeWhole(Ref &ref, ProgramListCommand command, const QString &name, double number,
+                              const QVariant &index)
+{
+    IKvPage *page = m_engine.getBelongPage();
+    IDocument *doc = page ? page->getDocument() : nullptr;
+    CProgramListStore::List *list = doc ? storeList(found(ref, name), name, doc) : nullptr;
+    return list && CProgramListStore::instance().editWhole(list, command, number, index);
+}
+
 CProgramListStore::List *CBlockLists::storeList(Found &entry, const QString &name, IDocument *doc)
 {
     if (!entry.list && doc) {
@@ -115,33 +124,37 @@ QVariant CBlockLists::read(Ref &ref, const QString &name, Read what, const QStri
     if (!page)
         return QVariant();
     CKVRootObject *display = nullptr;
-    const QStringList *shown = shownItems(found(ref, name), name, page, display);
+    CProgramListStore::List *shown = shownItems(found(ref, name), name, page, display);
     if (!shown) {
         if (display)
             return readDisplay(display, what, item, index);
         qDebug() << "not found!!!!!!!!";
         return QVariant();
     }
-    const QStringList &items = *shown;
+    // A length or an item makes no other item's text.
     switch (what) {
     case Whole:
-        return QVariant(CProgramListStore::shownWhole(items));
-    case Item:
-        return QVariant(CProgramListStore::shownItem(items, index > 1 ? index - 1 : 0));
+        return QVariant(CProgramListStore::shownWhole(CProgramListStore::texts(shown)));
+    case Item: {
+        const int position = index > 1 ? index - 1 : 0;
+        return QVariant(position < CProgramListStore::shownLength(shown->items)
+                            ? CProgramListStore::textAt(shown, position)
+                            : QString());
+    }
     case IndexOf:
-        return QVariant(CProgramListStore::shownIndexOf(items, item) + 1);
+        return QVariant(CProgramListStore::shownIndexOf(CProgramListStore::texts(shown), item) + 1);
     case Length:
-        return QVariant(CProgramListStore::shownLength(items));
+        return QVariant(CProgramListStore::shownLength(shown->items));
     case Contains:
-        return QVariant(CProgramListStore::shownIndexOf(items, item) >= 0);
+        return QVariant(CProgramListStore::shownIndexOf(CProgramListStore::texts(shown), item) >= 0);
     case NoRead:
         break;
     }
     return QVariant();
 }
 
-const QStringList *CBlockLists::shownItems(Found &entry, const QString &name, IKvPage *page,
-                                           CKVRootObject *&display)
+CProgramListStore::List *CBlockLists::shownItems(Found &entry, const QString &name, IKvPage *page,
+                                                 CKVRootObject *&display)
 {
     if (!entry.displayFound) {
         const bool pageEngine = m_engine.isPageEngine();
@@ -161,12 +174,17 @@ const QStringList *CBlockLists::shownItems(Found &entry, const QString &name, IK
     CProgramListStore &store = CProgramListStore::instance();
     display = entry.display;
     if (display) {
-        const CProgramListStore::List *writer = store.writerOf(display);
-        return writer ? &writer->items : nullptr;
+        if (entry.writersVersion != store.writersVersion()) {
+            entry.writer = store.writerOf(display);
+            entry.writersVersion = store.writersVersion();
+        }
+        return entry.writer;
     }
     // A list no display shows (as the panel makes them) is the store's.
     CProgramListStore::List *list = entry.panelMade ? storeList(entry, name, page->getDocument()) : nullptr;
-    return list ? &store.items(list) : nullptr;
+    if (list)
+        store.load(list);
+    return list;
 }
 
 bool CBlockLists::readWhole(Ref &ref, const QString &name, Read what, int index, double &number)
@@ -176,14 +194,16 @@ bool CBlockLists::readWhole(Ref &ref, const QString &name, Read what, int index,
         return false;
     // As read() answers it, without the variant.
     CKVRootObject *display = nullptr;
-    if (const QStringList *items = shownItems(found(ref, name), name, page, display)) {
+    if (const CProgramListStore::List *list = shownItems(found(ref, name), name, page, display)) {
+        const QStringList &items = list->items; // the length, and texts where no number is kept
         if (what == Length) {
-            number = CProgramListStore::shownLength(*items);
+            number = CProgramListStore::shownLength(items);
             return true;
         }
         const int position = index > 1 ? index - 1 : 0;
-        return position < CProgramListStore::shownLength(*items) &&
-               BlockValue::readDigits(items->at(position), number, true);
+        return position < CProgramListStore::shownLength(items) &&
+               (CProgramListStore::wholeAt(list, position, number) ||
+                BlockValue::readDigits(items.at(position), number, true));
     }
     if (!display)
         return false; // the run tells it is not found

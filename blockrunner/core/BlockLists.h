@@ -57,6 +57,11 @@ public:
     // item as its text.
     void change(Ref &ref, ProgramListCommand command, const QString &name, const QString &item,
                 const QVariant &index);
+    // The same with a whole number for the item, kept as that number where
+    // the list store keeps it (CProgramListStore::editWhole); false where it
+    // does not (nothing changed: the caller gives the text).
+    bool changeWhole(Ref &ref, ProgramListCommand command, const QString &name, double number,
+                     const QVariant &index);
     // The list reporters' reads (CBlockrunner::getList).
     QVariant read(const QString &name, const QString &opcode, const QString &item, int index);
     // The same through a block's hold on the list.
@@ -74,6 +79,8 @@ private:
         CProgramListStore::List *list = nullptr; // found for a change
         bool displayFound = false;
         CKVRootObject *display = nullptr; // found for a read
+        CProgramListStore::List *writer = nullptr; // of the display, as of writersVersion
+        quint64 writersVersion = 0;
         bool panelMade = false; // shown nowhere, made in the panel: read from the store
     };
     // The entry of `name`, as of the present epoch and page.
@@ -83,8 +90,8 @@ private:
     // The items a read answers from: the list that writes the entry's display,
     // or the store's list where no display shows it (as the panel makes them).
     // Null where the display holds them itself (`display` set) or none is found.
-    const QStringList *shownItems(Found &entry, const QString &name, IKvPage *page,
-                                  CKVRootObject *&display);
+    CProgramListStore::List *shownItems(Found &entry, const QString &name, IKvPage *page,
+                                        CKVRootObject *&display);
     QVariant readDisplay(CKVRootObject *display, Read what, const QString &item, int index);
 
     CBlockrunner &m_engine;

@@ -12,6 +12,8 @@
 #include <QDataStream>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -94,8 +96,8 @@ void CProgramListStore::load(List *list)
     const bool busy = m_busy;
     m_busy = true;
     if (!list->document->keptProgramList(list->key, list->items) && list->display) {
-        if (const List *shown = writerOf(list->display))
-            list->items = shown->items;
+        if (List *shown = writerOf(list->display))
+            list->items = texts(shown);
         else
             list->items = itemsOfDisplay(list->display);
     }
@@ -106,10 +108,140 @@ bool CProgramListStore::edit(List *list, ProgramListCommand command, const QStri
                              const QVariant &index)
 {
     load(list);
+    if (list->wholes.empty()) {
+        if (!ProgramListEdit(list->items, command, item, index))
+            return false;
+        written(list);
+        return true;
+    }
+    // The numbers beside the items move with them. A place given otherwise
+    // than as a whole number is read by the list command alone: the texts are
+    // made and the numbers go.
+    const int size = list->items.size();
+    const bool wholeIndex = index.userType() == QMetaType::Int;
+    const bool placed = command == ProgramListCommand::Insert || command == ProgramListCommand::Delete ||
+                        command == ProgramListCommand::Replace;
+    if (placed && !wholeIndex) {
+        makeTexts(list);
+        list->wholes.clear();
+    }
     if (!ProgramListEdit(list->items, command, item, index))
         return false;
+    if (!list->wholes.empty()) {
+        const int at = wholeIndex && command != ProgramListCommand::Add ? index.toInt() - 1 : size;
+        const int grown = list->items.size() - size;
+        std::vector<double> &wholes = list->wholes;
+        constexpr double text = std::numeric_limits<double>::quiet_NaN();
+        if (command == ProgramListCommand::DeleteAll) {
+            wholes.clear();
+            list->unmadeFrom = list->unmadeTo = 0;
+        } else if (command == ProgramListCommand::Replace && at >= 0 && at < size) {
+            wholes[at] = text;
+        } else if (grown > 0) { // added or inserted
+            wholes.insert(wholes.begin() + at, text);
+            shiftUnmade(list, at, 1);
+        } else if (grown < 0) { // deleted
+            wholes.erase(wholes.begin() + at);
+            shiftUnmade(list, at, -1);
+        }
+    }
     written(list);
     return true;
+}
+
+bool CProgramListStore::keepsWhole(double number)
+{
+    if (!(std::fabs(number) < 1e15))
+        return false;
+    const qint64 whole = qint64(number); // exact below 1e15
+    return double(whole) == number && whole % 1000000 != 0;
+}
+
+bool CProgramListStore::editWhole(List *list, ProgramListCommand command, double number,
+                                  const QVariant &index)
+{
+    const bool wholeIndex = index.userType() == QMetaType::Int;
+    if (!keepsWhole(number) ||
+        !(command == ProgramListCommand::Add ||
+          (wholeIndex && (command == ProgramListCommand::Insert || command == ProgramListCommand::Replace))))
+        return false;
+    load(list);
+    const int size = list->items.size();
+    std::vector<double> &wholes = list->wholes;
+    if (wholes.empty())
+        wholes.assign(size_t(size), std::numeric_limits<double>::quiet_NaN());
+    const int at = command == ProgramListCommand::Add ? size : *static_cast<const int *>(index.constData()) - 1;
+    if (command == ProgramListCommand::Replace) {
+        // Places from 1 to the length are replaced, as the list command replaces them.
+        if (at >= 0 && at < size) {
+            list->items[at] = QString();
+            wholes[at] = number;
+            unmade(list, at);
+        }
+        written(list);
+        return true;
+    }
+    // The list command places the item (a null text: nothing to bound) where
+    // it places any, within its bounds.
+    if (!ProgramListEdit(list->items, command, QString(), index))
+        return false;
+    if (list->items.size() > size) {
+        if (!list->items.at(at).isNull()) // its text is made from the number
+            list->items[at] = QString();
+        wholes.insert(wholes.begin() + at, number);
+        shiftUnmade(list, at, 1);
+        unmade(list, at);
+    }
+    written(list);
+    return true;
+}
+
+bool CProgramListStore::wholeAt(const List *list, int position, double &number)
+{
+    if (list->wholes.empty() || std::isnan(list->wholes[size_t(position)]))
+        return false;
+    number = list->wholes[size_t(position)];
+    return true;
+}
+
+void CProgramListStore::shiftUnmade(List *list, int position, int by)
+{
+    if (position < list->unmadeTo) {
+        list->unmadeTo += by;
+        if (position < list->unmadeFrom)
+            list->unmadeFrom += by;
+    }
+}
+
+void CProgramListStore::unmade(List *list, int position)
+{
+    if (list->unmadeFrom >= list->unmadeTo) {
+        list->unmadeFrom = position;
+        list->unmadeTo = position + 1;
+    } else {
+        list->unmadeFrom = std::min(list->unmadeFrom, position);
+        list->unmadeTo = std::max(list->unmadeTo, position + 1);
+    }
+}
+
+const QString &CProgramListStore::textAt(List *list, int position)
+{
+    double number = 0;
+    if (list->items.at(position).isNull() && wholeAt(list, position, number))
+        list->items[position] = CProgramValueStore::wholeNumberText(qint64(number));
+    return list->items.at(position);
+}
+
+void CProgramListStore::makeTexts(List *list)
+{
+    // A kept number's text is its digits, as the item's text would have been.
+    const int to = std::min(list->unmadeTo, int(list->items.size()));
+    for (int i = list->unmadeFrom; i < to; ++i) {
+        const double number = list->wholes[size_t(i)];
+        if (!std::isnan(number) && list->items.at(i).isNull())
+            list->items[i] = CProgramValueStore::wholeNumberText(qint64(number));
+    }
+    list->unmadeFrom = list->unmadeTo = 0;
 }
 
 void CProgramListStore::written(List *list)
@@ -122,6 +254,7 @@ void CProgramListStore::written(List *list)
             writer->showing = false;
         writer = list;
         list->showing = true;
+        ++m_writersVersion;
     }
     if (m_queued)
         return;
@@ -138,7 +271,7 @@ void CProgramListStore::written(List *list)
 void CProgramListStore::settle()
 {
     SettleProgramStore(m_lists, m_byKey, m_writers, m_epoch, m_busy, [](List &list) {
-        list.document->storeProgramList(list.key, list.display, list.items);
+        list.document->storeProgramList(list.key, list.display, texts(&list));
     });
 }
 
@@ -147,11 +280,6 @@ QString CProgramListStore::shownWhole(const QStringList &items)
     if (items.size() <= kShownItems)
         return items.join(QLatin1Char(' '));
     return items.mid(0, kShownItems).join(QLatin1Char(' '));
-}
-
-QString CProgramListStore::shownItem(const QStringList &items, int position)
-{
-    return position >= 0 && position < shownLength(items) ? items.at(position) : QString();
 }
 
 int CProgramListStore::shownIndexOf(const QStringList &items, const QString &item)

@@ -192,7 +192,9 @@ private slots:
         QTest::addColumn<QVariant>("value");
         for (double n : {1.0, -1.0, 7.0, 999999.0, -999999.0, 1234567.0, 1000000.0, -1000000.0, 1200000.0,
                          120000.0, 10.0, 0.0, -0.0, 123456789012345.0, 999999999999999.0, 1e15, 1e15 + 1,
-                         -999999999999999.0, 0.5, -2.25, 1e21, 3e-7})
+                         -999999999999999.0, 0.5, -2.25, 1e21, 3e-7, 10010.0, 20000.0, -300.0, 100000.0,
+                         -100000.0, 1300000.0, 99999900000.0, 999999999900000.0, 123000000.0,
+                         -990000000000000.0, 100000000000000.0})
             QTest::newRow(qPrintable(QString::number(n, 'g', 17))) << QVariant(n);
         QTest::newRow("nan") << QVariant(std::numeric_limits<double>::quiet_NaN());
         QTest::newRow("inf") << QVariant(std::numeric_limits<double>::infinity());
@@ -203,6 +205,16 @@ private slots:
     {
         QFETCH(QVariant, value);
         QCOMPARE(BlockValue::text(value), value.toString());
+    }
+    // Whole numbers ending in each count of zeros, either sign, written as the variant writes them.
+    void wholeNumberTextsAreTheVariantsTexts()
+    {
+        for (qint64 lead : {1LL, 7LL, 12LL, 305LL, 99999LL, 123456789LL}) {
+            for (qint64 n = lead; n < 1000000000000000LL; n *= 10) {
+                for (const double number : {double(n), -double(n), double(n + 1), double(n - 1)})
+                    QCOMPARE(BlockValue::text(QVariant(number)), QVariant(number).toString());
+            }
+        }
     }
 
     void truncationOfValues_data()

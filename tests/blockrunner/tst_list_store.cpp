@@ -1,4 +1,5 @@
 #include "Document.h"
+#include "blockrunner/blocks/BlockValue.h"
 #include "LibraryHarness.h"
 #include "TestMain.h"
 
@@ -57,6 +58,22 @@ private:
         QVERIFY(block);
         block->run(done, yield, hasValue, value, QStringLiteral("track"));
         QVERIFY(done);
+    }
+
+    // Runs a green-flag script, a repeat `times` around the blocks `body`
+    // (the first `first`), until it ends or a million ticks went by.
+    void runRepeat(const QString &times, const QString &first, const QString &body)
+    {
+        m_engine->parseJsonString(programText(
+            "[{'id':'hat','opcode':'event_whenflagclicked','topLevel':true,'next':'loop'},"
+            "{'id':'loop','opcode':'control_repeat','parent':'hat',"
+            "'inputs':{'TIMES':{'value':'" + times + "'},'SUBSTACK':{'extern':'" + first + "'}}}," + body + "]"));
+        CBlockrunner::setTurnMs(60000);
+        m_engine->startTrigger();
+        m_engine->process(); // leaves the hat
+        for (int tick = 0; tick < 1000000 && m_engine->hasScriptUnderWay(); ++tick)
+            m_engine->process();
+        CBlockrunner::setTurnMs(CBlockrunner::kTurnMs);
     }
 
 private slots:
@@ -331,17 +348,7 @@ private slots:
     // does, before and after the hand-over; the document keeps every item.
     void longerThanTheDisplayShows()
     {
-        m_engine->parseJsonString(programText(
-            "[{'id':'hat','opcode':'event_whenflagclicked','topLevel':true,'next':'loop'},"
-            "{'id':'loop','opcode':'control_repeat','parent':'hat',"
-            "'inputs':{'TIMES':{'value':'10005'},'SUBSTACK':{'extern':'add'}}},"
-            + commandBlock("add", "list_addtolist", {"ITEM:x"}) + "]"));
-        CBlockrunner::setTurnMs(60000);
-        m_engine->startTrigger();
-        m_engine->process(); // leaves the hat
-        for (int tick = 0; tick < 20000 && m_engine->hasScriptUnderWay(); ++tick)
-            m_engine->process();
-        CBlockrunner::setTurnMs(CBlockrunner::kTurnMs);
+        runRepeat("10005", "add", commandBlock("add", "list_addtolist", {"ITEM:x"}));
         QVERIFY(!m_engine->hasScriptUnderWay());
         const QVariant pending = read("list_lengthoflist");
         const QVariant last = read("list_itemoflist", QString(), 10003);
@@ -351,6 +358,182 @@ private slots:
         QCOMPARE(read("list_lengthoflist"), pending);
         QCOMPARE(read("list_itemoflist", QString(), 10003), last);
         QCOMPARE(document()->programList(ownerKey()).size(), 10008);
+    }
+
+    // Whole numbers from a variable or an operator are kept as numbers beside
+    // the texts, and what reads, shows and keeps the list gets exactly the
+    // texts the items would have been given: the variable's digits, the
+    // operator's own writing ("1e+06"), a text as it stands ("1.50"). k is
+    // changed by `by` (or set to it as text, where `by` starts with '"'); the
+    // blocks run in turn (straight where they can): kv and sum = 1 + k added, sum put at 2 and
+    // inserted at 1, "x" inserted at 2, item 1 deleted, "y" put at 1, all
+    // deleted; and by the list command, "y" put at "last", "last" deleted and
+    // "z" added with the place 1.
+    void numbersKeptBesideTexts_data()
+    {
+        QTest::addColumn<QString>("by");
+        QTest::addColumn<QStringList>("blocks");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("index"); // read as a number in place and by the run
+        QTest::newRow("whole, added") << "7" << QStringList{"addV", "addS"} << "a b c 7 8" << 5;
+        QTest::newRow("whole, put") << "7" << QStringList{"addV", "putS"} << "a 8 c 7" << 2;
+        QTest::newRow("negative") << "-5" << QStringList{"addV", "addS", "insS"} << "-4 a b c -5 -4" << 1;
+        QTest::newRow("inserted, then a text before") << "12" << QStringList{"insS", "insT", "addV"}
+                                                      << "13 x a b c 12" << 1;
+        QTest::newRow("deleted before") << "12" << QStringList{"addS", "insS", "del", "del"} << "b c 13" << 3;
+        QTest::newRow("a text over a number") << "12" << QStringList{"insS", "putT", "addV"} << "y a b c 12" << 5;
+        QTest::newRow("all deleted, added") << "3" << QStringList{"addS", "delAll", "addV", "addS"} << "3 4" << 2;
+        QTest::newRow("a million from the variable") << "1000000" << QStringList{"addV"} << "a b c 1000000" << 4;
+        QTest::newRow("a million from the sum") << "999999" << QStringList{"addS"} << "a b c 1e+06" << 1;
+        QTest::newRow("ten zeros") << "10000000000" << QStringList{"addV", "addS"}
+                                   << "a b c 10000000000 10000000001" << 5;
+        QTest::newRow("0") << "-1" << QStringList{"addS", "addV"} << "a b c 0 -1" << 5;
+        QTest::newRow("1.50 as text") << "\"1.50" << QStringList{"addV", "putS"} << "a 2.5 c 1.50" << 4;
+        QTest::newRow("put at \"last\"") << "7" << QStringList{"addV", "addS", "putLast"} << "a b c 7 y" << 4;
+        QTest::newRow("deleted at \"last\", added") << "7" << QStringList{"addS", "delLast", "addV", "addS"}
+                                                  << "a b c 7 8" << 5;
+        QTest::newRow("added with a place given") << "7" << QStringList{"addS", "addAt1", "insS"} << "8 a b c 8 z"
+                                                  << 5;
+        QTest::newRow("0x10 as text") << "\"0x10" << QStringList{"addV", "addS"} << "a b c 0x10 10x10" << 4;
+        QTest::newRow("-0 as text") << "\"-0" << QStringList{"addV", "addS"} << "a b c -0 1" << 4;
+        QTest::newRow("012 as text") << "\"012" << QStringList{"addV", "insS"} << "13 a b c 012" << 5;
+    }
+    void numbersKeptBesideTexts()
+    {
+        QFETCH(QString, by);
+        QFETCH(QStringList, blocks);
+        QFETCH(QString, expected);
+        QFETCH(int, index);
+        addDisplay("k", false, f->owner->getObjectGUID(), OT_VP_VARIABLE);
+        const bool asText = by.startsWith('"');
+        const QString command = asText ? "data_setvariableto" : "data_changevariableby";
+        auto block = [](const QString &id, const QString &opcode, const QString &inputs) {
+            return QStringLiteral("{'id':'%1','opcode':'%2','fields':{'LIST':{'value':'bag'}},'inputs':{%3}}")
+                .arg(id, opcode, inputs);
+        };
+        m_engine->parseJsonString(programText(
+            "[{'id':'set','opcode':'" + command + "','fields':{'VARIABLE':{'value':'k'}},"
+            "'inputs':{'VALUE':{'value':'" + (asText ? by.mid(1) : by) + "'}}},"
+            "{'id':'kv','opcode':'data_value','fields':{'VARIABLE':{'value':'k'}}},"
+            "{'id':'sum','opcode':'operator_add','inputs':{'NUM1':{'value':'1'},'NUM2':{'value':'0','extern':'kv'}}},"
+            + block("addV", "list_addtolist", "'ITEM':{'value':'','extern':'kv'}") + "," +
+            block("addS", "list_addtolist", "'ITEM':{'value':'','extern':'sum'}") + "," +
+            block("putS", "list_replaceitemoflist", "'INDEX':{'value':'2'},'ITEM':{'value':'','extern':'sum'}") + "," +
+            block("insS", "list_insertatlist", "'INDEX':{'value':'1'},'ITEM':{'value':'','extern':'sum'}") + "," +
+            block("insT", "list_insertatlist", "'INDEX':{'value':'2'},'ITEM':{'value':'x'}") + "," +
+            block("del", "list_deleteoflist", "'INDEX':{'value':'1'}") + "," +
+            block("putT", "list_replaceitemoflist", "'INDEX':{'value':'1'},'ITEM':{'value':'y'}") + "," +
+            block("delAll", "list_deletealloflist", "") + "," +
+            block("item", "list_itemoflist", QStringLiteral("'INDEX':{'value':'%1'}").arg(index)) + "]"));
+        run(m_engine, "set");
+        for (const QString &id : qAsConst(blocks)) {
+            if (id.endsWith("Last")) { // a place by name, as a command names it
+                m_engine->lists().change(id.startsWith("put") ? "list_replaceitemoflist" : "list_deleteoflist",
+                                         "bag", QVariant("y"), QVariant("last"));
+                continue;
+            }
+            if (id == "addAt1") { // an add appends, whatever place it is given
+                m_engine->lists().change("list_addtolist", "bag", QVariant("z"), QVariant(1));
+                continue;
+            }
+            CVPBaseBlock *put = m_engine->getBlock(id);
+            QVERIFY(put && put->straightCapable());
+            if (!put->runStraight()) // a sum of a text is left to the run
+                run(m_engine, id);
+        }
+        const QStringList items = expected.split(' ');
+        const QString item = items.value(index - 1);
+        // Read in place as a number where the item is a whole number's digits.
+        CVPBaseBlock *reader = m_engine->getBlock("item");
+        double number = 0;
+        bool whole = false;
+        int runs = 0;
+        double digits = 0;
+        QCOMPARE(reader->quickNumber(number, whole, 0, runs, QStringLiteral("track")),
+                 BlockValue::readDigits(item, digits, true));
+        if (whole)
+            QCOMPARE(number, digits);
+        bool done = false, yield = false, hasValue = false;
+        QVariant value;
+        reader->run(done, yield, hasValue, value, QStringLiteral("track"));
+        QVERIFY(done && hasValue);
+        QCOMPARE(value.toString(), item);
+        QCOMPARE(read("list_itemnumoflist", item), QVariant(items.indexOf(item) + 1));
+        QCOMPARE(read("list_value"), QVariant(expected));
+        QCOMPARE(read("list_lengthoflist"), QVariant(items.size()));
+        // Handed over: the display and the document's kept list hold the texts.
+        QCOMPARE(shown(m_bag), expected);
+        QCOMPARE(document()->programList(ownerKey()), items);
+        QCOMPARE(read("list_value"), QVariant(expected));
+    }
+
+    // A clone's list (its own copy or the original's) shows on the original's
+    // display: each engine's reads follow whichever list wrote that display
+    // last, also after they were read before.
+    void readsFollowTheDisplaysWriter_data()
+    {
+        QTest::addColumn<bool>("copied");
+        QTest::addColumn<QString>("originalReads");
+        QTest::addColumn<QString>("cloneReads");
+        QTest::newRow("own copy") << true << "a b c d 2 e 2" << "a b c d 2 e 2";
+        QTest::newRow("no copy") << false << "a b c d 2 e 3" << "a b c d 2 e 3";
+    }
+    void readsFollowTheDisplaysWriter()
+    {
+        QFETCH(bool, copied);
+        QFETCH(QString, originalReads);
+        QFETCH(QString, cloneReads);
+        auto *clone = new fwtest::TestShapeObject;
+        f->page.page->addObject(clone, QPointF(200, 100), false, false);
+        clone->setOtherParams("vpcloneparent", f->owner->getObjectGUID());
+        clone->setOtherParams("vpjson", f->owner->getOtherParams("vpjson"));
+        CBlockrunner *cloneEngine = f->page.objectEngine(clone);
+        addDisplay("k", false, f->owner->getObjectGUID(), OT_VP_VARIABLE);
+        const QString blocks = "[" + commandBlock("d", "list_addtolist", {"ITEM:d"}) + "," +
+                               commandBlock("e", "list_addtolist", {"ITEM:e"}) + "," +
+                               "{'id':'inc','opcode':'data_changevariableby','fields':{'VARIABLE':{'value':'k'}},"
+                               "'inputs':{'VALUE':{'value':'1'}}},"
+                               "{'id':'kv','opcode':'data_value','fields':{'VARIABLE':{'value':'k'}}},"
+                               "{'id':'sum','opcode':'operator_add','inputs':{'NUM1':{'value':'1'},"
+                               "'NUM2':{'value':'0','extern':'kv'}}}," +
+                               commandBlock("two", "list_addtolist", {}).replace(
+                                   "'inputs':{}", "'inputs':{'ITEM':{'value':'','extern':'sum'}}") + "]";
+        m_engine->parseJsonString(programText(blocks));
+        cloneEngine->parseJsonString(programText(blocks));
+        if (copied)
+            document()->copyProgramValues(f->page.page, f->owner->getObjectGUID(), clone->getObjectGUID());
+        run(m_engine, "inc");
+        run(m_engine, "d");
+        QVERIFY(m_engine->getBlock("two")->runStraight());
+        QCOMPARE(read("list_lengthoflist"), QVariant(5));
+        run(cloneEngine, "e");
+        run(cloneEngine, "inc");
+        QVERIFY(cloneEngine->getBlock("two")->runStraight());
+        QCOMPARE(read("list_value"), QVariant(originalReads));
+        QCOMPARE(read("list_lengthoflist"), QVariant(originalReads.count(' ') + 1));
+        QCOMPARE(cloneEngine->getList("bag", "list_value", QString(), -1), QVariant(cloneReads));
+        QCOMPARE(shown(m_bag), cloneReads);
+    }
+
+    // Numbers added past the document's bound of 100,000 items are dropped
+    // as texts are; the kept numbers stay beside their items.
+    void numbersUpToTheLimit()
+    {
+        addDisplay("k", false, f->owner->getObjectGUID(), OT_VP_VARIABLE);
+        runRepeat("100005", "inc",
+                  "{'id':'inc','opcode':'data_changevariableby','next':'add','fields':{'VARIABLE':{'value':'k'}},"
+                  "'inputs':{'VALUE':{'value':'1'}}},"
+                  "{'id':'kv','opcode':'data_value','fields':{'VARIABLE':{'value':'k'}}},"
+                  + commandBlock("add", "list_addtolist", {}).replace("'inputs':{}",
+                                                                    "'inputs':{'ITEM':{'value':'','extern':'kv'}}") +
+                  "," + commandBlock("ins", "list_insertatlist", {"INDEX:2", "ITEM:x"}));
+        QVERIFY(!m_engine->hasScriptUnderWay());
+        QVERIFY(m_engine->getBlock("ins")->runStraight()); // dropped: the list is full
+        const QStringList kept = document()->programList(ownerKey());
+        QCOMPARE(kept.size(), 100000);
+        QCOMPARE(kept.mid(0, 4), QStringList({"a", "b", "c", "1"}));
+        QCOMPARE(kept.last(), QString("99997"));
+        QCOMPARE(read("list_itemoflist", QString(), 10000), QVariant("9997"));
     }
 
     // Once the event loop runs, the changes are handed over without a read.

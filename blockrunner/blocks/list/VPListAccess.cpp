@@ -5,6 +5,7 @@
 #include "blockrunner/blocks/data/VPDataValue.h"
 #include "blockrunner/blocks/list/ListSupport.h"
 #include "blockrunner/core/Blockrunner.h"
+#include "blockrunner/core/ProgramValueStore.h"
 #include "framework/BlockEngine.h"
 
 #include <cmath>
@@ -128,9 +129,19 @@ bool CVPListAccess::runStraight()
             bool whole = false;
             QVariant answer;
             if (reporter->isVariableReporter()) {
-                if (!static_cast<CVPDataValue *>(reporter)->quickValue(answer, 0, runs))
+                // A variable holding a whole number gives that number (its
+                // text is its digits); any other value its text.
+                auto *variable = static_cast<CVPDataValue *>(reporter);
+                if (variable->quickVariable(number, whole, 0, runs)) {
+                    if (changeWithNumber(number, at, runs))
+                        return true;
+                    answer = CProgramValueStore::wholeNumberText(qint64(number));
+                } else if (!variable->quickValue(answer, 0, runs)) {
                     return false;
+                }
             } else if (reporter->quickNumber(number, whole, 0, runs, noTrack) && !whole) {
+                if (changeWithNumber(number, at, runs))
+                    return true;
                 answer = number;
             } else {
                 return false;
@@ -144,6 +155,15 @@ bool CVPListAccess::runStraight()
     m_pEngine->lists().change(m_listRef, m_edit, m_list.literalText,
                               m_row.item ? m_item.text : QString(),
                               m_row.index ? QVariant(at) : QVariant());
+    return true;
+}
+
+bool CVPListAccess::changeWithNumber(double number, int at, int runs)
+{
+    if (!m_pEngine->lists().changeWhole(m_listRef, m_edit, m_list.literalText, number,
+                                        m_row.index ? QVariant(at) : QVariant()))
+        return false;
+    m_pEngine->runs().spendQuickRuns(runs);
     return true;
 }
 

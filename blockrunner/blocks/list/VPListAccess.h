@@ -59,6 +59,9 @@ private:
     // INDEX's place (counting from 1) as the lists take it; false while its
     // reporter is not done (as evaluate).
     bool position(int &at, bool &done, bool &yield, bool &hasValue, const QString &trackGuid);
+    // The change with a whole number for the item, kept as that number by the
+    // lists where they keep it (the reporters' runs spent); false where not.
+    bool changeWithNumber(double number, int at, int runs);
 
     const Row &m_row;
     const QString m_command; // the row's opcode, made once
