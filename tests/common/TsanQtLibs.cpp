@@ -101,21 +101,23 @@ private:
 // the GUI thread and the copy handed to a saving thread), an order the tool
 // cannot see. The frees inside these destructors are left unchecked; our own
 // reads and writes of the values stay checked.
-class IgnoredFrees
+// Leaves the thread's reads and writes (and so its frees) unchecked while it
+// lives.
+class UncheckedAccesses
 {
 public:
-    IgnoredFrees()
+    UncheckedAccesses()
     {
         AnnotateIgnoreReadsBegin(__FILE__, __LINE__);
         AnnotateIgnoreWritesBegin(__FILE__, __LINE__);
     }
-    ~IgnoredFrees()
+    ~UncheckedAccesses()
     {
         AnnotateIgnoreWritesEnd(__FILE__, __LINE__);
         AnnotateIgnoreReadsEnd(__FILE__, __LINE__);
     }
-    IgnoredFrees(const IgnoredFrees &) = delete;
-    IgnoredFrees &operator=(const IgnoredFrees &) = delete;
+    UncheckedAccesses(const UncheckedAccesses &) = delete;
+    UncheckedAccesses &operator=(const UncheckedAccesses &) = delete;
 };
 
 using Destructor = void (*)(void *);
@@ -177,7 +179,7 @@ bool QObject::disconnectImpl(const QObject *sender, void **signal, const QObject
     extern "C" void name(void *self)                                                                             \
     {                                                                                                            \
         static const auto real = qt<Destructor>(mangled);                                                        \
-        IgnoredFrees ignored;                                                                                    \
+        UncheckedAccesses unchecked;                                                                             \
         real(self);                                                                                              \
     }
 
@@ -206,50 +208,29 @@ extern "C" void vmcTsanSettingsEnd(void *self)
     real(self);
 }
 
-// ---- libraries the tool leaves unchecked --------------------------------------------------
-//
-// The suppressions leave FFmpeg's utility library unchecked (called_from_lib),
-// and the tool stops a process that unloads a library named there; the
-// package controller's run-time probe loads and unloads it. So it is loaded
-// here, before any test runs, and never let go.
+// ---- threads and libraries left unchecked ------------------------------------------------
 namespace {
 
 // The sound server's client runs its main loop on a thread of its own (named
 // by the client library as it starts, before its first allocation), where Qt's
 // audio back end's callbacks store the server's answers (the default device's
-// name) that the back end reads on our threads under the loop's lock, which
-// the client library takes unseen. Nothing of ours runs there: its reads and
-// writes are left unchecked, known at the thread's first allocation.
-class SoundServerThread
-{
-public:
-    SoundServerThread()
-    {
-        AnnotateIgnoreReadsBegin(__FILE__, __LINE__);
-        AnnotateIgnoreWritesBegin(__FILE__, __LINE__);
-    }
-    ~SoundServerThread()
-    {
-        AnnotateIgnoreWritesEnd(__FILE__, __LINE__);
-        AnnotateIgnoreReadsEnd(__FILE__, __LINE__);
-    }
-    SoundServerThread(const SoundServerThread &) = delete;
-    SoundServerThread &operator=(const SoundServerThread &) = delete;
-};
-
+// name), which the back end reads on our threads, ordered by the client
+// library's locks and waits that the tool does not see. Nothing of ours runs
+// there: its reads and writes are left unchecked, known at the thread's first
+// allocation.
 thread_local bool t_threadKnown = false;
 
 void onAllocated(const volatile void *, std::size_t)
 {
     if (t_threadKnown)
         return;
-    // First, as the ignoring object's registration allocates too.
+    // First, as the unchecking object's registration allocates too.
     t_threadKnown = true;
     char name[16] = {};
     prctl(PR_GET_NAME, name, 0, 0, 0);
     if (std::strcmp(name, "threaded-ml") == 0) {
-        static thread_local SoundServerThread ignored;
-        (void)ignored;
+        static thread_local UncheckedAccesses unchecked;
+        (void)unchecked;
     }
 }
 
@@ -257,6 +238,10 @@ void onFreed(const volatile void *) {}
 
 [[maybe_unused]] const bool g_threadsWatched = __sanitizer_install_malloc_and_free_hooks(onAllocated, onFreed) != 0;
 
+// The suppressions leave FFmpeg's utility library unchecked (called_from_lib),
+// and the tool stops a process that unloads a library named there; the
+// package controller's run-time probe loads and unloads it. So it is loaded
+// here, before any test runs, and never let go.
 [[maybe_unused]] const bool g_videoRuntimeKept = dlopen("libavutil.so.57", RTLD_NOW | RTLD_NODELETE) != nullptr;
 
 } // namespace
