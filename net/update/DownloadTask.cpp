@@ -43,6 +43,11 @@ void DownloadTask::setProgressCallback(ProgressCallback callback)
     m_progress = std::move(callback);
 }
 
+void DownloadTask::setEndedCallback(EndedCallback callback)
+{
+    m_endedReport = std::move(callback);
+}
+
 void DownloadTask::addParams(const QVariantMap &params)
 {
     QMutexLocker lock(&m_mutex);
@@ -77,7 +82,12 @@ void DownloadTask::run()
         m_ended = true;
         m_endedCondition.wakeAll();
     }
-    emit taskFinished(m_path);
+    // Whoever is told may delete the task at once: nothing of it is touched
+    // after the call (a signal of its own would be, inside Qt's emission).
+    const EndedCallback ended = m_endedReport;
+    const QString path = m_path;
+    if (ended)
+        ended(this, path);
 }
 
 void DownloadTask::stop()

@@ -14,8 +14,8 @@
 class Filedownload;
 
 // One queued download, run on the download manager's pool: it makes the
-// transfer on the pool thread, runs it to its end and says so with
-// taskFinished. It keeps the tag maps of the requests for its path.
+// transfer on the pool thread, runs it to its end and says so through its
+// ended callback. It keeps the tag maps of the requests for its path.
 class DownloadTask : public QObject, public QRunnable
 {
     Q_OBJECT
@@ -24,6 +24,7 @@ public:
     using FinishedCallback = std::function<void(bool ok, qint64 byteCount, const QString &path)>;
     using ErrorCallback = std::function<void(int code, const QString &text, const QString &path)>;
     using ProgressCallback = std::function<void(qint64 received, qint64 total, const QString &path)>;
+    using EndedCallback = std::function<void(DownloadTask *task, const QString &path)>;
 
     explicit DownloadTask(QObject *parent = nullptr);
     ~DownloadTask() override;
@@ -36,6 +37,9 @@ public:
     void setFinishedCallback(FinishedCallback callback);
     void setErrorCallback(ErrorCallback callback);
     void setProgressCallback(ProgressCallback callback);
+    // Called on the pool thread as the very last thing a run does, stopped or
+    // not: the task may be deleted from then on, on any thread.
+    void setEndedCallback(EndedCallback callback);
     void addParams(const QVariantMap &params);
     QList<QVariantMap> getParams() const;
 
@@ -49,9 +53,6 @@ public:
     void reportFailed(int code, const QString &text, const QString &path);
     void reportProgress(qint64 received, qint64 total, const QString &path);
 
-signals:
-    void taskFinished(QString filename);
-
 private:
     bool stopped() const;
 
@@ -61,6 +62,7 @@ private:
     FinishedCallback m_finished;
     ErrorCallback m_failed;
     ProgressCallback m_progress;
+    EndedCallback m_endedReport;
 
     mutable QMutex m_mutex; // the fields below
     QList<QVariantMap> m_params;

@@ -33,7 +33,7 @@ void FileDownloadController::addDownloadTask(const QString &path, const QString 
 {
     // Made whole before anyone else can see it.
     auto task = std::make_shared<DownloadTask>();
-    // Its taskFinished is handled, and the task deleted, on this object's thread.
+    // Its end is handled, and the task deleted, on this object's thread.
     task->moveToThread(thread());
     task->setPath(path);
     task->setUrl(url);
@@ -41,7 +41,11 @@ void FileDownloadController::addDownloadTask(const QString &path, const QString 
     task->setErrorCallback([this](int, const QString &, const QString &p) { onFailed(p); });
     task->setProgressCallback([](qint64, qint64, const QString &) {});
     task->addParams(params);
-    connect(task.get(), &DownloadTask::taskFinished, this, &FileDownloadController::taskFinished, Qt::QueuedConnection);
+    // A queued call to this object, dropped if it is gone first (its
+    // destructor waits for the pool, so no run outlives it).
+    task->setEndedCallback([this](DownloadTask *ended, const QString &p) {
+        QMetaObject::invokeMethod(this, [this, ended, p] { onEnded(ended, p); }, Qt::QueuedConnection);
+    });
 
     QMutexLocker lock(&m_mutex);
     // A second request for a path being fetched is dropped: the running task
@@ -98,10 +102,9 @@ bool FileDownloadController::isDownloading(const QString &path)
     return m_tasks.contains(path);
 }
 
-void FileDownloadController::taskFinished(QString filename)
+void FileDownloadController::onEnded(DownloadTask *task, const QString &filename)
 {
     // Compared only: after stop a late notice may name a task already deleted.
-    auto *task = static_cast<DownloadTask *>(sender());
     std::shared_ptr<DownloadTask> ended;
     {
         QMutexLocker lock(&m_mutex);

@@ -39,15 +39,13 @@ public:
     bool isStopped() const;
     int activeThreads() const { return m_pool.activeThreadCount(); }
 
-public slots:
-    void taskFinished(QString filename);
-
 signals:
     void downloadTest(QString fileName, QString objId, QString type, QString strId);
 
 private:
     void onFinished(const QString &path);
     void onFailed(const QString &path);
+    void onEnded(DownloadTask *task, const QString &path);
 
     QThreadPool m_pool;
     mutable QMutex m_mutex; // the fields below

@@ -6,6 +6,7 @@
 #include "FakeBackend.h"
 
 #include "net/update/ContentRange.h"
+#include "net/update/DownloadTask.h"
 #include "net/update/FileDownloadController.h"
 
 #include <QTemporaryDir>
@@ -263,6 +264,35 @@ private slots:
         downloads.addDownloadTask(target, server.url(QStringLiteral("/file")), {});
         QVERIFY(!downloads.isDownloading(target));
         QCOMPARE(server.requests().size(), 1);
+    }
+
+    // The end report is the last thing a run does: the one told may delete the
+    // task right there (the manager does, on its own thread, at any moment).
+    void aTaskMayGoInItsEndReport_data()
+    {
+        QTest::addColumn<bool>("stoppedFirst");
+        QTest::newRow("stopped before its run") << true;
+        QTest::newRow("after a transfer") << false;
+    }
+    void aTaskMayGoInItsEndReport()
+    {
+        QFETCH(bool, stoppedFirst);
+        FakeBackend server;
+        server.answer("/file", FakeAnswer::error(404, "none"));
+        const QString target = path(QStringLiteral("gone.bin"));
+        auto *task = new DownloadTask;
+        task->setPath(target);
+        task->setUrl(server.url(QStringLiteral("/file")));
+        if (stoppedFirst)
+            task->stop();
+        QStringList reported;
+        task->setEndedCallback([&reported](DownloadTask *ended, const QString &p) {
+            reported.append(p);
+            delete ended;
+        });
+        task->run();
+        QCOMPARE(reported, QStringList{target});
+        QCOMPARE(server.requests().size(), stoppedFirst ? 0 : 1);
     }
 
     // Ten at once: eight run, the others start as threads come free; stop
