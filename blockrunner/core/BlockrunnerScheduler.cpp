@@ -167,6 +167,7 @@ void CBlockrunner::setRunningBlock(const QString &blockJson, bool &hasValue, QVa
     if (error.error != QJsonParseError::NoError)
         return;
     QJsonObject object = json.object();
+    d->reusable = false; // a block of its own joins the program's
     const int index = factoryCreate(object);
     if (index < 0)
         return;
