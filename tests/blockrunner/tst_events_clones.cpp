@@ -70,17 +70,39 @@ private:
     }
     // An original with its own variable c (0, shown) whose clones run
     // `cloneScript` (from "sh", the start-as-clone hat) and nothing else.
-    CKVRootObject *cloning(const QJsonArray &cloneScript)
+    // A picture's clones are copies of it, made without its record.
+    CKVRootObject *cloning(const QJsonArray &cloneScript, bool picture = false)
     {
         QJsonArray blocks = cloneScript;
         blocks.append(block("sh", "control_start_as_clone", cloneScript.first()["id"].toString(), true));
+        // Written by a program, the original's c is copied without a look at its display.
+        blocks.append(block("fh", "event_whenflagclicked", "s0", true));
+        blocks.append(block("s0", "data_setvariableto", QString(), false, {{"VALUE", input({}, "0")}},
+                            {{"VARIABLE", field("c")}}));
         const QJsonArray variables{QJsonObject{{"id", "v_c"}, {"name", "c"}, {"value", 0}}};
-        CKVRootObject *original = programmed(program(blocks, {{"variables", variables}}));
+        CKVRootObject *original = nullptr;
+        if (picture) {
+            f->fixture.callback.streamCreator = [](int type, unsigned kind, IKvPage *page) -> CKVRootObject * {
+                return type == OT_IMAGE ? createObject_image(0, int(kind), false, page) : nullptr;
+            };
+            QImage pixels(8, 6, QImage::Format_ARGB32);
+            pixels.fill(QColor(20, 120, 140, 200));
+            original = createObject_image(0, -1, true, f->page);
+            original->loadFromImage(pixels);
+            original->setOtherParams("vpjson", program(blocks, {{"variables", variables}}));
+            f->page->addObject(original, QPointF(0, 0), false, false);
+            // The first clone writes the pixels: the next ones are copies.
+            f->page->deleteClone(cloneOf(original)->getObjectGUID());
+        } else {
+            original = programmed(program(blocks, {{"variables", variables}}));
+        }
         CKVRootObject *display = GetFramework()->createObject(OT_VP_VARIABLE, -1, true, nullptr);
         display->setOtherParams("vp_name", "c");
         display->setOtherParams("vp_scope_page", false);
         display->setOtherParams("vp_owner", original->getObjectGUID());
         f->page->addObject(display, QPointF(0, 0), false, false);
+        runAll();
+        engineOf(original)->process();
         return original;
     }
     // "change c by 1", "change x by (c)", then `more` (ids "m0", "m1", ...), then
@@ -358,21 +380,24 @@ private slots:
     void aDeletedClonesEngineStartsAfreshForTheNext_data()
     {
         QTest::addColumn<QJsonArray>("more");
-        QTest::newRow("count and wait") << QJsonArray();
+        QTest::addColumn<bool>("picture");
+        QTest::newRow("count and wait") << QJsonArray() << false;
+        QTest::newRow("count and wait, a picture's copies") << QJsonArray() << true;
         QTest::newRow("timed wait") << QJsonArray{
-            block("m", "control_wait", QString(), false, {{"DURATION", input({}, "100")}})};
+            block("m", "control_wait", QString(), false, {{"DURATION", input({}, "100")}})} << false;
         QTest::newRow("pen down, coloured") << QJsonArray{
             block("m", "pen_penDown"),
-            block("m", "pen_setPenColorToColor", QString(), false, {{"COLOR", input({}, "#ff0000")}})};
+            block("m", "pen_setPenColorToColor", QString(), false, {{"COLOR", input({}, "#ff0000")}})} << true;
         QTest::newRow("say") << QJsonArray{
-            block("m", "looks_say", QString(), false, {{"MESSAGE", input({}, "hi")}})};
+            block("m", "looks_say", QString(), false, {{"MESSAGE", input({}, "hi")}})} << true;
         QTest::newRow("volume") << QJsonArray{
-            block("m", "sound_setvolumeto", QString(), false, {{"VOLUME", input({}, "10")}})};
+            block("m", "sound_setvolumeto", QString(), false, {{"VOLUME", input({}, "10")}})} << false;
     }
     void aDeletedClonesEngineStartsAfreshForTheNext()
     {
         QFETCH(QJsonArray, more);
-        CKVRootObject *original = cloning(countingThen(more));
+        QFETCH(bool, picture);
+        CKVRootObject *original = cloning(countingThen(more), picture);
         const double start = original->getPos().x();
         CKVRootObject *first = cloneOf(original);
         QVERIFY(first);
