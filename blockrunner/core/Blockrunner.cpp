@@ -361,6 +361,7 @@ bool CBlockrunnerPrivate::park(CBlockrunner &e)
     e.resetRunningBlock();
     e.setBelongPage(nullptr);
     CFrameMoves::forget(&e);
+    dropFirstTurn(e); // the clone's first turn goes with it
     e.m_move = CPendingMove();
     e.m_pRootObject = nullptr;
     // Whoever heard the clone's engine hears none of the next clone's.

@@ -59,6 +59,8 @@ public:
     // the world was when they were made, or (reuse) a run still on its stack.
     static bool park(CBlockrunner &e);
     static bool reuse(CBlockrunner &e, CKVRootObject *owner);
+    // Takes the engine off the clones whose first turn is still to come.
+    static void dropFirstTurn(CBlockrunner &e);
 
     bool documentConnected = false;
     bool savedResizeMode = true;

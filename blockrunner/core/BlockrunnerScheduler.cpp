@@ -67,6 +67,11 @@ void CBlockrunner::process()
     }
 }
 
+void CBlockrunnerPrivate::dropFirstTurn(CBlockrunner &e)
+{
+    s_madeThisTick.removeAll(QPointer<CBlockrunner>(&e));
+}
+
 CBlockrunnerPrivate::CBlockrunnerPrivate(CBlockrunner &engine)
     : q(engine)
 {
