@@ -358,12 +358,14 @@ bool CBlockrunnerPrivate::park(CBlockrunner &e)
     if (e.m_bPageEngine || !e.isClone() || !e.d->reusable)
         return false;
     // Silent from now on, as an engine that goes: no ticks, no input, no page.
+    // Its object stays its owner while a run of its own may still be on the
+    // stack (the object goes later, once the run is over).
     e.resetRunningBlock();
     e.setBelongPage(nullptr);
     CFrameMoves::forget(&e);
     dropFirstTurn(e); // the clone's first turn goes with it
     e.m_move = CPendingMove();
-    e.m_pRootObject = nullptr;
+    e.d->parked = true;
     // Whoever heard the clone's engine hears none of the next clone's.
     QObject::disconnect(&e, &CBlockrunner::sendCommand, nullptr, nullptr);
     QObject::disconnect(&e, &CBlockrunner::vpRunningStateChanged, nullptr, nullptr);
@@ -374,8 +376,9 @@ bool CBlockrunnerPrivate::park(CBlockrunner &e)
 
 bool CBlockrunnerPrivate::reuse(CBlockrunner &e, CKVRootObject *owner)
 {
-    if (!owner || e.m_bPageEngine || e.m_pPage || e.m_pRootObject || e.m_runs.anyOpen())
+    if (!owner || !e.d->parked || e.m_pPage || e.m_runs.anyOpen())
         return false;
+    e.d->parked = false;
     releaseGraveyard(e);
     // Everything a run leaves in an engine, as a new engine of the program has it.
     e.m_pRootObject = owner;

@@ -70,6 +70,7 @@ public:
     // Whether the engine may be parked and taken up again (see park), and
     // the sound state its program starts with.
     bool reusable = false;
+    bool parked = false;
     CBlockSoundState startSound;
 
 private:

@@ -416,6 +416,11 @@ private slots:
         QVERIFY(engine);
         QVERIFY(!engine->getBelongPage());
         QVERIFY(!engine->talkThinkObject());
+        // Parked, it starts nothing of its own when asked to run.
+        log().clear();
+        engine->process();
+        QVERIFY(runs().isEmpty());
+        QVERIFY(!engine->hasScriptUnderWay());
 
         CKVRootObject *second = cloneOf(original);
         QVERIFY(second);
@@ -440,6 +445,27 @@ private slots:
         QCOMPARE(second->getPos().x() - start, 1.0);
         QCOMPARE(original->getPos().x(), start);
         f->page->deleteClone(second->getObjectGUID());
+    }
+
+    // A clone that deletes itself inside a loop leaves its run with its engine
+    // parked, its object still its own until the run is over.
+    void aCloneDeletedInsideALoopIsParkedAsItsRunEnds()
+    {
+        CKVRootObject *original = cloning(
+            {block("r", "control_repeat", "end", false,
+                   {{"TIMES", input({}, "3")}, {"SUBSTACK", input("del")}}),
+             block("del", "control_delete_this_clone", "step"),
+             block("step", "motion_changexby", QString(), false, {{"DX", input({}, "1")}}),
+             block("end", "probe_done")});
+        CKVRootObject *clone = cloneOf(original);
+        QPointer<CBlockrunner> engine = engineOf(clone);
+        QVERIFY(engine);
+        engine->process();
+        QCOMPARE(f->page->cloneCount(), 0);
+        QVERIFY(engine);
+        QVERIFY(!runs().contains("end"));
+        CKVRootObject *next = cloneOf(original);
+        QCOMPARE(engineOf(next), engine.data());
     }
 
     // A clone's clone stems from the same original: it takes up a parked
