@@ -4,6 +4,7 @@
 
 #include "blockrunner/blocks/VPBaseBlock.h"
 #include "blockrunner/core/Blockrunner.h"
+#include "blockrunner/core/BlockrunnerPrivate.h"
 #include "blockrunner/core/FrameMoves.h"
 #include "blockrunner/core/SharedText.h"
 
@@ -138,6 +139,16 @@ public:
     {
         if (CBlockrunner *engine = engineOf(e))
             engine->startAsClone();
+    }
+    bool parkEngine(QObject *e) override
+    {
+        CBlockrunner *engine = engineOf(e);
+        return engine && CBlockrunnerPrivate::park(*engine);
+    }
+    bool reuseEngine(QObject *e, CKVRootObject *owner) override
+    {
+        CBlockrunner *engine = engineOf(e);
+        return engine && CBlockrunnerPrivate::reuse(*engine, owner);
     }
     void resetClone(QObject *e) override
     {

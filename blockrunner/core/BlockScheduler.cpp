@@ -44,6 +44,18 @@ void CBlockScheduler::clear()
     trackListChanged();
 }
 
+void CBlockScheduler::restart()
+{
+    resetTracks(QString());
+    for (const TrackPtr &track : qAsConst(m_listTracks))
+        track->returnFrame = 0;
+    m_bScriptTrigger = false;
+    m_bCloneStart = false;
+    m_bClone = false;
+    m_latches = CEventLatches();
+    m_value = QVariant();
+}
+
 void CBlockScheduler::setTurnMs(int ms)
 {
     s_turnMs.store(ms > 0 ? ms : kTurnMs, std::memory_order_relaxed);

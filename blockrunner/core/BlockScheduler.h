@@ -138,6 +138,9 @@ public:
     void freeDeadTracks() { m_deadTracks.clear(); }
     // The engine goes: the timer, then every track.
     void clear();
+    // As made with its tracks (an engine taken up again): not running, no
+    // latch set, every track at its hat.
+    void restart();
 
     // --- ticks -------------------------------------------------------------------
     QTimer *timer() const { return m_pTimer; }

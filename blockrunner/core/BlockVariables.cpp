@@ -119,6 +119,7 @@ void CBlockVariables::foundForWrite(Ref &ref, const QString &name, const Place &
     ref.page = m_pPage;
     ref.name = name;
     ref.epoch = store.epoch();
+    ref.binding = m_binding;
 }
 
 CProgramValueStore::Variable *CBlockVariables::findForWriteAgain(Ref &ref, const QString &name)
@@ -134,7 +135,8 @@ void CBlockVariables::findForRead(Ref &ref, const QString &name)
 {
     CProgramValueStore &store = CProgramValueStore::instance();
     if (ref.copy ? !isFoundForWrite(ref, name)
-                 : ref.epoch != store.epoch() || ref.forWrite || !sameName(ref, name)) {
+                 : ref.epoch != store.epoch() || ref.binding != m_binding || ref.forWrite ||
+                       !sameName(ref, name)) {
         const Place place = placeOf(name);
         if (place.copy || place.stored) {
             foundForWrite(ref, name, place);
@@ -147,6 +149,7 @@ void CBlockVariables::findForRead(Ref &ref, const QString &name)
         ref.forWrite = false;
         ref.name = name;
         ref.epoch = store.epoch();
+        ref.binding = m_binding;
         ref.writersVersion = store.writersVersion() - 1;
     }
     if (ref.copy)

@@ -22,6 +22,7 @@ public:
     struct Ref
     {
         quint64 epoch = 0;
+        quint64 binding = 0; // the engine's binding it was found in (see rebind)
         QString name;
         CProgramValueStore::Variable *variable = nullptr; // where writes go
         IKvPage *page = nullptr;                          // the engine's page when found for a write
@@ -44,6 +45,8 @@ public:
 
     // The engine's page (null while it has none).
     void setPage(IKvPage *page) { m_pPage = page; }
+    // The engine is taken up for another object: every variable is found again.
+    void rebind() { ++m_binding; }
 
     // The scope of a variable or list command of the engine: "BEPAGE",
     // "OBJGUID", "PARENTOBJGUID" and the name as "VALUE"; the owner a variable
@@ -69,7 +72,7 @@ public:
     {
         // Found before and nothing settled or moved since: the writer stands.
         const CProgramValueStore &store = CProgramValueStore::instance();
-        if (m_pPage && ref.epoch == store.epoch() && !ref.forWrite &&
+        if (m_pPage && ref.epoch == store.epoch() && ref.binding == m_binding && !ref.forWrite &&
             ref.writersVersion == store.writersVersion() && sameName(ref, name)) {
             if (!ref.display || !ref.writer || !ref.writer->whole)
                 return false;
@@ -123,7 +126,7 @@ private:
     // for a clone's copy, to read).
     bool isFoundForWrite(const Ref &ref, const QString &name) const
     {
-        return ref.variable && ref.forWrite && ref.page == m_pPage &&
+        return ref.variable && ref.forWrite && ref.page == m_pPage && ref.binding == m_binding &&
                ref.epoch == CProgramValueStore::instance().epoch() && sameName(ref, name);
     }
     // Finds `ref` again for a read when the store has settled or the name changed.
@@ -144,4 +147,5 @@ private:
 
     CBlockrunner &m_engine;
     IKvPage *m_pPage = nullptr;
+    quint64 m_binding = 1;
 };

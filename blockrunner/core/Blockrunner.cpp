@@ -240,6 +240,12 @@ bool madeWhenFound(const CBlockHead &head)
            !madeWithProgram(head.opcode);
 }
 
+// A list block: the engine's holds on lists are found for its object, once.
+bool namesList(const QString &opcode)
+{
+    return opcode.startsWith(QLatin1String("data_")) && opcode.contains(QLatin1String("list"));
+}
+
 // The load plan of `program`: kept for every engine that loads it. Only a
 // program whose blocks (up to the limit) all have GUIDs of their own has one:
 // its blocks go where they go whatever order they are put in.
@@ -248,6 +254,7 @@ QSharedPointer<const CParsedLoad> planLoad(const CParsedProgram &program)
     auto load = QSharedPointer<CParsedLoad>::create();
     QSet<QString> seen;
     int made = 0;
+    bool reusable = true;
     for (const CParsedBlock &parsed : program.blocks) {
         if (made >= CBlockrunner::kMaxBlocks)
             break;
@@ -258,12 +265,14 @@ QSharedPointer<const CParsedLoad> planLoad(const CParsedProgram &program)
             return QSharedPointer<const CParsedLoad>::create();
         seen.insert(head.id);
         load->defines = load->defines || head.opcode == QLatin1String("procedures_definition");
+        reusable = reusable && !madeWithProgram(head.opcode) && !namesList(head.opcode);
         if (madeWhenFound(head))
             load->unmade.insert(head.id, &parsed);
         else
             load->made.append(&parsed);
     }
     load->planned = true;
+    load->reusable = reusable;
     return load;
 }
 
@@ -275,6 +284,7 @@ void CBlockrunnerPrivate::loadBlocks(CBlockrunner &e,
     if (!program->load)
         program->load = planLoad(*program);
     const CParsedLoad &load = *program->load;
+    e.d->reusable = load.planned && load.reusable;
     if (load.planned) {
         e.m_blocks.addUnmade(load.unmade, program);
         for (const CParsedBlock *parsed : load.made) {
@@ -340,6 +350,49 @@ void CBlockrunner::parseJsonString(const QString &text)
         m_sound.volume = (d == std::floor(d) && d >= -2147483648.0 && d <= 2147483647.0) ? int(d)
                                                                                         : 0;
     }
+    d->startSound = m_sound;
+}
+
+bool CBlockrunnerPrivate::park(CBlockrunner &e)
+{
+    if (e.m_bPageEngine || !e.isClone() || !e.d->reusable)
+        return false;
+    // Silent from now on, as an engine that goes: no ticks, no input, no page.
+    // Its object stays its owner while a run of its own may still be on the
+    // stack (the object goes later, once the run is over).
+    e.resetRunningBlock();
+    e.setBelongPage(nullptr);
+    CFrameMoves::forget(&e);
+    dropFirstTurn(e); // the clone's first turn goes with it
+    e.m_move = CPendingMove();
+    e.d->parked = true;
+    // Whoever heard the clone's engine hears none of the next clone's.
+    QObject::disconnect(&e, &CBlockrunner::sendCommand, nullptr, nullptr);
+    QObject::disconnect(&e, &CBlockrunner::vpRunningStateChanged, nullptr, nullptr);
+    e.m_nCommandReceivers = 0;
+    e.m_bCountReceivers = false;
+    return true;
+}
+
+bool CBlockrunnerPrivate::reuse(CBlockrunner &e, CKVRootObject *owner)
+{
+    if (!owner || !e.d->parked || e.m_pPage || e.m_runs.anyOpen())
+        return false;
+    e.d->parked = false;
+    releaseGraveyard(e);
+    // Everything a run leaves in an engine, as a new engine of the program has it.
+    e.m_pRootObject = owner;
+    e.m_scheduler.restart();
+    e.reinitBlocks();
+    e.m_sound = e.d->startSound;
+    e.m_pen = CBlockPenState();
+    e.m_popups = CBlockPopupState();
+    e.m_bBGAnimated = false;
+    e.m_bResizeMode = true;
+    e.d->savedResizeMode = true;
+    e.m_variables.rebind();
+    ++CBlockrunner::s_enginesChanged;
+    return true;
 }
 
 int CBlockrunner::factoryCreate(QJsonObject &json, const CParsedBlock *parsed)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "blockrunner/core/BlockScheduler.h"
+#include "blockrunner/core/BlockSoundState.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -52,12 +53,25 @@ public:
     // Takes the bubble off the page and the pop-ups out of the scene (the
     // page is being left or the engine goes).
     static void releasePageItems(CBlockrunner &e);
+    // A clone's engine kept as its clone goes (park), and taken up by another
+    // clone of the same program as a new engine starts (reuse); false where it
+    // cannot be: not a clone's, blocks made with the program that hold what
+    // the world was when they were made, or (reuse) a run still on its stack.
+    static bool park(CBlockrunner &e);
+    static bool reuse(CBlockrunner &e, CKVRootObject *owner);
+    // Takes the engine off the clones whose first turn is still to come.
+    static void dropFirstTurn(CBlockrunner &e);
 
     bool documentConnected = false;
     bool savedResizeMode = true;
     QMap<QString, QString> broadcasts;
     QJsonObject comments;
     QList<CVPBaseBlock *> deadBlocks;
+    // Whether the engine may be parked and taken up again (see park), and
+    // the sound state its program starts with.
+    bool reusable = false;
+    bool parked = false;
+    CBlockSoundState startSound;
 
 private:
     CBlockrunner &q;

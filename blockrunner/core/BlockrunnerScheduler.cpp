@@ -67,6 +67,11 @@ void CBlockrunner::process()
     }
 }
 
+void CBlockrunnerPrivate::dropFirstTurn(CBlockrunner &e)
+{
+    s_madeThisTick.removeAll(QPointer<CBlockrunner>(&e));
+}
+
 CBlockrunnerPrivate::CBlockrunnerPrivate(CBlockrunner &engine)
     : q(engine)
 {
@@ -167,6 +172,7 @@ void CBlockrunner::setRunningBlock(const QString &blockJson, bool &hasValue, QVa
     if (error.error != QJsonParseError::NoError)
         return;
     QJsonObject object = json.object();
+    d->reusable = false; // a block of its own joins the program's
     const int index = factoryCreate(object);
     if (index < 0)
         return;

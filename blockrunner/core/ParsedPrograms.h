@@ -90,6 +90,9 @@ struct CParsedLoad
 {
     bool planned = false;
     bool defines = false; // a custom block is defined
+    // Whether an engine of the program may be taken up for another clone (see
+    // CBlockrunnerPrivate::park).
+    bool reusable = false;
     QHash<QString, const CParsedBlock *> unmade;
     QVector<const CParsedBlock *> made;
 };

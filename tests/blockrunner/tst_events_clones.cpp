@@ -50,6 +50,80 @@ private:
         f->page->addObject(shape, QPointF(0, 0), false, false);
         return shape;
     }
+    QList<CKVRootObject *> clones()
+    {
+        QList<CKVRootObject *> found;
+        for (CKVRootObject *obj : f->page->getAllObjects())
+            if (!obj->getOtherParams("vpcloneparent").toString().isEmpty())
+                found.append(obj);
+        return found;
+    }
+    // A clone of `original` made now, and its engine.
+    CKVRootObject *cloneOf(CKVRootObject *original)
+    {
+        const QList<CKVRootObject *> before = clones();
+        f->page->createClone(original->getObjectGUID());
+        for (CKVRootObject *clone : clones())
+            if (!before.contains(clone))
+                return clone;
+        return nullptr;
+    }
+    // An original with its own variable c (0, shown) whose clones run
+    // `cloneScript` (from "sh", the start-as-clone hat) and nothing else.
+    // A picture's clones are copies of it, made without its record.
+    CKVRootObject *cloning(const QJsonArray &cloneScript, bool picture = false)
+    {
+        QJsonArray blocks = cloneScript;
+        blocks.append(block("sh", "control_start_as_clone", cloneScript.first()["id"].toString(), true));
+        // Written by a program, the original's c is copied without a look at its display.
+        blocks.append(block("fh", "event_whenflagclicked", "s0", true));
+        blocks.append(block("s0", "data_setvariableto", QString(), false, {{"VALUE", input({}, "0")}},
+                            {{"VARIABLE", field("c")}}));
+        const QJsonArray variables{QJsonObject{{"id", "v_c"}, {"name", "c"}, {"value", 0}}};
+        CKVRootObject *original = nullptr;
+        if (picture) {
+            f->fixture.callback.streamCreator = [](int type, unsigned kind, IKvPage *page) -> CKVRootObject * {
+                return type == OT_IMAGE ? createObject_image(0, int(kind), false, page) : nullptr;
+            };
+            QImage pixels(8, 6, QImage::Format_ARGB32);
+            pixels.fill(QColor(20, 120, 140, 200));
+            original = createObject_image(0, -1, true, f->page);
+            original->loadFromImage(pixels);
+            original->setOtherParams("vpjson", program(blocks, {{"variables", variables}}));
+            f->page->addObject(original, QPointF(0, 0), false, false);
+            // The first clone writes the pixels: the next ones are copies.
+            f->page->deleteClone(cloneOf(original)->getObjectGUID());
+        } else {
+            original = programmed(program(blocks, {{"variables", variables}}));
+        }
+        CKVRootObject *display = GetFramework()->createObject(OT_VP_VARIABLE, -1, true, nullptr);
+        display->setOtherParams("vp_name", "c");
+        display->setOtherParams("vp_scope_page", false);
+        display->setOtherParams("vp_owner", original->getObjectGUID());
+        f->page->addObject(display, QPointF(0, 0), false, false);
+        runAll();
+        engineOf(original)->process();
+        return original;
+    }
+    // "change c by 1", "change x by (c)", then `more` (ids "m0", "m1", ...), then
+    // a wait without end.
+    static QJsonArray countingThen(const QJsonArray &more = QJsonArray())
+    {
+        const QJsonObject reporter = block("rc", "data_value", QString(), false, {}, {{"VARIABLE", field("c")}});
+        QJsonArray script{block("inc", "data_changevariableby", "dx", false, {{"VALUE", input({}, "1")}},
+                                {{"VARIABLE", field("c")}}),
+                          block("dx", "motion_changexby", more.isEmpty() ? "w" : "m0", false,
+                                {{"DX", input("rc", "0")}}),
+                          reporter};
+        for (int i = 0; i < more.size(); ++i) {
+            QJsonObject step = more.at(i).toObject();
+            step.insert("id", QStringLiteral("m%1").arg(i));
+            step.insert("next", i + 1 < more.size() ? QStringLiteral("m%1").arg(i + 1) : QStringLiteral("w"));
+            script.append(step);
+        }
+        script.append(block("w", "probe_wait"));
+        return script;
+    }
     void runAll()
     {
         QString text;
@@ -319,6 +393,187 @@ private slots:
         QVERIFY(FramedRecordIO::fromObject(clones[0], first));
         QVERIFY(FramedRecordIO::fromObject(clones[1], second));
         QCOMPARE(second.payload, first.payload);
+    }
+
+    // A deleted clone's engine is taken up by the next clone of the same
+    // program: that clone starts as a new engine would, with its own copy of
+    // the original's variable, and nothing left of the run, the wait, the pen,
+    // the bubble or the volume of the clone before it.
+    void aDeletedClonesEngineStartsAfreshForTheNext_data()
+    {
+        QTest::addColumn<QJsonArray>("more");
+        QTest::addColumn<bool>("picture");
+        QTest::newRow("count and wait") << QJsonArray() << false;
+        QTest::newRow("count and wait, a picture's copies") << QJsonArray() << true;
+        QTest::newRow("timed wait") << QJsonArray{
+            block("m", "control_wait", QString(), false, {{"DURATION", input({}, "100")}})} << false;
+        QTest::newRow("pen down, coloured") << QJsonArray{
+            block("m", "pen_penDown"),
+            block("m", "pen_setPenColorToColor", QString(), false, {{"COLOR", input({}, "#ff0000")}})} << true;
+        QTest::newRow("say") << QJsonArray{
+            block("m", "looks_say", QString(), false, {{"MESSAGE", input({}, "hi")}})} << true;
+        QTest::newRow("volume") << QJsonArray{
+            block("m", "sound_setvolumeto", QString(), false, {{"VOLUME", input({}, "10")}})} << false;
+    }
+    void aDeletedClonesEngineStartsAfreshForTheNext()
+    {
+        QFETCH(QJsonArray, more);
+        QFETCH(bool, picture);
+        CKVRootObject *original = cloning(countingThen(more), picture);
+        const double start = original->getPos().x();
+        CKVRootObject *first = cloneOf(original);
+        QVERIFY(first);
+        QPointer<CBlockrunner> engine = engineOf(first);
+        QVERIFY(engine);
+        const CBlockSoundState freshSound = engine->sound();
+        const QList<CRunningTrack> freshTracks = engine->tracks();
+        for (int tick = 0; tick < 3; ++tick)
+            engine->process();
+        engine->settleMove();
+        QCOMPARE(first->getPos().x() - start, 1.0);
+        QVERIFY(engine->hasScriptUnderWay());
+
+        f->page->deleteClone(first->getObjectGUID());
+        QCOMPARE(f->page->cloneCount(), 0);
+        QVERIFY(engine);
+        QVERIFY(!engine->getBelongPage());
+        QVERIFY(!engine->talkThinkObject());
+        // Parked, it starts nothing of its own when asked to run.
+        log().clear();
+        engine->process();
+        QVERIFY(runs().isEmpty());
+        QVERIFY(!engine->hasScriptUnderWay());
+
+        CKVRootObject *second = cloneOf(original);
+        QVERIFY(second);
+        QCOMPARE(engineOf(second), engine.data());
+        QVERIFY(!engine->pen().down);
+        QCOMPARE(engine->pen().colour, CBlockPenState().colour);
+        QCOMPARE(engine->sound().volume, freshSound.volume);
+        QVERIFY(!engine->talkThinkObject());
+        const QList<CRunningTrack> tracks = engine->tracks();
+        QCOMPARE(tracks.size(), freshTracks.size());
+        for (int i = 0; i < tracks.size(); ++i) {
+            QCOMPARE(tracks[i].hatGuid, freshTracks[i].hatGuid);
+            QCOMPARE(tracks[i].currentGuid, freshTracks[i].currentGuid);
+            QCOMPARE(tracks[i].finished, freshTracks[i].finished);
+            QCOMPARE(tracks[i].manualRun, freshTracks[i].manualRun);
+        }
+        QCOMPARE(engine->isRunning(), true);
+        for (int tick = 0; tick < 3; ++tick)
+            engine->process();
+        engine->settleMove();
+        // Its own c counted from the original's 0, not on from the clone before.
+        QCOMPARE(second->getPos().x() - start, 1.0);
+        QCOMPARE(original->getPos().x(), start);
+        f->page->deleteClone(second->getObjectGUID());
+    }
+
+    // A clone that deletes itself inside a loop leaves its run with its engine
+    // parked, its object still its own until the run is over.
+    void aCloneDeletedInsideALoopIsParkedAsItsRunEnds()
+    {
+        CKVRootObject *original = cloning(
+            {block("r", "control_repeat", "end", false,
+                   {{"TIMES", input({}, "3")}, {"SUBSTACK", input("del")}}),
+             block("del", "control_delete_this_clone", "step"),
+             block("step", "motion_changexby", QString(), false, {{"DX", input({}, "1")}}),
+             block("end", "probe_done")});
+        CKVRootObject *clone = cloneOf(original);
+        QPointer<CBlockrunner> engine = engineOf(clone);
+        QVERIFY(engine);
+        engine->process();
+        QCOMPARE(f->page->cloneCount(), 0);
+        QVERIFY(engine);
+        QVERIFY(!runs().contains("end"));
+        CKVRootObject *next = cloneOf(original);
+        QCOMPARE(engineOf(next), engine.data());
+    }
+
+    // A clone's clone stems from the same original: it takes up a parked
+    // engine as well and runs its start script.
+    void aCloneOfACloneTakesUpAParkedEngine()
+    {
+        CKVRootObject *original = cloning(countingThen());
+        const double start = original->getPos().x();
+        CKVRootObject *first = cloneOf(original);
+        QPointer<CBlockrunner> parked = engineOf(first);
+        CKVRootObject *second = cloneOf(original);
+        engineOf(second)->process();
+        engineOf(second)->settleMove();
+        f->page->deleteClone(first->getObjectGUID());
+        CKVRootObject *grandchild = cloneOf(second);
+        QVERIFY(grandchild);
+        QCOMPARE(grandchild->getOtherParams("vpcloneorigin").toString(), original->getObjectGUID());
+        QCOMPARE(engineOf(grandchild), parked.data());
+        const double from = grandchild->getPos().x();
+        parked->process();
+        parked->settleMove();
+        // The copy of its parent's c (1) counted on once.
+        QCOMPARE(grandchild->getPos().x() - from, 2.0);
+        QCOMPARE(second->getPos().x() - start, 1.0);
+    }
+
+    // An edited program: the clones made after the edit run it, with engines
+    // of their own; the parked engines of the old program go.
+    void clonesMadeAfterAnEditRunTheEditedProgram()
+    {
+        CKVRootObject *original = programmed(program(
+            {block("sh", "control_start_as_clone", "old", true), block("old", "probe_done", "w"),
+             block("w", "probe_wait")}));
+        CKVRootObject *first = cloneOf(original);
+        CKVRootObject *running = cloneOf(original);
+        QPointer<CBlockrunner> parked = engineOf(first);
+        parked->process();
+        f->page->deleteClone(first->getObjectGUID());
+        QVERIFY(parked);
+        original->setOtherParams("vpjson", program({block("sh", "control_start_as_clone", "new", true),
+                                                    block("new", "probe_done", "w"),
+                                                    block("w", "probe_wait")}));
+        CKVRootObject *edited = cloneOf(original);
+        QVERIFY(edited);
+        CBlockrunner *engine = engineOf(edited);
+        QVERIFY(engine && engine != parked.data());
+        log().clear();
+        engine->process();
+        QCOMPARE(runs(), (QStringList{"new", "w"}));
+        QTRY_VERIFY_WITH_TIMEOUT(parked.isNull(), 5000);
+        QVERIFY(engineOf(running));
+    }
+
+    // Engines parked for clones go with the clones (stop), with their
+    // original, and with the document.
+    void parkedEnginesGo_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::newRow("every clone removed") << 0;
+        QTest::newRow("original deleted") << 1;
+        QTest::newRow("document closed") << 2;
+    }
+    void parkedEnginesGo()
+    {
+        QFETCH(int, how);
+        CKVRootObject *original = cloning(countingThen());
+        CKVRootObject *first = cloneOf(original);
+        CKVRootObject *other = cloneOf(original);
+        QVERIFY(first && other);
+        QPointer<CBlockrunner> parked = engineOf(first);
+        parked->process();
+        f->page->deleteClone(first->getObjectGUID());
+        QVERIFY(parked);
+        if (how == 0) {
+            f->page->removeClones();
+            QCOMPARE(f->page->cloneCount(), 0);
+        } else if (how == 1) {
+            f->page->removeObject(original, false);
+        } else {
+            f.reset();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(parked.isNull(), 5000);
+        if (how == 0) {
+            QVERIFY(cloneOf(original));
+            QVERIFY(engineOf(clones().first()));
+        }
     }
 
     void foreverCloningStopsAtTheCap()

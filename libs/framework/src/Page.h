@@ -437,6 +437,10 @@ private:
     void scheduleRelease();
     void dropObjectEngine(qint64 id);
     void dropAllEngines();
+    // A clone's engine parked as the clone goes, or taken up by a new clone.
+    void parkCloneEngine(CKVRootObject *clone);
+    QObject *takeParkedEngine(CKVRootObject *clone, const QString &program);
+    void dropParkedEngines(const QString &origin);
     void releasePending();
 
     // Rendering (PageRender.cpp): the page's top-level objects as render roots,

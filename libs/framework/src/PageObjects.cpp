@@ -142,6 +142,8 @@ void CPage::unregisterTree(CKVRootObject *obj)
         d->addedSerial.remove(it.key());
         d->maskIds.remove(it.key());
         dropObjectEngine(it.key());
+        // An object gone leaves no engines kept for its clones.
+        dropParkedEngines(entry->getObjectGUID());
         return d->byId.erase(it);
     };
     // An object whose item holds no other is nobody's ancestor: only its own

@@ -295,6 +295,7 @@ void CPage::deleteClone(const QString &guid)
     CKVRootObject *clone = objectByGUID(guid);
     if (!clone || clone->getOtherParams(QStringLiteral("vpcloneparent")).toString().isEmpty())
         return;
+    parkCloneEngine(clone);
     removeObject(clone, false);
     if (d->document)
         d->document->forgetProgramValues(guid);
@@ -307,6 +308,8 @@ int CPage::cloneCount()
 
 void CPage::removeClones()
 {
+    // Every clone goes: so do the engines kept for later ones.
+    dropParkedEngines(QString());
     QList<CKVRootObject *> clones;
     for (CKVRootObject *obj : getAllObjects(true, false)) {
         if (!obj->getOtherParams(QStringLiteral("vpcloneparent")).toString().isEmpty())

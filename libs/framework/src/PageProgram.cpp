@@ -84,6 +84,13 @@ void CPage::syncObjectEngine(CKVRootObject *obj)
         return;
     }
     if (!slot.engine) {
+        // A clone takes up the engine of one gone before it, its blocks made and its program read.
+        if (QObject *parked = takeParkedEngine(obj, program)) {
+            CPagePrivate::Engine &taken = d->objectEngines[key];
+            taken.engine = parked;
+            taken.program = program;
+            return;
+        }
         slot.engine = driver->createObjectEngine(obj, nullptr);
         if (!slot.engine) {
             d->objectEngines.remove(key);
@@ -94,6 +101,79 @@ void CPage::syncObjectEngine(CKVRootObject *obj)
     }
     slot.program = program;
     driver->parseJsonString(slot.engine, program);
+}
+
+namespace {
+
+const QString kCloneOrigin = QStringLiteral("vpcloneorigin");
+// Parked engines of one object's clones: as many as a program that makes and
+// deletes clones in turn takes up again, not every clone ever made.
+constexpr int kParkedPerOrigin = 8;
+
+} // namespace
+
+void CPage::parkCloneEngine(CKVRootObject *clone)
+{
+    const auto it = d->objectEngines.find(clone->getObjId());
+    if (d->closing || it == d->objectEngines.end() || !it->engine)
+        return;
+    const QString origin = clone->getOtherParams(kCloneOrigin).toString();
+    IBlockEngineDriver *driver = ProgramHost::driverIfLoaded();
+    if (origin.isEmpty() || !driver || !objectByGUID(origin))
+        return;
+    QVector<CPagePrivate::Engine> &parked = d->parkedEngines[origin];
+    if (parked.size() >= kParkedPerOrigin || !driver->parkEngine(it->engine))
+        return; // the engine goes with the clone
+    parked.append(*it);
+    d->objectEngines.erase(it);
+}
+
+QObject *CPage::takeParkedEngine(CKVRootObject *clone, const QString &program)
+{
+    if (d->parkedEngines.isEmpty())
+        return nullptr;
+    const auto it = d->parkedEngines.find(clone->getOtherParams(kCloneOrigin).toString());
+    IBlockEngineDriver *driver = ProgramHost::driverIfLoaded();
+    if (it == d->parkedEngines.end() || !driver)
+        return nullptr;
+    QVector<CPagePrivate::Engine> &parked = it.value();
+    QObject *taken = nullptr;
+    while (!parked.isEmpty() && !taken) {
+        const CPagePrivate::Engine slot = parked.takeLast();
+        if (!slot.engine)
+            continue;
+        if (slot.program == program) {
+            if (driver->reuseEngine(slot.engine, clone)) {
+                taken = slot.engine;
+                driver->setBelongPage(taken, this);
+                driver->setBelongDocument(taken, d->document);
+                continue;
+            }
+        }
+        driver->destroyEngine(slot.engine); // of a program edited since, or one that cannot start again
+    }
+    if (parked.isEmpty())
+        d->parkedEngines.erase(it);
+    return taken;
+}
+
+void CPage::dropParkedEngines(const QString &origin)
+{
+    if (d->parkedEngines.isEmpty())
+        return;
+    QVector<CPagePrivate::Engine> doomed;
+    if (origin.isEmpty()) {
+        for (const QVector<CPagePrivate::Engine> &parked : qAsConst(d->parkedEngines))
+            doomed += parked;
+        d->parkedEngines.clear();
+    } else {
+        doomed = d->parkedEngines.take(origin);
+    }
+    IBlockEngineDriver *driver = ProgramHost::driverIfLoaded();
+    for (const CPagePrivate::Engine &slot : qAsConst(doomed)) {
+        if (slot.engine && driver)
+            driver->destroyEngine(slot.engine);
+    }
 }
 
 void CPage::syncObjectEngines(CKVRootObject *obj)
@@ -122,8 +202,13 @@ void CPage::dropAllEngines()
     QList<QPointer<QObject>> doomed{d->pageEngine.engine};
     for (const CPagePrivate::Engine &slot : qAsConst(d->objectEngines))
         doomed.append(slot.engine);
+    for (const QVector<CPagePrivate::Engine> &parked : qAsConst(d->parkedEngines)) {
+        for (const CPagePrivate::Engine &slot : parked)
+            doomed.append(slot.engine);
+    }
     d->pageEngine = {};
     d->objectEngines.clear();
+    d->parkedEngines.clear();
     d->receivers.clear();
     d->runningReceivers.clear();
     if (!driver)

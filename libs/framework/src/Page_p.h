@@ -15,6 +15,7 @@
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
+#include <QVector>
 
 #include <functional>
 
@@ -147,6 +148,9 @@ public:
     };
     Engine pageEngine;
     QHash<qint64, Engine> objectEngines;
+    // Engines of deleted clones, parked for the next clones of the object they
+    // stem from (by its GUID) that carry the same program.
+    QHash<QString, QVector<Engine>> parkedEngines;
     // Broadcast receivers: registered hats by name, and those still running
     // since the name was last broadcast.
     QHash<QString, QSet<QString>> receivers;
