@@ -12,6 +12,7 @@
 
 #include <dlfcn.h>
 #include <sys/prctl.h>
+#include <sanitizer/allocator_interface.h>
 #include <sanitizer/tsan_interface.h>
 
 #include <algorithm>
@@ -231,12 +232,12 @@ __attribute__((no_sanitize_thread)) int firstWord(const volatile void *block)
 // The copies a queued call holds of its arguments go inside Qt (the delivered
 // call's destruction), where the tool sees only the frees of the copies' own
 // blocks (made in the hand-over, below), not the drop of the counts of the
-// data they share with the sender's copies. So the free of such a block
-// releases on the slot of the block its first word points to (a string's or
-// list's data), and freeing a block with a count of zero or one acquires on
-// its own slot, once one was released on. Its cost: blocks sharing a slot
-// are ordered too; a free that comes between Qt's drop of the count and its
-// free of the copy's block still races (a few instructions).
+// data they share with the sender's copies. So the free of such a block of a
+// pointer's size releases on the slot of the block it points to (a string's,
+// byte array's or list's data), and freeing a block with a count of zero or
+// one acquires on its own slot, once one was released on. Its cost: blocks
+// sharing a slot are ordered too; a free that comes between Qt's drop of the
+// count and its free of the copy's block still races (a few instructions).
 char g_letGoSlots[4096];
 std::atomic<bool> g_letGoUsed[sizeof g_letGoSlots];
 
@@ -245,8 +246,12 @@ std::size_t letGoSlot(quintptr at)
     return ((at >> 4) ^ (at >> 16)) % sizeof g_letGoSlots;
 }
 
-__attribute__((no_sanitize_thread)) quintptr firstPointer(const volatile void *block)
+// A copy of one pointer's size (a string, byte array or list: its data
+// pointer), or 0.
+__attribute__((no_sanitize_thread)) quintptr argumentCopyData(const volatile void *block)
 {
+    if (__sanitizer_get_allocated_size(const_cast<const void *>(block)) != sizeof(void *))
+        return 0;
     quintptr word;
     __builtin_memcpy(&word, const_cast<const void *>(block), sizeof word);
     return word;
@@ -318,7 +323,7 @@ void onFreed(const volatile void *block)
     if (slot.load(std::memory_order_relaxed) == expected
         && slot.compare_exchange_strong(expected, 0, std::memory_order_relaxed)) {
         __tsan_acquire(const_cast<void *>(block));
-        if (const quintptr shared = firstPointer(block)) {
+        if (const quintptr shared = argumentCopyData(block)) {
             const std::size_t at = letGoSlot(shared);
             __tsan_release(&g_letGoSlots[at]);
             g_letGoUsed[at].store(true, std::memory_order_relaxed);
