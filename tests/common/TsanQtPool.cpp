@@ -4,7 +4,9 @@
 // sees only the free (ordered after the making by the wrapper's acquire). The
 // work itself (our runnables, QtConcurrent's, a function's) is entered after
 // the acquire, and it is destroyed, where it deletes itself, before the
-// wrapper's end, where the pool thread is Qt's again.
+// wrapper's end, where the pool thread is Qt's again. The table of the
+// posted-event lists' blocks and the move that looks into it are here too (at
+// the end): plain code, which the tool does not see.
 #include <QRunnable>
 #include <QtCore/qarraydata.h>
 

@@ -320,22 +320,23 @@ void onFreed(const volatile void *block)
     vmcTsanForgetListBlock(const_cast<const void *>(block));
     std::atomic<quintptr> &slot = handedOverSlot(block);
     quintptr expected = reinterpret_cast<quintptr>(block);
-    if (slot.load(std::memory_order_relaxed) == expected
-        && slot.compare_exchange_strong(expected, 0, std::memory_order_relaxed)) {
+    const bool handedOver = slot.load(std::memory_order_relaxed) == expected
+                            && slot.compare_exchange_strong(expected, 0, std::memory_order_relaxed);
+    if (handedOver) {
         __tsan_acquire(const_cast<void *>(block));
         if (const quintptr shared = argumentCopyData(block)) {
             const std::size_t at = letGoSlot(shared);
             __tsan_release(&g_letGoSlots[at]);
             g_letGoUsed[at].store(true, std::memory_order_relaxed);
         }
-    } else {
-        const int count = firstWord(block);
-        if (count == 0 || count == 1) {
+    }
+    const int count = firstWord(block);
+    if (count == 0 || count == 1) {
+        if (!handedOver)
             __tsan_acquire(const_cast<void *>(block));
-            const std::size_t at = letGoSlot(reinterpret_cast<quintptr>(block));
-            if (g_letGoUsed[at].load(std::memory_order_relaxed))
-                __tsan_acquire(&g_letGoSlots[at]);
-        }
+        const std::size_t at = letGoSlot(reinterpret_cast<quintptr>(block));
+        if (g_letGoUsed[at].load(std::memory_order_relaxed))
+            __tsan_acquire(&g_letGoSlots[at]);
     }
 }
 
