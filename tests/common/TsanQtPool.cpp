@@ -4,8 +4,11 @@
 // sees only the free (ordered after the making by the wrapper's acquire). The
 // work itself (our runnables, QtConcurrent's, a function's) is entered after
 // the acquire, and it is destroyed, where it deletes itself, before the
-// wrapper's end, where the pool thread is Qt's again.
+// wrapper's end, where the pool thread is Qt's again. The table of the
+// posted-event lists' blocks and the move that looks into it are here too (at
+// the end): plain code, which the tool does not see.
 #include <QRunnable>
+#include <QtCore/qarraydata.h>
 
 #include <sanitizer/tsan_interface.h>
 #include <sched.h>
@@ -164,4 +167,75 @@ void vmcTsanPoolUnwrap(QRunnable *wrapper)
 bool vmcTsanPoolTakeBack(const QRunnable *work)
 {
     return HandedOver::takeBack(work);
+}
+
+// The blocks of the posted-event lists (TsanQtSync.cpp, takeList), by
+// address: a table of slots picked by the block's address (a block that finds
+// its slot taken by another replaces it, which only loses the other's edges).
+// Plain code, which the tool does not see: the table adds no edges. Here, not
+// there, so that every other move goes to the tool's own as a jump: the tool
+// then takes the move's caller for the library it was called from, as its
+// suppressions of whole libraries need.
+namespace {
+
+struct ListBlock
+{
+    std::atomic<const void *> block;
+    std::atomic<void *> list;
+};
+ListBlock g_listBlocks[1 << 12];
+
+ListBlock &listBlockSlot(const void *block)
+{
+    const auto at = reinterpret_cast<std::size_t>(block);
+    return g_listBlocks[((at >> 4) ^ (at >> 16)) % (sizeof g_listBlocks / sizeof g_listBlocks[0])];
+}
+
+} // namespace
+
+void vmcTsanNoteListBlock(const void *block, void *list)
+{
+    ListBlock &slot = listBlockSlot(block);
+    slot.list.store(list, std::memory_order_relaxed);
+    slot.block.store(block, std::memory_order_relaxed);
+}
+
+void vmcTsanForgetListBlock(const void *block)
+{
+    ListBlock &slot = listBlockSlot(block);
+    const void *known = block;
+    if (slot.block.load(std::memory_order_relaxed) == block)
+        slot.block.compare_exchange_strong(known, nullptr, std::memory_order_relaxed);
+}
+
+// The delivering thread's compaction of its posted-event list: Qt's move of
+// the events not yet delivered to the front of the list's block, right after
+// Qt's array header, under the list's lock. It takes and gives back the
+// list's model as the posts into that block did.
+extern "C" void *__interceptor_memmove(void *to, const void *from, std::size_t size) noexcept;
+
+namespace {
+
+__attribute__((noinline)) void *movedInList(void *to, const void *from, std::size_t size, void *list) noexcept
+{
+    __tsan_acquire(list);
+    void *moved = __interceptor_memmove(to, from, size);
+    __tsan_release(list);
+    return moved;
+}
+
+void *listOfMove(const void *to)
+{
+    const void *block = static_cast<const char *>(to) - sizeof(QArrayData);
+    ListBlock &slot = listBlockSlot(block);
+    return slot.block.load(std::memory_order_relaxed) == block ? slot.list.load(std::memory_order_relaxed) : nullptr;
+}
+
+} // namespace
+
+extern "C" void *memmove(void *to, const void *from, std::size_t size) noexcept
+{
+    if (void *list = listOfMove(to))
+        return movedInList(to, from, size, list);
+    return __interceptor_memmove(to, from, size);
 }

@@ -12,6 +12,7 @@
 
 #include <dlfcn.h>
 #include <sys/prctl.h>
+#include <sanitizer/allocator_interface.h>
 #include <sanitizer/tsan_interface.h>
 
 #include <algorithm>
@@ -28,6 +29,10 @@ extern "C" void AnnotateIgnoreReadsEnd(const char *file, int line);
 extern "C" void AnnotateIgnoreWritesEnd(const char *file, int line);
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void *, std::size_t),
                                                          void (*free_hook)(const volatile void *));
+
+// The posted-event lists' blocks (TsanQtPool.cpp, see takeList below).
+void vmcTsanNoteListBlock(const void *block, void *list);
+void vmcTsanForgetListBlock(const void *block);
 
 namespace {
 
@@ -211,13 +216,43 @@ public:
 // lets the last copy go there frees a block another thread let its own copy
 // go of before, in our code (an atomic decrement the tool sees as a release
 // on that word). So freeing a block whose first word is a count that reached
-// zero acquires on that word, as the last decrement did. Its cost: a block of
-// our own whose first word our code sets to 0 by a release store before
-// another thread frees it is ordered there too, so a race between the two
-// threads on that block goes unreported.
+// zero acquires on that word, as the last decrement did. A count of one is
+// taken the same way: Qt grows an unshared list or array in place (a realloc)
+// after a plain read of its count, once the other copies, also ours, let go.
+// Its cost: a block of our own whose first word our code sets to 0 or 1 by a
+// release store before another thread frees it is ordered there too, so a
+// race between the two threads on that block goes unreported.
 __attribute__((no_sanitize_thread)) int firstWord(const volatile void *block)
 {
     int word;
+    __builtin_memcpy(&word, const_cast<const void *>(block), sizeof word);
+    return word;
+}
+
+// The copies a queued call holds of its arguments go inside Qt (the delivered
+// call's destruction), where the tool sees only the frees of the copies' own
+// blocks (made in the hand-over, below), not the drop of the counts of the
+// data they share with the sender's copies. So the free of such a block of a
+// pointer's size releases on the slot of the block it points to (a string's,
+// byte array's or list's data), and freeing a block with a count of zero or
+// one acquires on its own slot, once one was released on. Its cost: blocks
+// sharing a slot are ordered too; a free that comes between Qt's drop of the
+// count and its free of the copy's block still races (a few instructions).
+char g_letGoSlots[4096];
+std::atomic<bool> g_letGoUsed[sizeof g_letGoSlots];
+
+std::size_t letGoSlot(quintptr at)
+{
+    return ((at >> 4) ^ (at >> 16)) % sizeof g_letGoSlots;
+}
+
+// A copy of one pointer's size (a string, byte array or list: its data
+// pointer), or 0.
+__attribute__((no_sanitize_thread)) quintptr argumentCopyData(const volatile void *block)
+{
+    if (__sanitizer_get_allocated_size(const_cast<const void *>(block)) != sizeof(void *))
+        return 0;
+    quintptr word;
     __builtin_memcpy(&word, const_cast<const void *>(block), sizeof word);
     return word;
 }
@@ -238,7 +273,7 @@ std::atomic<quintptr> &handedOverSlot(const volatile void *block)
     return g_handedOver[((at >> 4) ^ (at >> 20)) % (sizeof g_handedOver / sizeof g_handedOver[0])];
 }
 
-void poolInternals(); // a pool thread's blocks between two works (below)
+void leftPoolLoop(); // a pool thread that emits or delivers (below)
 void postedByQt(std::size_t size); // a queued call a signal makes (below)
 // The probe's blocks, to find the size of its queued call (main thread only).
 struct ProbeBlock
@@ -251,6 +286,24 @@ ProbeBlock g_probeBlocks[64];
 int g_probeBlockCount = 0;
 const QEvent *g_probeEvent = nullptr;
 
+// The blocks a posted-event list grows into. Qt grows a thread's list inside
+// a post, under the list's lock (a new block, the events copied there, the
+// old block freed), and the delivering thread compacts it after each pass
+// (the events not yet delivered moved to the block's front), under the same
+// lock, where no callback of Qt's comes. So every block allocated inside a
+// hand-over that holds a list is noted as that list's, its allocation and the
+// frees there take and give back the list's model, and a move into the
+// front of a noted block (right after Qt's array header) does the same (the
+// table and the move, TsanQtPool.cpp). Its cost: a lookup per move and per
+// free; the hand-over's other blocks (the queued call, its
+// argument copies) are noted as well, which only adds edges for a move into
+// one of them.
+void takeList(void *list)
+{
+    __tsan_acquire(list);
+    __tsan_release(list);
+}
+
 // Inside a hand-over a free releases on the hand-over's sync object as well:
 // Qt's post grows a posted-event list into a new block, copies the events
 // there and frees the old block, so that the delivery, which acquires on the
@@ -259,22 +312,36 @@ void onFreed(const volatile void *block)
 {
     if (!block)
         return;
-    poolInternals();
     const HandOvers &h = t_handOvers;
     if (h.top() >= 0 && h.keys[h.top()])
         __tsan_release(h.keys[h.top()]);
+    if (h.top() >= 0 && h.list[h.top()])
+        takeList(h.list[h.top()]);
+    vmcTsanForgetListBlock(const_cast<const void *>(block));
     std::atomic<quintptr> &slot = handedOverSlot(block);
     quintptr expected = reinterpret_cast<quintptr>(block);
-    if (slot.load(std::memory_order_relaxed) == expected
-        && slot.compare_exchange_strong(expected, 0, std::memory_order_relaxed))
+    const bool handedOver = slot.load(std::memory_order_relaxed) == expected
+                            && slot.compare_exchange_strong(expected, 0, std::memory_order_relaxed);
+    if (handedOver) {
         __tsan_acquire(const_cast<void *>(block));
-    else if (firstWord(block) == 0)
-        __tsan_acquire(const_cast<void *>(block));
+        if (const quintptr shared = argumentCopyData(block)) {
+            const std::size_t at = letGoSlot(shared);
+            __tsan_release(&g_letGoSlots[at]);
+            g_letGoUsed[at].store(true, std::memory_order_relaxed);
+        }
+    }
+    const int count = firstWord(block);
+    if (count == 0 || count == 1) {
+        if (!handedOver)
+            __tsan_acquire(const_cast<void *>(block));
+        const std::size_t at = letGoSlot(reinterpret_cast<quintptr>(block));
+        if (g_letGoUsed[at].load(std::memory_order_relaxed))
+            __tsan_acquire(&g_letGoSlots[at]);
+    }
 }
 
 void onAllocated(const volatile void *block, std::size_t size)
 {
-    poolInternals();
     if (t_probingSizes && g_probeBlockCount < int(sizeof g_probeBlocks / sizeof g_probeBlocks[0]))
         g_probeBlocks[g_probeBlockCount++] = {block, size};
     const HandOvers &h = t_handOvers;
@@ -288,6 +355,10 @@ void onAllocated(const volatile void *block, std::size_t size)
     const int top = std::min(h.depth, int(sizeof h.keys / sizeof h.keys[0])) - 1;
     if (h.keys[top])
         __tsan_release(h.keys[top]);
+    if (void *list = h.list[top]) {
+        vmcTsanNoteListBlock(const_cast<const void *>(block), list);
+        takeList(list);
+    }
 }
 
 // Where Qt's queued call (QAbstractMetaCallEvent) keeps its sender: the first
@@ -351,6 +422,9 @@ public:
     {
         if (m_list)
             __tsan_acquire(m_list);
+        const int top = t_handOvers.top();
+        if (m_list && top >= 0)
+            t_handOvers.list[top] = m_list;
     }
     ~PostList()
     {
@@ -468,6 +542,7 @@ thread_local OutsideThread t_outsideThread;
 bool onEventDelivered(void **data)
 {
     t_outsideThread.check();
+    leftPoolLoop();
     auto *receiver = static_cast<QObject *>(data[0]);
     auto *event = static_cast<QEvent *>(data[1]);
     if (!event)
@@ -504,6 +579,7 @@ bool onEventDelivered(void **data)
 void onSignalBegin(QObject *sender, int, void **)
 {
     t_outsideThread.check();
+    leftPoolLoop();
     __tsan_release(sender);
     __tsan_release(senderSlot(sender));
     if (!g_senderKnown.loadAcquire())
@@ -631,6 +707,51 @@ void QCoreApplication::postEvent(QObject *receiver, QEvent *event, int priority)
 
 namespace {
 bool queuedTo(const QObject *object, Qt::ConnectionType type);
+
+// A functor queued to another thread (invokeMethod with a function). Qt
+// holds the functor's slot object by a count it drops inside its own library:
+// the calling side once the call is posted (or, when blocking, once Qt's
+// semaphore woke it), the receiving side when the delivered call is
+// destroyed. Whichever side drops it last deletes the functor, and the tool
+// sees neither count. So Qt is handed a slot object of ours around the
+// functor: its call releases on it once the functor ran, and its end, on the
+// side that let it go last, acquires that before the functor goes (a
+// blocking call's caller lets it go last, after the call's result was
+// written). Its cost: one small block per queued functor.
+class HandedOverCall final : public QtPrivate::QSlotObjectBase
+{
+public:
+    explicit HandedOverCall(QtPrivate::QSlotObjectBase *call)
+        : QSlotObjectBase(&impl)
+        , m_call(call)
+    {
+    }
+
+private:
+    static void impl(int which, QSlotObjectBase *self, QObject *receiver, void **args, bool *ret)
+    {
+        auto *that = static_cast<HandedOverCall *>(self);
+        switch (which) {
+        case Destroy:
+            __tsan_acquire(that);
+            that->m_call->destroyIfLastRef();
+            delete that;
+            break;
+        case Call:
+            that->m_call->call(receiver, args);
+            __tsan_release(that);
+            break;
+        case Compare:
+            *ret = that->m_call->compare(args);
+            break;
+        default:
+            break;
+        }
+    }
+
+    QtPrivate::QSlotObjectBase *m_call;
+};
+
 } // namespace
 
 bool QMetaObject::invokeMethodImpl(QObject *object, QtPrivate::QSlotObjectBase *slot, Qt::ConnectionType type,
@@ -638,11 +759,13 @@ bool QMetaObject::invokeMethodImpl(QObject *object, QtPrivate::QSlotObjectBase *
 {
     static const auto real = qt<bool (*)(QObject *, QtPrivate::QSlotObjectBase *, Qt::ConnectionType, void *)>(
         "_ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPv");
+    const bool queued = slot && queuedTo(object, type);
+    HandedOverCall *call = queued ? new HandedOverCall(slot) : nullptr;
     if (object)
         __tsan_release(object);
     HandOver handOver(object);
-    const PostList list(queuedTo(object, type) ? object : nullptr);
-    return real(object, slot, type, ret);
+    const PostList list(queued ? object : nullptr);
+    return real(object, call ? call : slot, type, ret);
 }
 
 void QTimer::singleShotImpl(int msec, Qt::TimerType timerType, const QObject *receiver,
@@ -826,14 +949,20 @@ bool QThread::wait(unsigned long time)
 
 //
 // A pool keeps its queue and its idle threads in lists under its own lock;
-// a pool thread adds itself to them between two works, inside Qt, where only
-// the memory calls (the blocks the lists grow into) are seen. That lock is
-// modelled by one sync object for all pools: the starting side holds it
-// around Qt's start, a pool thread from the end of a work (Qt locks again
-// right after it) to the start of the next (Qt unlocks right before it), and
-// each block a pool thread allocates or frees in between, which can only be
-// Qt's own (every work, and the destruction of what the pool owns, runs
-// inside its wrapper), takes and gives it back.
+// a pool thread adds itself to them between two works, inside Qt, and waits
+// there, where the tool sees only the memory calls (the blocks the lists grow
+// into, the copies that shift them) and none of Qt's locking: no edge placed
+// from our side can come after one pool thread's last touch of a list and
+// before another's. So a pool thread's reads and writes from the end of a
+// work to the start of the next are left unchecked: there only Qt's own code
+// runs (every work, and the destruction of what the pool owns, runs inside
+// its wrapper). Its edges still count. A pool thread that leaves Qt's loop
+// (it emits finished(), delivers the deferred deletes of objects our works
+// made there, runs the thread's own destructors) is checked again from its
+// first signal or event on. Its cost: a race of another thread's with Qt's
+// own accesses of a pool thread there goes unreported. The starting side
+// still holds one sync object for all pools around Qt's start, and a pool
+// thread from the end of a work to the start of the next.
 char g_tsanPoolStarts;
 char g_tsanPoolDone;
 QRunnable *vmcTsanPoolWrap(QRunnable *work);
@@ -843,14 +972,39 @@ bool vmcTsanPoolTakeBack(const QRunnable *work);
 namespace {
 
 char g_poolLock;
-thread_local int t_poolThread = 0; // 1: in a work handed over, 2: between two
 
-void poolInternals()
+// 1: in a work handed over, 2: between two (unchecked), 0: neither.
+class PoolThread
 {
-    if (t_poolThread == 2) {
-        __tsan_acquire(&g_poolLock);
-        __tsan_release(&g_poolLock);
+public:
+    void between()
+    {
+        if (m_state == 2)
+            return;
+        m_state = 2;
+        AnnotateIgnoreReadsBegin(__FILE__, __LINE__);
+        AnnotateIgnoreWritesBegin(__FILE__, __LINE__);
     }
+    void leave(int state)
+    {
+        if (m_state == 2) {
+            AnnotateIgnoreWritesEnd(__FILE__, __LINE__);
+            AnnotateIgnoreReadsEnd(__FILE__, __LINE__);
+        }
+        m_state = state;
+    }
+    bool isBetween() const { return m_state == 2; }
+    ~PoolThread() { leave(0); }
+
+private:
+    int m_state = 0;
+};
+thread_local PoolThread t_poolThread;
+
+void leftPoolLoop()
+{
+    if (t_poolThread.isBetween())
+        t_poolThread.leave(0);
 }
 
 // Around Qt's start of a runnable's wrapper: the pool's lock. Two starts on
@@ -948,14 +1102,14 @@ bool QThreadPool::waitForDone(int msecs)
 // The wrapper's edges of a work's start and end (TsanQtPool.cpp).
 void vmcTsanPoolWorkBegins()
 {
+    t_poolThread.leave(1);
     __tsan_release(&g_poolLock);
-    t_poolThread = 1;
 }
 
 void vmcTsanPoolWorkEnds()
 {
     __tsan_acquire(&g_poolLock);
-    t_poolThread = 2;
+    t_poolThread.between();
 }
 
 // QtConcurrent's map and filter engines (blockingMap starts one and waits on its
@@ -1053,3 +1207,4 @@ QImage &QImage::operator=(const QImage &image)
     imageLetGo(this);
     return real(this, image);
 }
+
