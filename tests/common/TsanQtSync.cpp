@@ -136,6 +136,7 @@ void QSemaphore::release(int n)
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMap>
 #include <QMetaMethod>
 #include <QMetaObject>
 #include <QThread>
@@ -622,6 +623,22 @@ const bool g_registered = [] {
 }();
 
 } // namespace
+
+// A map's nodes are freed before its data block: the destruction of the last
+// copy, in our code, hands the tree to Qt's freeTree right after the count's
+// drop, and only the data block's free (onFreed) acquires what the other
+// copies let go inside Qt, such as a queued call's argument copy read on
+// another thread. So freeing the tree acquires on the same slot first. Its
+// cost is that of the let-go slots above: maps sharing a slot are ordered too.
+void QMapDataBase::freeTree(QMapNodeBase *root, int alignment)
+{
+    static const auto real = qt<void (*)(QMapDataBase *, QMapNodeBase *, int)>(
+        "_ZN12QMapDataBase8freeTreeEP12QMapNodeBasei");
+    const std::size_t at = letGoSlot(reinterpret_cast<quintptr>(this));
+    if (g_letGoUsed[at].load(std::memory_order_relaxed))
+        __tsan_acquire(&g_letGoSlots[at]);
+    real(this, root, alignment);
+}
 
 // Qt's bearer plugins look for network configurations on a thread of their
 // own, and two of them ask the system bus on Qt's bus connection thread, as
