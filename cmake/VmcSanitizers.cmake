@@ -280,16 +280,25 @@ endfunction()
 # of the folders' headers rely on); for a library of little moc code that costs
 # more than -O0 saves, so only the libraries listed here (measured: at least
 # half a second saved each) take part. The plain folder keeps the build type's
-# flags.
+# flags. ThreadSanitizer instruments -O0 code far more than -O1 code, so its
+# folder has a list of its own (VMC_TSAN_MOC_O0): of the four listed libraries
+# it builds, only blockrunner's moc file gains there (4.3 processor seconds at
+# -O1 with the header, 3.4 at -O0); vmc_util's, vmc_net's and vmc_ai's took
+# 6.9 at -O0 against 4.0 at -O1 (each the median of three, clang 14).
 set(VMC_SANITIZED_MOC_O0 vmc_mainwindow blockrunner vmc_util vmc_net vmc_ai)
+set(VMC_TSAN_MOC_O0 blockrunner)
 function(vmc_sanitized_moc_options)
+  set(targets ${VMC_SANITIZED_MOC_O0})
+  if(VMC_SANITIZER STREQUAL "thread")
+    set(targets ${VMC_TSAN_MOC_O0})
+  endif()
   set(prelude "${CMAKE_BINARY_DIR}/vmc-moc-prelude.h")
   set(text "// Generated: the precompiled header's includes, for the unoptimised moc files.\n")
   foreach(header IN LISTS VMC_PCH_HEADERS)
     string(APPEND text "#include ${header}\n")
   endforeach()
   file(CONFIGURE OUTPUT "${prelude}" CONTENT "${text}" @ONLY)
-  foreach(target IN LISTS VMC_SANITIZED_MOC_O0)
+  foreach(target IN LISTS targets)
     if(NOT TARGET ${target})
       continue()
     endif()
