@@ -8,6 +8,8 @@
 // their exported names, and forward to Qt's own.
 #include <QObject>
 
+#include "TsanShim.h"
+
 #include <dlfcn.h>
 #include <sys/prctl.h>
 
@@ -18,31 +20,10 @@
 #include <mutex>
 #include <thread>
 
-// The tool's annotations that leave a thread's reads and writes unchecked.
-extern "C" void AnnotateIgnoreReadsBegin(const char *file, int line);
-extern "C" void AnnotateIgnoreWritesBegin(const char *file, int line);
-extern "C" void AnnotateIgnoreReadsEnd(const char *file, int line);
-extern "C" void AnnotateIgnoreWritesEnd(const char *file, int line);
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void *, std::size_t),
-                                                         void (*free_hook)(const volatile void *));
 
 namespace {
 
-void *qtSymbol(const char *mangled)
-{
-    void *fn = dlvsym(RTLD_NEXT, mangled, "Qt_5");
-    if (!fn)
-        fn = dlsym(RTLD_NEXT, mangled);
-    if (!fn)
-        std::abort();
-    return fn;
-}
-
-template <typename Fn>
-Fn qt(const char *mangled)
-{
-    return reinterpret_cast<Fn>(qtSymbol(mangled));
-}
+using vmctsan::qt;
 
 // ---- connections ------------------------------------------------------------------------
 //

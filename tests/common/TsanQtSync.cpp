@@ -10,6 +10,8 @@
 #include <QSemaphore>
 #include <QWaitCondition>
 
+#include "TsanShim.h"
+
 #include <dlfcn.h>
 #include <sys/prctl.h>
 #include <sanitizer/allocator_interface.h>
@@ -22,32 +24,12 @@
 #include <cstdlib>
 #include <cstring>
 
-// The tool's annotations that leave a thread's reads and writes unchecked.
-extern "C" void AnnotateIgnoreReadsBegin(const char *file, int line);
-extern "C" void AnnotateIgnoreWritesBegin(const char *file, int line);
-extern "C" void AnnotateIgnoreReadsEnd(const char *file, int line);
-extern "C" void AnnotateIgnoreWritesEnd(const char *file, int line);
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void *, std::size_t),
-                                                         void (*free_hook)(const volatile void *));
 
 // The posted-event lists' blocks (TsanQtPool.cpp, see takeList below).
 void vmcTsanNoteListBlock(const void *block, void *list);
 void vmcTsanForgetListBlock(const void *block);
 
-namespace {
-
-template <typename Fn>
-Fn qt(const char *mangled)
-{
-    void *fn = dlvsym(RTLD_NEXT, mangled, "Qt_5");
-    if (!fn)
-        fn = dlsym(RTLD_NEXT, mangled);
-    if (!fn)
-        std::abort();
-    return reinterpret_cast<Fn>(fn);
-}
-
-} // namespace
+using vmctsan::qt;
 
 void QMutex::lock() QT_MUTEX_LOCK_NOEXCEPT
 {
