@@ -91,15 +91,11 @@ int BlockValue::variantToInt(const QVariant &value)
 QString BlockValue::text(const QVariant &value)
 {
     if (value.userType() == QMetaType::Double) {
-        // A whole number below 1e15 ending in at most five zeros is written
-        // with all its digits (six or more make the shorter power-of-ten form,
-        // as 1e+06; 0 keeps its sign, as -0): made without the toolkit's shortest-form search.
+        // A number written as a whole number's digits is made without the
+        // toolkit's shortest-form search.
         const double number = *static_cast<const double *>(value.constData());
-        if (std::fabs(number) < 1e15 && number == std::trunc(number)) {
-            const qint64 whole = qint64(number);
-            if (whole % 1000000 != 0)
-                return CProgramValueStore::wholeNumberText(whole);
-        }
+        if (CProgramValueStore::writtenAsDigits(number))
+            return CProgramValueStore::wholeNumberText(qint64(number));
     }
     return value.toString();
 }

@@ -151,10 +151,7 @@ bool CProgramListStore::edit(List *list, ProgramListCommand command, const QStri
 
 bool CProgramListStore::keepsWhole(double number)
 {
-    if (!(std::fabs(number) < 1e15))
-        return false;
-    const qint64 whole = qint64(number); // exact below 1e15
-    return double(whole) == number && whole % 1000000 != 0;
+    return CProgramValueStore::writtenAsDigits(number);
 }
 
 bool CProgramListStore::editWhole(List *list, ProgramListCommand command, double number,

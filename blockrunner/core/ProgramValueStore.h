@@ -52,6 +52,16 @@ public:
     }
     // The text of a whole number, as QString::number writes it.
     static QString wholeNumberText(qint64 n);
+    // Whether a number's text is the digits of a whole number: whole, below
+    // 1e15 and not a multiple of a million (those, and 0 with its sign, the
+    // toolkit writes in a shorter form, as 1e+06).
+    static bool writtenAsDigits(double number)
+    {
+        if (!(std::fabs(number) < 1e15))
+            return false;
+        const qint64 whole = qint64(number); // exact below 1e15
+        return double(whole) == number && whole % 1000000 != 0;
+    }
 
     quint64 epoch() const { return m_epoch; }
     // Moves on whenever a display gets another writer.
