@@ -44,35 +44,62 @@ QStringList linkedBelow(const QJsonObject &record)
 }
 
 // The record with every link to a block of `body` renamed for copy `copy`.
+// Only what changes is written (each write of a JSON object costs a copy of
+// it); a link that names no text stands as an empty text, as it reads.
 QJsonObject renamedRecord(QJsonObject record, const QSet<QString> &body, int copy)
 {
-    auto rename = [&](const QString &guid) {
-        return body.contains(guid) ? bodyCopyGuid(guid, copy) : guid;
+    auto rename = [&](const QString &guid, bool &renamed) {
+        renamed = body.contains(guid);
+        return renamed ? bodyCopyGuid(guid, copy) : guid;
     };
-    for (const char *key : {"id", "next", "parent"})
-        record.insert(QLatin1String(key), rename(record.value(QLatin1String(key)).toString()));
-    QJsonObject inputs = record.value(QLatin1String("inputs")).toObject();
+    bool renamed = false;
+    for (const char *key : {"id", "next", "parent"}) {
+        const QLatin1String name(key);
+        const QJsonValue held = record.value(name);
+        const QString guid = rename(held.toString(), renamed);
+        if (renamed || !held.isString())
+            record.insert(name, guid);
+    }
+    const QJsonValue heldInputs = record.value(QLatin1String("inputs"));
+    QJsonObject inputs = heldInputs.toObject();
+    bool inputsRenamed = false;
     for (auto it = inputs.begin(); it != inputs.end(); ++it) {
         if (it.value().isObject()) {
             QJsonObject input = it.value().toObject();
-            if (input.contains(QLatin1String("extern")))
-                input.insert(QLatin1String("extern"),
-                             rename(input.value(QLatin1String("extern")).toString()));
+            if (!input.contains(QLatin1String("extern")))
+                continue;
+            const QString guid = rename(input.value(QLatin1String("extern")).toString(), renamed);
+            if (!renamed && input.value(QLatin1String("extern")).isString())
+                continue;
+            input.insert(QLatin1String("extern"), guid);
             it.value() = input;
+            inputsRenamed = true;
         } else if (it.value().isArray()) {
             QJsonArray arguments = it.value().toArray();
+            bool argumentsRenamed = false;
             for (int i = 0; i < arguments.size(); ++i) {
                 QJsonObject argument = arguments.at(i).toObject();
-                if (argument.contains(QLatin1String("blockid")))
-                    argument.insert(QLatin1String("blockid"),
-                                    rename(argument.value(QLatin1String("blockid")).toString()));
+                if (!argument.contains(QLatin1String("blockid")))
+                    continue;
+                const QJsonValue held = argument.value(QLatin1String("blockid"));
+                const QString guid = rename(held.toString(), renamed);
+                if (!renamed && held.isString())
+                    continue;
+                argument.insert(QLatin1String("blockid"), guid);
                 arguments.replace(i, argument);
+                argumentsRenamed = true;
             }
-            it.value() = arguments;
+            if (argumentsRenamed) {
+                it.value() = arguments;
+                inputsRenamed = true;
+            }
         }
     }
-    record.insert(QLatin1String("inputs"), inputs);
-    record.insert(QLatin1String("topLevel"), false);
+    if (inputsRenamed || !heldInputs.isObject())
+        record.insert(QLatin1String("inputs"), inputs);
+    const QJsonValue topLevel = record.value(QLatin1String("topLevel"));
+    if (!topLevel.isBool() || topLevel.toBool())
+        record.insert(QLatin1String("topLevel"), false);
     return record;
 }
 
@@ -299,6 +326,30 @@ bool CBlockCalls::takeReturn(const QString &trackGuid, quint64 frame)
     return true;
 }
 
+const CBlockCalls::BodyBlocks *CBlockCalls::bodyBlocksOf(const QString &definition)
+{
+    const auto known = m_bodyBlocks.constFind(definition);
+    if (known != m_bodyBlocks.constEnd())
+        return &known.value();
+    const QHash<QString, QJsonObject> &records = m_records;
+    const auto head = records.constFind(definition);
+    if (head == records.constEnd())
+        return nullptr;
+    // Everything below the definition, each block once (a program linked in a
+    // cycle is copied as it stands).
+    BodyBlocks body;
+    QStringList queue = linkedBelow(head.value());
+    while (!queue.isEmpty()) {
+        const QString id = queue.takeFirst();
+        if (id == definition || body.members.contains(id) || !records.contains(id))
+            continue;
+        body.members.insert(id);
+        body.order.append(id);
+        queue += linkedBelow(records.value(id));
+    }
+    return &(m_bodyBlocks[definition] = std::move(body));
+}
+
 bool CBlockCalls::copyBody(const QString &definition, int copy)
 {
     const QPair<QString, int> key(definition, copy);
@@ -310,33 +361,12 @@ bool CBlockCalls::copyBody(const QString &definition, int copy)
     }
     QVector<CParsedBlock> made;
     if (!blocks) {
-        const QHash<QString, QJsonObject> &records = m_records;
-        const auto head = records.constFind(definition);
-        if (head == records.constEnd())
+        const BodyBlocks *body = bodyBlocksOf(definition);
+        if (!body)
             return false;
-        // Everything below the definition, each block once (a program linked in a
-        // cycle is copied as it stands).
-        QSet<QString> body;
-        QStringList order;
-        QStringList queue = linkedBelow(head.value());
-        while (!queue.isEmpty()) {
-            const QString id = queue.takeFirst();
-            if (id == definition || body.contains(id) || !records.contains(id))
-                continue;
-            body.insert(id);
-            order.append(id);
-            queue += linkedBelow(records.value(id));
-        }
-        made.reserve(order.size());
-        for (const QString &id : qAsConst(order)) {
-            CParsedBlock block;
-            block.json = renamedRecord(records.value(id), body, copy);
-            block.inputs = block.json.value(QLatin1String("inputs")).toObject().toVariantMap();
-            const QJsonValue fields = block.json.value(QLatin1String("fields"));
-            if (!fields.isUndefined())
-                block.fields = fields.toObject().toVariantMap();
-            made.append(std::move(block));
-        }
+        made.reserve(body->order.size());
+        for (const QString &id : body->order)
+            made.append(CParsedBlock::of(renamedRecord(m_records.value(id), body->members, copy)));
         blocks = m_program ? &(m_program->bodyCopies[key] = std::move(made)) : &made;
     }
     if (m_engine.blockCount() + blocks->size() > CBlockrunner::kMaxBlocks)
@@ -366,6 +396,7 @@ void CBlockCalls::keepRecords(const QSharedPointer<const CParsedProgram> &progra
     // Copies are shared with other engines only while every record is the program's.
     m_program = m_bRecordsKept && m_program != program ? nullptr : program;
     m_bRecordsKept = true;
+    m_bodyBlocks.clear(); // the bodies may reach the new records
     for (const CParsedBlock &block : program->blocks) {
         const QJsonObject &record = block.json;
         const QString id = record.value(QLatin1String("id")).toString();
@@ -382,6 +413,7 @@ void CBlockCalls::clear()
     m_bodies.clear();
     m_pLastBodies = nullptr;
     m_sharedIds.clear();
+    m_bodyBlocks.clear();
     m_records.clear();
     m_program.reset();
     m_bRecordsKept = false;

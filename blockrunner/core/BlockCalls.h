@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QSharedPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 
@@ -146,6 +147,14 @@ private:
     void keepSpare(QVector<QVariant> &values);
     // Makes copy `copy` of the definition's body; false where it would pass kMaxBlocks.
     bool copyBody(const QString &definition, int copy);
+    // The blocks of a definition's body, in the order they are copied, found
+    // once in the records for all its copies (null: no such record).
+    struct BodyBlocks
+    {
+        QSet<QString> members;
+        QStringList order;
+    };
+    const BodyBlocks *bodyBlocksOf(const QString &definition);
 
     struct Bodies;
     struct Frame
@@ -228,6 +237,7 @@ private:
     // The program's block records by id (the first of an id), and the
     // program they come from (null where records of more than one were kept).
     QHash<QString, QJsonObject> m_records;
+    QHash<QString, BodyBlocks> m_bodyBlocks;
     QSharedPointer<const CParsedProgram> m_program;
     bool m_bRecordsKept = false;
 };

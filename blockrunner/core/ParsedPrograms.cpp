@@ -54,26 +54,30 @@ QSharedPointer<const CParsedProgram> convert(const QJsonObject &top)
     program->top = top;
     const QJsonArray blocks = top.value(QLatin1String("blocks")).toArray();
     program->blocks.reserve(blocks.size());
-    for (const QJsonValue &element : blocks) {
-        CParsedBlock block;
-        block.json = element.toObject();
-        block.head = CBlockHead::read(block.json);
-        block.headRead = true;
-        const QJsonValue inputs = block.json.value(QLatin1String("inputs"));
-        if (!inputs.isUndefined())
-            block.inputs = inputs.toObject().toVariantMap();
-        const QJsonValue fields = block.json.value(QLatin1String("fields"));
-        if (!fields.isUndefined())
-            block.fields = fields.toObject().toVariantMap();
-        block.inputEntries = CParsedEntry::split(block.inputs);
-        block.fieldEntries = CParsedEntry::split(block.fields);
-        block.entriesRead = true;
-        program->blocks.append(std::move(block));
-    }
+    for (const QJsonValue &element : blocks)
+        program->blocks.append(CParsedBlock::of(element.toObject()));
     return program;
 }
 
 } // namespace
+
+CParsedBlock CParsedBlock::of(QJsonObject json)
+{
+    CParsedBlock block;
+    block.json = std::move(json);
+    block.head = CBlockHead::read(block.json);
+    block.headRead = true;
+    const QJsonValue inputs = block.json.value(QLatin1String("inputs"));
+    if (!inputs.isUndefined())
+        block.inputs = inputs.toObject().toVariantMap();
+    const QJsonValue fields = block.json.value(QLatin1String("fields"));
+    if (!fields.isUndefined())
+        block.fields = fields.toObject().toVariantMap();
+    block.inputEntries = CParsedEntry::split(block.inputs);
+    block.fieldEntries = CParsedEntry::split(block.fields);
+    block.entriesRead = true;
+    return block;
+}
 
 QVector<CParsedEntry> CParsedEntry::split(const QVariantMap &map)
 {

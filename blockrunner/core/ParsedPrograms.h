@@ -79,6 +79,9 @@ struct CParsedBlock
     QVector<CParsedEntry> fieldEntries;
     bool headRead = false;
     bool entriesRead = false;
+
+    // `json` with its head, inputs, fields and their entries read.
+    static CParsedBlock of(QJsonObject json);
 };
 
 // How an engine loads a parsed program (see CBlockrunner::parseJsonString),
