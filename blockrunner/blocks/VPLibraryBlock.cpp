@@ -94,7 +94,7 @@ bool CVPLibraryBlock::evaluate(CVPInput &input, bool &done, bool &yield, bool &h
     return true;
 }
 
-bool CVPLibraryBlock::quickAnswer(CVPInput &input, double &number)
+bool CVPLibraryBlock::quickAnswer(CVPInput &input, double &number, const QString &trackGuid)
 {
     if (!input.hasReporter())
         return false;
@@ -117,7 +117,7 @@ bool CVPLibraryBlock::quickAnswer(CVPInput &input, double &number)
         return m_pQuickTree->evaluate(number);
     bool whole = false;
     int runs = 0;
-    if (!reporter->quickNumber(number, whole, 0, runs, QString()) || whole)
+    if (!reporter->quickNumber(number, whole, 0, runs, trackGuid) || whole)
         return false;
     m_pEngine->runs().spendQuickRuns(runs);
     return true;

@@ -101,7 +101,9 @@ protected:
     // CVPBaseBlock::quickNumber), where evaluate would take just that number;
     // the runs are then spent. The input itself is left as it was, so only a
     // block that reads nothing else of it on this run may use this.
-    bool quickAnswer(CVPInput &input, double &number);
+    // `trackGuid` is the track the block runs on (empty for a straight run,
+    // where reporters that read a track's state, as arguments, answer nothing).
+    bool quickAnswer(CVPInput &input, double &number, const QString &trackGuid);
 
     // Hands a command to the engine, which carries it out before this returns.
     void send(const QString &command, const QVariantMap &keys = QVariantMap());

@@ -569,6 +569,62 @@ private slots:
         QCOMPARE(engine->getVariable("s").toString(), QString::number(n * (n + 1) / 2));
     }
 
+    // Set and change inside a body take the argument's value, read on the
+    // call's track: typed text as it stands, a number the call worked out
+    // (given + 0) as that number, and the same through an operator over the
+    // argument (argument + 1). The variable is set to 7 first.
+    void variableWrittenFromAnArgument_data()
+    {
+        QTest::addColumn<QString>("opcode");
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<bool>("worked");
+        QTest::addColumn<bool>("throughOperator");
+        QTest::addColumn<QString>("end");
+        const QString set = "data_setvariableto";
+        const QString change = "data_changevariableby";
+        QTest::newRow("set, typed") << set << "2.5" << false << false << "2.5";
+        QTest::newRow("set, typed text") << set << "abc" << false << false << "abc";
+        QTest::newRow("change, typed") << change << "3" << false << false << "10";
+        QTest::newRow("change, typed text") << change << "abc" << false << false << "7";
+        QTest::newRow("set, worked out") << set << "2.5" << true << false << "2.5";
+        QTest::newRow("set, worked out whole") << set << "4" << true << false << "4";
+        QTest::newRow("change, worked out") << change << "3" << true << false << "10";
+        QTest::newRow("set, operator") << set << "2.5" << true << true << "3.5";
+        QTest::newRow("change, operator") << change << "3" << true << true << "11";
+    }
+    void variableWrittenFromAnArgument()
+    {
+        QFETCH(QString, opcode);
+        QFETCH(QString, given);
+        QFETCH(bool, worked);
+        QFETCH(bool, throughOperator);
+        QFETCH(QString, end);
+        auto var = [](const QString &name) { return QJsonObject{{"VARIABLE", field(name)}}; };
+        const QJsonArray items{label("write"), argument("a", "a")};
+        QJsonArray blocks = flag("s7");
+        blocks.append(block("s7", "data_setvariableto", "call", false, {{"VALUE", input({}, "7")}},
+                            var("v")));
+        blocks.append(call("call", "def", items, {slot("a", given, worked ? "mk" : QString())},
+                           "after"));
+        blocks.append(binary("mk", "operator_add", "NUM", given, "0"));
+        blocks.append(block("after", "probe_done"));
+        blocks.append(definition("def", "w", items));
+        blocks.append(block("w", opcode, QString(), false,
+                            {{"VALUE", input(throughOperator ? "add" : "r", "0")}}, var("v")));
+        blocks.append(binary("add", "operator_add", "NUM", "0", "1", "r"));
+        blocks.append(reporter("r", "def", "a", "a"));
+        const QJsonArray variables{QJsonObject{{"id", "v_v"}, {"name", "v"}, {"value", 0}}};
+        const QString text = program(blocks, {{"variables", variables}});
+        m_shape->setOtherParams("vpjson", text);
+        showVariables({"v"});
+        CBlockrunner *engine = f->objectEngine(m_shape);
+        engine->parseJsonString(text);
+        engine->startTrigger();
+        runOut(engine);
+        QCOMPARE(probe::runs(), QStringList{"after"});
+        QCOMPARE(engine->getVariable("v").toString(), end);
+    }
+
     // Stopped inside a call, the script starts afresh: the call's frame went
     // with the stop.
     void stopInsideACall()

@@ -24,7 +24,17 @@ CVPDataVariableSetter::CVPDataVariableSetter(Kind kind, CBlockrunner *engine, QO
     m_bStraightCapable = true;
 }
 
+namespace {
+// The track a straight run names: none.
+const QString kStraightTrack;
+} // namespace
+
 bool CVPDataVariableSetter::runStraight()
+{
+    return writeInPlace(kStraightTrack);
+}
+
+bool CVPDataVariableSetter::writeInPlace(const QString &trackGuid)
 {
     if (isInactive())
         return true;
@@ -39,7 +49,7 @@ bool CVPDataVariableSetter::runStraight()
         return true;
     }
     double number = 0;
-    if (!quickAnswer(m_value, number))
+    if (!quickAnswer(m_value, number, trackGuid))
         return false;
     if (m_bChange)
         m_pEngine->variables().write(m_ref, m_variable.literalText, true, number, number);
@@ -51,7 +61,8 @@ bool CVPDataVariableSetter::runStraight()
 void CVPDataVariableSetter::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                                 const QString &trackGuid)
 {
-    if (runStraight()) {
+    // On a track, reporters that read the track's state (arguments) answer in place too.
+    if (writeInPlace(trackGuid)) {
         BlockStep::finished().apply(done, yield, hasValue, value);
         return;
     }
