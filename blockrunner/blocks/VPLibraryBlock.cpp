@@ -94,7 +94,13 @@ bool CVPLibraryBlock::evaluate(CVPInput &input, bool &done, bool &yield, bool &h
     return true;
 }
 
-bool CVPLibraryBlock::quickAnswer(CVPInput &input, double &number, const QString &trackGuid)
+namespace {
+// The track of a straight run: none.
+const QString kNoTrack;
+} // namespace
+
+Q_ALWAYS_INLINE bool CVPLibraryBlock::quickAnswerOn(CVPInput &input, double &number,
+                                                   const QString &trackGuid)
 {
     if (!input.hasReporter())
         return false;
@@ -121,6 +127,16 @@ bool CVPLibraryBlock::quickAnswer(CVPInput &input, double &number, const QString
         return false;
     m_pEngine->runs().spendQuickRuns(runs);
     return true;
+}
+
+bool CVPLibraryBlock::quickAnswer(CVPInput &input, double &number)
+{
+    return quickAnswerOn(input, number, kNoTrack);
+}
+
+bool CVPLibraryBlock::quickAnswer(CVPInput &input, double &number, const QString &trackGuid)
+{
+    return quickAnswerOn(input, number, trackGuid);
 }
 
 bool CVPLibraryBlock::evaluate(std::initializer_list<CVPInput *> inputs, bool &done, bool &yield,

@@ -101,8 +101,10 @@ protected:
     // CVPBaseBlock::quickNumber), where evaluate would take just that number;
     // the runs are then spent. The input itself is left as it was, so only a
     // block that reads nothing else of it on this run may use this.
-    // `trackGuid` is the track the block runs on (empty for a straight run,
-    // where reporters that read a track's state, as arguments, answer nothing).
+    // Without a track (a straight run), reporters that read a track's
+    // state, as arguments, answer nothing; with one, `trackGuid` is the
+    // track the block runs on.
+    bool quickAnswer(CVPInput &input, double &number);
     bool quickAnswer(CVPInput &input, double &number, const QString &trackGuid);
 
     // Hands a command to the engine, which carries it out before this returns.
@@ -171,6 +173,8 @@ protected:
     };
 
 private:
+    // quickAnswer's work, for a track or none.
+    bool quickAnswerOn(CVPInput &input, double &number, const QString &trackGuid);
     QVector<CVPInput *> m_inputs;
     // The arithmetic tree of the input quickAnswer last met, laid out for
     // the engine's present block table.

@@ -24,17 +24,8 @@ CVPDataVariableSetter::CVPDataVariableSetter(Kind kind, CBlockrunner *engine, QO
     m_bStraightCapable = true;
 }
 
-namespace {
-// The track a straight run names: none.
-const QString kStraightTrack;
-} // namespace
-
-bool CVPDataVariableSetter::runStraight()
-{
-    return writeInPlace(kStraightTrack);
-}
-
-bool CVPDataVariableSetter::writeInPlace(const QString &trackGuid)
+// Taken into both callers: a loop's straight pass runs it for every pass.
+Q_ALWAYS_INLINE bool CVPDataVariableSetter::writeInPlace(const QString *trackGuid)
 {
     if (isInactive())
         return true;
@@ -49,7 +40,7 @@ bool CVPDataVariableSetter::writeInPlace(const QString &trackGuid)
         return true;
     }
     double number = 0;
-    if (!quickAnswer(m_value, number, trackGuid))
+    if (!(trackGuid ? quickAnswer(m_value, number, *trackGuid) : quickAnswer(m_value, number)))
         return false;
     if (m_bChange)
         m_pEngine->variables().write(m_ref, m_variable.literalText, true, number, number);
@@ -58,11 +49,16 @@ bool CVPDataVariableSetter::writeInPlace(const QString &trackGuid)
     return true;
 }
 
+bool CVPDataVariableSetter::runStraight()
+{
+    return writeInPlace(nullptr);
+}
+
 void CVPDataVariableSetter::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                                 const QString &trackGuid)
 {
     // On a track, reporters that read the track's state (arguments) answer in place too.
-    if (writeInPlace(trackGuid)) {
+    if (writeInPlace(&trackGuid)) {
         BlockStep::finished().apply(done, yield, hasValue, value);
         return;
     }

@@ -34,8 +34,9 @@ private:
         int primitive;
     };
     static const Row &row(Kind kind);
-    // runStraight on track `trackGuid`: the value answered in place written.
-    bool writeInPlace(const QString &trackGuid);
+    // runStraight on track `trackGuid` (null: none): the value answered in
+    // place written.
+    bool writeInPlace(const QString *trackGuid);
 
     const Row &m_row;
     const bool m_bChange;
