@@ -500,7 +500,8 @@ void CDocument::indexProgramValues()
 
 void CDocument::copyProgramValues(CPage *page, const QString &fromGuid, const QString &toGuid)
 {
-    HandOverProgramValues();
+    // Only the values copied need be current.
+    HandOverProgramValuesOf(fromGuid, false);
     const int from = fromGuid.size() + 1;
     // An object has a few variables: the copies are searched in a row of their own.
     QVector<QPair<QString, QString>> copies;
@@ -527,7 +528,9 @@ void CDocument::copyProgramValues(CPage *page, const QString &fromGuid, const QS
 
 void CDocument::forgetProgramValues(const QString &guid)
 {
-    HandOverProgramValues();
+    // Only the owner's values are taken over (so that none comes back once
+    // forgotten); the others wait for their batch.
+    HandOverProgramValuesOf(guid, true);
     for (const QString &key : m_programValueKeys.take(guid))
         m_programValues.remove(key);
 }
