@@ -514,8 +514,9 @@ void CDocument::copyProgramValues(CPage *page, const QString &fromGuid, const QS
         copies.append({toGuid + QLatin1Char(':') + key.midRef(from), m_programValues.value(key)});
     // A variable no program has written yet holds its value on its display.
     for (CKVRootObject *obj : page->getAllObjects(false, false)) {
-        if (obj->GetType() != OT_VP_VARIABLE || obj->getOtherParams(QStringLiteral("vp_scope_page")).toBool() ||
-            obj->getOtherParams(QStringLiteral("vp_owner")).toString() != fromGuid)
+        // The owner first: most displays are another's.
+        if (obj->GetType() != OT_VP_VARIABLE || obj->getOtherParams(QStringLiteral("vp_owner")).toString() != fromGuid ||
+            obj->getOtherParams(QStringLiteral("vp_scope_page")).toBool())
             continue;
         const QString name = obj->getOtherParams(QStringLiteral("vp_name")).toString();
         const QString key = programKey(toGuid, QString(), false, name, false);
