@@ -63,6 +63,24 @@ private:
                                .arg(times));
     }
 
+    // `clone` placed as a clone of the owner; the owner's and the clone's
+    // engines hold "set" (score to 5) and "inc" (change score by 1).
+    CBlockrunner *settingAndCounting(CKVRootObject *clone)
+    {
+        f->page.page->addObject(clone, QPointF(200, 100), false, false);
+        clone->setOtherParams("vpcloneparent", f->owner->getObjectGUID());
+        clone->setOtherParams("vpjson", m_program);
+        CBlockrunner *cloneEngine = f->page.objectEngine(clone);
+        const QString blocks = "[{'id':'set','opcode':'data_setvariableto','fields':{'VARIABLE':{'value':'score'}},"
+                               "'inputs':{'VALUE':{'value':'5'}}},"
+                               "{'id':'inc','opcode':'data_changevariableby','fields':{'VARIABLE':{'value':'score'}},"
+                               "'inputs':{'VALUE':{'value':'1'}}}]";
+        m_engine->parseJsonString(programText(blocks));
+        if (cloneEngine)
+            cloneEngine->parseJsonString(programText(blocks));
+        return cloneEngine;
+    }
+
 private slots:
     void init()
     {
@@ -440,16 +458,8 @@ private slots:
         QFETCH(bool, forgotten);
         QFETCH(QString, cloneEnds);
         auto *clone = new fwtest::TestShapeObject;
-        f->page.page->addObject(clone, QPointF(200, 100), false, false);
-        clone->setOtherParams("vpcloneparent", f->owner->getObjectGUID());
-        clone->setOtherParams("vpjson", m_program);
-        CBlockrunner *cloneEngine = f->page.objectEngine(clone);
-        const QString blocks = "[{'id':'set','opcode':'data_setvariableto','fields':{'VARIABLE':{'value':'score'}},"
-                               "'inputs':{'VALUE':{'value':'5'}}},"
-                               "{'id':'inc','opcode':'data_changevariableby','fields':{'VARIABLE':{'value':'score'}},"
-                               "'inputs':{'VALUE':{'value':'1'}}}]";
-        m_engine->parseJsonString(programText(blocks));
-        cloneEngine->parseJsonString(programText(blocks));
+        CBlockrunner *cloneEngine = settingAndCounting(clone);
+        QVERIFY(cloneEngine);
         run(m_engine, "set");
         if (copied)
             document()->copyProgramValues(f->page.page, f->owner->getObjectGUID(), clone->getObjectGUID());
@@ -488,18 +498,9 @@ private slots:
         QFETCH(bool, going);
         auto *clone = new fwtest::TestShapeObject;
         auto *second = new fwtest::TestShapeObject;
-        f->page.page->addObject(clone, QPointF(200, 100), false, false);
-        f->page.page->addObject(second, QPointF(300, 100), false, false);
-        clone->setOtherParams("vpcloneparent", f->owner->getObjectGUID());
-        clone->setOtherParams("vpjson", m_program);
-        CBlockrunner *cloneEngine = f->page.objectEngine(clone);
+        CBlockrunner *cloneEngine = settingAndCounting(clone);
         QVERIFY(cloneEngine);
-        const QString blocks = "[{'id':'set','opcode':'data_setvariableto','fields':{'VARIABLE':{'value':'score'}},"
-                               "'inputs':{'VALUE':{'value':'5'}}},"
-                               "{'id':'inc','opcode':'data_changevariableby','fields':{'VARIABLE':{'value':'score'}},"
-                               "'inputs':{'VALUE':{'value':'1'}}}]";
-        m_engine->parseJsonString(programText(blocks));
-        cloneEngine->parseJsonString(programText(blocks));
+        f->page.page->addObject(second, QPointF(300, 100), false, false);
         // Neither write handed over yet: the clone's never was.
         run(m_engine, "set");
         run(cloneEngine, "set");
