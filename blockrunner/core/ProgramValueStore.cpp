@@ -60,6 +60,13 @@ void handOverValues()
     CProgramValueStore::instance().handOver();
 }
 
+void handOverValuesOf(const QString &owner, bool going)
+{
+    if (CProgramListStore::instance().busy())
+        return;
+    CProgramValueStore::instance().handOverOf(owner, going);
+}
+
 } // namespace
 
 QString CProgramValueStore::wholeNumberText(qint64 n)
@@ -90,6 +97,7 @@ CProgramValueStore::CProgramValueStore()
 {
     RegisterProgramValueSettler(&settleAll);
     RegisterProgramValueHandOver(&handOverValues);
+    RegisterProgramValueHandOverOf(&handOverValuesOf);
 }
 
 CProgramValueStore::Variable *CProgramValueStore::variable(IDocument *document, const QVariantMap &scope,
@@ -221,4 +229,33 @@ void CProgramValueStore::settle()
 void CProgramValueStore::handOver()
 {
     HandOverProgramStore(m_variables, m_busy, &handOverVariable);
+}
+
+void CProgramValueStore::handOverOf(const QString &owner, bool going)
+{
+    if (m_busy || m_variables.empty() || owner.isEmpty())
+        return;
+    const auto owned = [&owner](const Variable &variable) {
+        return variable.pending && variable.key.size() > owner.size() &&
+               variable.key.at(owner.size()) == QLatin1Char(':') && variable.key.startsWith(owner);
+    };
+    // A display shows a going owner's last write now, as a whole hand-over
+    // shows it, in the order of all writes to it.
+    if (going && std::any_of(m_variables.cbegin(), m_variables.cend(),
+                             [&owned](const std::unique_ptr<Variable> &variable) {
+                                 return variable->display && owned(*variable);
+                             })) {
+        handOver();
+        return;
+    }
+    m_busy = true;
+    for (const std::unique_ptr<Variable> &variable : m_variables) {
+        if (!owned(*variable))
+            continue;
+        // The kept value only: a display takes it with the batch, unless it goes.
+        variable->document->storeProgramVariable(variable->key, nullptr, variable->valueText());
+        if (going)
+            variable->pending = false;
+    }
+    m_busy = false;
 }

@@ -116,6 +116,10 @@ public:
     void settle();
     // Hands every pending value over; every variable stays found.
     void handOver();
+    // Hands the pending values of `owner`'s own variables (keys "<owner>:...")
+    // to the documents' kept values, their displays left to the settle; of an
+    // owner `going`, they are handed no more (all are, where one has a display).
+    void handOverOf(const QString &owner, bool going);
     // True while the store reads a display or hands values over.
     bool busy() const { return m_busy; }
     // The value `display` shows, read without settling.

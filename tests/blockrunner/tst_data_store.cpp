@@ -63,6 +63,24 @@ private:
                                .arg(times));
     }
 
+    // `clone` placed as a clone of the owner; the owner's and the clone's
+    // engines hold "set" (score to 5) and "inc" (change score by 1).
+    CBlockrunner *settingAndCounting(CKVRootObject *clone)
+    {
+        f->page.page->addObject(clone, QPointF(200, 100), false, false);
+        clone->setOtherParams("vpcloneparent", f->owner->getObjectGUID());
+        clone->setOtherParams("vpjson", m_program);
+        CBlockrunner *cloneEngine = f->page.objectEngine(clone);
+        const QString blocks = "[{'id':'set','opcode':'data_setvariableto','fields':{'VARIABLE':{'value':'score'}},"
+                               "'inputs':{'VALUE':{'value':'5'}}},"
+                               "{'id':'inc','opcode':'data_changevariableby','fields':{'VARIABLE':{'value':'score'}},"
+                               "'inputs':{'VALUE':{'value':'1'}}}]";
+        m_engine->parseJsonString(programText(blocks));
+        if (cloneEngine)
+            cloneEngine->parseJsonString(programText(blocks));
+        return cloneEngine;
+    }
+
 private slots:
     void init()
     {
@@ -440,16 +458,8 @@ private slots:
         QFETCH(bool, forgotten);
         QFETCH(QString, cloneEnds);
         auto *clone = new fwtest::TestShapeObject;
-        f->page.page->addObject(clone, QPointF(200, 100), false, false);
-        clone->setOtherParams("vpcloneparent", f->owner->getObjectGUID());
-        clone->setOtherParams("vpjson", m_program);
-        CBlockrunner *cloneEngine = f->page.objectEngine(clone);
-        const QString blocks = "[{'id':'set','opcode':'data_setvariableto','fields':{'VARIABLE':{'value':'score'}},"
-                               "'inputs':{'VALUE':{'value':'5'}}},"
-                               "{'id':'inc','opcode':'data_changevariableby','fields':{'VARIABLE':{'value':'score'}},"
-                               "'inputs':{'VALUE':{'value':'1'}}}]";
-        m_engine->parseJsonString(programText(blocks));
-        cloneEngine->parseJsonString(programText(blocks));
+        CBlockrunner *cloneEngine = settingAndCounting(clone);
+        QVERIFY(cloneEngine);
         run(m_engine, "set");
         if (copied)
             document()->copyProgramValues(f->page.page, f->owner->getObjectGUID(), clone->getObjectGUID());
@@ -472,6 +482,42 @@ private slots:
         QCOMPARE(shown(m_score), QString("7"));
         QCOMPARE(document()->programVariable(ownerKey(f->owner)), QString("7"));
         QVERIFY(document()->programVariable(ownerKey(clone)).isEmpty());
+    }
+
+    // Copying or forgetting one object's values takes over the writes of that
+    // object alone (none it made before is lost, none of a gone one comes
+    // back); the others reach the document and their displays as ever.
+    void oneObjectsValuesTakenOver_data()
+    {
+        QTest::addColumn<bool>("going");
+        QTest::newRow("copied to a clone of it") << false;
+        QTest::newRow("forgotten") << true;
+    }
+    void oneObjectsValuesTakenOver()
+    {
+        QFETCH(bool, going);
+        auto *clone = new fwtest::TestShapeObject;
+        auto *second = new fwtest::TestShapeObject;
+        CBlockrunner *cloneEngine = settingAndCounting(clone);
+        QVERIFY(cloneEngine);
+        f->page.page->addObject(second, QPointF(300, 100), false, false);
+        // Neither write handed over yet: the clone's never was.
+        run(m_engine, "set");
+        run(cloneEngine, "set");
+        run(cloneEngine, "inc");
+        if (going) {
+            document()->forgetProgramValues(clone->getObjectGUID());
+            QVERIFY(document()->programVariable(ownerKey(clone)).isEmpty());
+        } else {
+            document()->copyProgramValues(f->page.page, clone->getObjectGUID(), second->getObjectGUID());
+            QCOMPARE(document()->programVariable(ownerKey(second)), QString("6"));
+            QCOMPARE(document()->programVariable(ownerKey(clone)), QString("6"));
+        }
+        QCOMPARE(shown(m_score), QString("5"));
+        QCOMPARE(document()->programVariable(ownerKey(f->owner)), QString("5"));
+        run(m_engine, "inc");
+        QCOMPARE(shown(m_score), QString("6"));
+        QCOMPARE(document()->programVariable(ownerKey(clone)).isEmpty(), going);
     }
 
     // A clone's values are its own however they were kept: a clone of a

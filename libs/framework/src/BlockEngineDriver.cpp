@@ -7,6 +7,7 @@ namespace {
 std::atomic<IBlockEngineDriver *> g_driver{nullptr};
 void (*g_settler)() = nullptr;
 void (*g_handOver)() = nullptr;
+void (*g_handOverOf)(const QString &, bool) = nullptr;
 void (*g_moveSettler)(CKVRootObject *) = nullptr;
 
 } // namespace
@@ -41,6 +42,19 @@ void HandOverProgramValues()
 {
     if (g_handOver)
         g_handOver();
+}
+
+void RegisterProgramValueHandOverOf(void (*handOver)(const QString &owner, bool going))
+{
+    g_handOverOf = handOver;
+}
+
+void HandOverProgramValuesOf(const QString &owner, bool going)
+{
+    if (g_handOverOf)
+        g_handOverOf(owner, going);
+    else
+        HandOverProgramValues();
 }
 
 void RegisterProgramMoveSettler(void (*settler)(CKVRootObject *))

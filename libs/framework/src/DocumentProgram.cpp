@@ -500,7 +500,8 @@ void CDocument::indexProgramValues()
 
 void CDocument::copyProgramValues(CPage *page, const QString &fromGuid, const QString &toGuid)
 {
-    HandOverProgramValues();
+    // Only the values copied need be current.
+    HandOverProgramValuesOf(fromGuid, false);
     const int from = fromGuid.size() + 1;
     // An object has a few variables: the copies are searched in a row of their own.
     QVector<QPair<QString, QString>> copies;
@@ -513,8 +514,9 @@ void CDocument::copyProgramValues(CPage *page, const QString &fromGuid, const QS
         copies.append({toGuid + QLatin1Char(':') + key.midRef(from), m_programValues.value(key)});
     // A variable no program has written yet holds its value on its display.
     for (CKVRootObject *obj : page->getAllObjects(false, false)) {
-        if (obj->GetType() != OT_VP_VARIABLE || obj->getOtherParams(QStringLiteral("vp_scope_page")).toBool() ||
-            obj->getOtherParams(QStringLiteral("vp_owner")).toString() != fromGuid)
+        // The owner first: most displays are another's.
+        if (obj->GetType() != OT_VP_VARIABLE || obj->getOtherParams(QStringLiteral("vp_owner")).toString() != fromGuid ||
+            obj->getOtherParams(QStringLiteral("vp_scope_page")).toBool())
             continue;
         const QString name = obj->getOtherParams(QStringLiteral("vp_name")).toString();
         const QString key = programKey(toGuid, QString(), false, name, false);
@@ -527,7 +529,9 @@ void CDocument::copyProgramValues(CPage *page, const QString &fromGuid, const QS
 
 void CDocument::forgetProgramValues(const QString &guid)
 {
-    HandOverProgramValues();
+    // Only the owner's values are taken over (so that none comes back once
+    // forgotten); the others wait for their batch.
+    HandOverProgramValuesOf(guid, true);
     for (const QString &key : m_programValueKeys.take(guid))
         m_programValues.remove(key);
 }

@@ -20,6 +20,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -103,6 +104,33 @@ bool leavesVariablesPlaced(CKVRootObject *obj)
         display = display || type == OT_VP_VARIABLE || type == OT_VP_LIST;
     });
     return !display;
+}
+
+// A clone (never saved) placed among others takes a place between its
+// neighbours', so that every object above keeps its own: the order seen is
+// the same, and making clones one after another renumbers nothing. Only while
+// the others stand in order and the two places leave room between them.
+bool placedBetween(CKVRootObject *obj, const QList<CKVRootObject *> &order, int index)
+{
+    if (index <= 0 || index + 1 >= order.size() ||
+        obj->getOtherParams(QStringLiteral("vpcloneparent")).toString().isEmpty())
+        return false;
+    double below = -std::numeric_limits<double>::infinity();
+    for (int i = 0; i < order.size(); ++i) {
+        if (i == index)
+            continue;
+        QGraphicsItem *other = itemOf(order.at(i));
+        if (!other || !(other->zValue() > below))
+            return false;
+        below = other->zValue();
+    }
+    below = itemOf(order.at(index - 1))->zValue();
+    const double above = itemOf(order.at(index + 1))->zValue();
+    const double z = below + (above - below) / 2;
+    if (!(z > below && z < above))
+        return false;
+    itemOf(obj)->setZValue(z);
+    return true;
 }
 
 } // namespace
@@ -315,7 +343,10 @@ void CPage::placeObject(CKVRootObject *obj, const Placement &placement)
             item->setParentItem(itemOf(container));
         else
             d->scene->addItem(item);
-        restack(container, order);
+        if (!placedBetween(obj, order, index))
+            restack(container, order);
+        else if (!container)
+            d->topLevel = order;
     }
     registerTree(obj);
     d->composite = QImage();

@@ -235,9 +235,19 @@ QList<QObject *> CPage::engines()
     if (d->objectEngines.isEmpty())
         return result;
     result.reserve(result.size() + d->objectEngines.size());
-    for (CKVRootObject *obj : getAllObjects(false, false)) {
-        if (QObject *engine = objectEngine(obj))
-            result.append(engine);
+    // In the order of getAllObjects(false, false), read where the lists lie.
+    const auto add = [this, &result](CKVRootObject *obj) {
+        const auto it = d->objectEngines.constFind(obj->getObjId());
+        if (it != d->objectEngines.cend() && it->engine)
+            result.append(it->engine.data());
+    };
+    for (CKVRootObject *obj : qAsConst(d->topLevel)) {
+        add(obj);
+        QGraphicsItem *item = itemOf(obj);
+        if (item && item->childItems().isEmpty())
+            continue;
+        for (CKVRootObject *child : obj->getChildObjects(2))
+            add(child);
     }
     return result;
 }

@@ -388,8 +388,11 @@ private slots:
         CKVRootObject *second = all.at(2);
         QCOMPARE(second->getOtherParams("vpcloneparent").toString(), clone->getObjectGUID());
         QCOMPARE(second->getOtherParams("vpcloneorigin").toString(), objs.at(0)->getObjectGUID());
-        for (int i = 0; i < all.size(); ++i)
-            QCOMPARE(all.at(i)->GetGraphicsItemPtr()->zValue(), double(i));
+        // Stacked in that order; the objects above keep their places.
+        for (int i = 1; i < all.size(); ++i)
+            QVERIFY(all.at(i - 1)->GetGraphicsItemPtr()->zValue() < all.at(i)->GetGraphicsItemPtr()->zValue());
+        for (int i = 0; i < objs.size(); ++i)
+            QCOMPARE(objs.at(i)->GetGraphicsItemPtr()->zValue(), double(i));
 
         const QString key = clone->getObjectKey();
         const QString guid = clone->getObjectGUID();
@@ -408,6 +411,38 @@ private slots:
         QCOMPARE(page->getAllObjects().last(), next);
         QVERIFY(page->getAllObjects().at(3)->GetGraphicsItemPtr()->zValue() < next->GetGraphicsItemPtr()->zValue());
         QCOMPARE(page->undoStack()->count(), steps);
+        callback.streamCreator = nullptr;
+    }
+
+    // Clones made one after another, each directly above the original, far
+    // more than the places between two neighbours hold: each comes where it
+    // belongs, every other object stays in order, the last stays on top.
+    void manyClonesStackInOrder()
+    {
+        callback.streamCreator = [](int type, unsigned kind, IKvPage *) -> CKVRootObject * {
+            return type == kTestType ? new fwtest::FakeObject(type, int(kind), false) : nullptr;
+        };
+        const QList<CKVRootObject *> objs = addSome(3);
+        for (int made = 1; made <= 120; ++made) {
+            page->createClone(objs.at(1)->getObjectGUID());
+            const QList<CKVRootObject *> all = page->getAllObjects();
+            QCOMPARE(all.size(), 3 + made);
+            QCOMPARE(all.at(1), objs.at(1));
+            QVERIFY(!objs.contains(all.at(2)));
+            QCOMPARE(all.last(), objs.at(2));
+            for (int i = 1; i < all.size(); ++i)
+                QVERIFY2(all.at(i - 1)->GetGraphicsItemPtr()->zValue() < all.at(i)->GetGraphicsItemPtr()->zValue(),
+                         qPrintable(QStringLiteral("clone %1, place %2").arg(made).arg(i)));
+        }
+        // Deleted one by one from the newest, the order stays; what comes next goes on top.
+        for (CKVRootObject *obj : page->getAllObjects()) {
+            if (!objs.contains(obj))
+                page->deleteClone(obj->getObjectGUID());
+        }
+        QCOMPARE(page->getAllObjects(), objs);
+        CKVRootObject *next = addSome(1).first();
+        QCOMPARE(page->getAllObjects().last(), next);
+        QVERIFY(objs.at(2)->GetGraphicsItemPtr()->zValue() < next->GetGraphicsItemPtr()->zValue());
         callback.streamCreator = nullptr;
     }
 

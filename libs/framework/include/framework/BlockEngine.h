@@ -103,6 +103,12 @@ FRAMEWORK_EXPORT void SettleProgramValues();
 // its variables again: the engine's hand-over. Null clears it.
 FRAMEWORK_EXPORT void RegisterProgramValueHandOver(void (*handOver)());
 FRAMEWORK_EXPORT void HandOverProgramValues();
+// The hand-over of one owner's values only (an object's GUID: the keys
+// "<owner>:...") to the document's kept values; their displays take them with
+// the next settle. Of an owner `going` (its kept values forgotten next) they
+// are handed no more. Without it registered, the whole hand-over. Null clears it.
+FRAMEWORK_EXPORT void RegisterProgramValueHandOverOf(void (*handOver)(const QString &owner, bool going));
+FRAMEWORK_EXPORT void HandOverProgramValuesOf(const QString &owner, bool going);
 // Likewise the engine may hold moves and turns of a page object that the
 // scene takes once a frame: reading the object's place or rotation
 // (getPos, getRotate, getRotateObjPos) settles that object's first.
