@@ -10,10 +10,12 @@
 #include "qimageex/QImageEx.h"
 
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cstring>
+#include <memory>
 
 using namespace psdfixture;
 using namespace layerfixture;
@@ -75,17 +77,32 @@ uchar tallSample(int channel, int x, int y)
     }
 }
 
-// One channel of the tall layer, stored as asked. 16-bit samples are the
-// 8-bit ones times 257, which the reader turns back into exactly them.
-Channel tallChannel(qint16 id, int width, int height, int depth, Compression compression, bool wide)
+// A channel's samples of the tall layer, row by row.
+QByteArray tallPlane(int channel, int width, int height)
+{
+    QByteArray plane(width * height, Qt::Uninitialized);
+    uchar *p = reinterpret_cast<uchar *>(plane.data());
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            *p++ = tallSample(channel, x, y);
+    }
+    return plane;
+}
+
+// One channel of the tall layer (its samples from tallPlane), stored as
+// asked. 16-bit samples are the 8-bit ones times 257, which the reader turns
+// back into exactly them.
+Channel tallChannel(qint16 id, const QByteArray &samples, int width, int height, int depth, Compression compression,
+                    bool wide)
 {
     const int bytes = depth / 8;
     const int rowLength = width * bytes;
     QByteArray rows(rowLength * height, Qt::Uninitialized);
     for (int y = 0; y < height; ++y) {
         uchar *row = reinterpret_cast<uchar *>(rows.data()) + qsizetype(y) * rowLength;
+        const uchar *in = reinterpret_cast<const uchar *>(samples.constData()) + qsizetype(y) * width;
         for (int x = 0; x < width; ++x) {
-            const uchar v = tallSample(id, x, y);
+            const uchar v = in[x];
             if (bytes == 1) {
                 row[x] = v;
             } else {
@@ -133,7 +150,42 @@ class PsdLayersTest : public QObject
 {
     Q_OBJECT
 
+    // What the rows of bandedLayerEqualsWholeLayer share: the layer's pixels
+    // and mask, and the file of the last suffix with its decode as a whole.
+    struct BigLayer
+    {
+        struct Decoded
+        {
+            QImage image;
+            QImage mask;
+            quint64 largest = 0;
+        };
+        QImage source;
+        QImage mask;
+        QString suffix;
+        std::unique_ptr<QTemporaryDir> dir;
+        QString path;
+        Decoded whole;
+    };
+    BigLayer m_bigLayer;
+    // The tall layer's samples per channel (bandedChannelsOfEveryKind).
+    QHash<qint16, QByteArray> m_tallPlanes;
+
 private slots:
+    // The shared inputs go as soon as their function is done.
+    void init()
+    {
+        if (qstrcmp(QTest::currentTestFunction(), "bandedLayerEqualsWholeLayer") != 0)
+            m_bigLayer = BigLayer();
+        if (qstrcmp(QTest::currentTestFunction(), "bandedChannelsOfEveryKind") != 0)
+            m_tallPlanes.clear();
+    }
+    void cleanupTestCase()
+    {
+        m_bigLayer = BigLayer();
+        m_tallPlanes.clear();
+    }
+
     // Records, keys, parents, flags and pixels of a hand-made file, in both
     // versions (PSB: 8-byte channel lengths and 4-byte row counts).
     void maskParameters_data()
@@ -498,9 +550,10 @@ private slots:
     {
         QTest::addColumn<QString>("suffix");
         QTest::addColumn<int>("threads");
+        // Rows of one suffix next to each other: they read the same file.
         QTest::newRow("psd, 2-byte row counts, bands on 3 threads") << QStringLiteral("psd") << 3;
-        QTest::newRow("psb, 4-byte row counts, bands on 2 threads") << QStringLiteral("psb") << 2;
         QTest::newRow("psd, bands inline") << QStringLiteral("psd") << 0;
+        QTest::newRow("psb, 4-byte row counts, bands on 2 threads") << QStringLiteral("psb") << 2;
     }
     void bandedLayerEqualsWholeLayer()
     {
@@ -508,41 +561,33 @@ private slots:
         QFETCH(int, threads);
         const int side = 4100; // 16.8 Mpx, just over the threshold
         QVERIFY(quint64(side) * side > ZO_ReadLimits().bandThresholdPixels);
-        QImage source(side, side, QImage::Format_ARGB32);
-        quint32 seed = 7;
-        for (int y = 0; y < side; ++y) {
-            auto *p = reinterpret_cast<QRgb *>(source.scanLine(y));
-            for (int x = 0; x < side; ++x) {
-                seed = seed * 1664525u + 1013904223u;
-                // Runs in the colour, noise in the alpha: both kinds of packed run.
-                p[x] = qRgba(((x >> 3) * 7 + y) & 255, (y >> 4) & 255, (x / 200) * 11, int(seed >> 24));
+        // The layer, its file and the decode of the whole layer at once are
+        // the same for every row of a suffix: made once (see BigLayer).
+        if (m_bigLayer.source.isNull()) {
+            QImage source(side, side, QImage::Format_ARGB32);
+            quint32 seed = 7;
+            for (int y = 0; y < side; ++y) {
+                auto *p = reinterpret_cast<QRgb *>(source.scanLine(y));
+                for (int x = 0; x < side; ++x) {
+                    seed = seed * 1664525u + 1013904223u;
+                    // Runs in the colour, noise in the alpha: both kinds of packed run.
+                    p[x] = qRgba(((x >> 3) * 7 + y) & 255, (y >> 4) & 255, (x / 200) * 11, int(seed >> 24));
+                }
             }
+            QImage maskSource(side, side, QImage::Format_Grayscale8);
+            for (int y = 0; y < side; ++y) {
+                uchar *m = maskSource.scanLine(y);
+                for (int x = 0; x < side; ++x)
+                    m[x] = uchar((x * 3 + (y >> 2)) & 255);
+            }
+            m_bigLayer.source = source;
+            m_bigLayer.mask = maskSource;
         }
-        QImage maskSource(side, side, QImage::Format_Grayscale8);
-        for (int y = 0; y < side; ++y) {
-            uchar *m = maskSource.scanLine(y);
-            for (int x = 0; x < side; ++x)
-                m[x] = uchar((x * 3 + (y >> 2)) & 255);
-        }
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("big.") + suffix);
-        {
-            CZoPsdSaver saver;
-            QVERIFY(saver.newPsd(64, 48, 4, 8, 3));
-            PSDLayerRecord *layer = saver.addImageLayer(QStringLiteral("big"), QPoint(-10, -20), QImageEx(source));
-            QVERIFY(layer);
-            QVERIFY(saver.addImageLayerMask(layer, QImageEx(maskSource), QRectF(0, 0, side, side)));
-            QCOMPARE(saver.save(path), 1);
-        }
+        const QImage &source = m_bigLayer.source;
+        const QImage &maskSource = m_bigLayer.mask;
 
-        struct Decoded
-        {
-            QImage image;
-            QImage mask;
-            quint64 largest = 0;
-        };
-        auto decode = [&](quint64 threshold) {
-            Decoded out;
+        auto decode = [&](const QString &path, quint64 threshold) {
+            BigLayer::Decoded out;
             CZoPsdParser parser;
             ZO_ReadLimits limits;
             limits.bandThresholdPixels = threshold;
@@ -565,8 +610,23 @@ private slots:
             out.largest = parser.readStats().largestBuffer;
             return out;
         };
-        const Decoded banded = decode(ZO_ReadLimits().bandThresholdPixels);
-        const Decoded whole = decode(~0ULL);
+        if (!m_bigLayer.dir || m_bigLayer.suffix != suffix) {
+            m_bigLayer.dir.reset(new QTemporaryDir);
+            m_bigLayer.suffix.clear();
+            m_bigLayer.path = m_bigLayer.dir->filePath(QStringLiteral("big.") + suffix);
+            m_bigLayer.whole = {};
+            CZoPsdSaver saver;
+            QVERIFY(saver.newPsd(64, 48, 4, 8, 3));
+            PSDLayerRecord *layer = saver.addImageLayer(QStringLiteral("big"), QPoint(-10, -20), QImageEx(source));
+            QVERIFY(layer);
+            QVERIFY(saver.addImageLayerMask(layer, QImageEx(maskSource), QRectF(0, 0, side, side)));
+            QCOMPARE(saver.save(m_bigLayer.path), 1);
+            m_bigLayer.whole = decode(m_bigLayer.path, ~0ULL);
+            m_bigLayer.suffix = suffix;
+        }
+        const QString &path = m_bigLayer.path;
+        const BigLayer::Decoded banded = decode(path, ZO_ReadLimits().bandThresholdPixels);
+        const BigLayer::Decoded &whole = m_bigLayer.whole;
         QCOMPARE(banded.image.size(), QSize(side, side));
         QCOMPARE(banded.image.offset(), QPoint(-10, -20));
         QCOMPARE(whole.image.size(), QSize(side, side));
@@ -636,8 +696,12 @@ private slots:
         layer.right = layer.left + width;
         layer.bottom = layer.top + height;
         layer.name = QStringLiteral("tall");
-        for (qint16 id : {qint16(-1), qint16(0), qint16(1), qint16(2), qint16(-2)})
-            layer.channels.append(tallChannel(id, width, height, depth, kind, wide));
+        // The samples are the same in every row: worked out once.
+        for (qint16 id : {qint16(-1), qint16(0), qint16(1), qint16(2), qint16(-2)}) {
+            if (!m_tallPlanes.contains(id))
+                m_tallPlanes.insert(id, tallPlane(id, width, height));
+            layer.channels.append(tallChannel(id, m_tallPlanes.value(id), width, height, depth, kind, wide));
+        }
         layer.maskData = userMask(QRect(layer.left, layer.top, width, height), 0, 0);
         Doc doc = layeredDoc({layer}, wide);
         doc.depth = depth;
@@ -682,12 +746,14 @@ private slots:
         QCOMPARE(banded.image.size(), QSize(width, height));
         QCOMPARE(banded.image.offset(), QPoint(3, -5));
         QCOMPARE(banded.mask.size(), QSize(width, height));
+        const auto plane = [this](qint16 id) { return reinterpret_cast<const uchar *>(m_tallPlanes[id].constData()); };
+        const uchar *alpha = plane(-1), *red = plane(0), *green = plane(1), *blue = plane(2), *maskSamples = plane(-2);
         for (int y = 0; y < height; ++y) {
             const QRgb *line = reinterpret_cast<const QRgb *>(banded.image.constScanLine(y));
             const uchar *maskLine = banded.mask.constScanLine(y);
             for (int x = 0; x < width; ++x) {
-                const QRgb want = qRgba(tallSample(0, x, y), tallSample(1, x, y), tallSample(2, x, y), tallSample(-1, x, y));
-                if (line[x] != want || maskLine[x] != tallSample(-2, x, y))
+                const qsizetype i = qsizetype(y) * width + x;
+                if (line[x] != qRgba(red[i], green[i], blue[i], alpha[i]) || maskLine[x] != maskSamples[i])
                     QFAIL(qPrintable(QStringLiteral("pixel %1, %2 differs").arg(x).arg(y)));
             }
         }
