@@ -6,6 +6,7 @@
 #include "mainwindow/KVMainWindowUsageRecordImage.h"
 
 #include <QEvent>
+#include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
 #include <QtTest>
@@ -226,6 +227,39 @@ private slots:
         QVERIFY(request.image().isNull());
         QTRY_COMPARE_WITH_TIMEOUT(window.dropped.load(), 1, 60000);
         QVERIFY(requestUsageRecordImage(nullptr, idOf(thumbnail), openWindow()).isNull());
+    }
+
+    // A window starting to tear down lets go of the loader thread that waits
+    // for its answer while its own thread is held up (a window's destructor
+    // waits for its views' loaders), and answers later requests with an
+    // empty image without asking.
+    void closingWindowLetsItsLoadersGo()
+    {
+        const QString thumbnail = m_records->thumbnailPath(QStringLiteral("/somewhere/w.png"));
+        QImage dot(2, 2, QImage::Format_RGB32);
+        dot.fill(Qt::green);
+        QVERIFY(dot.save(thumbnail, "PNG"));
+        QThread windowThread;
+        auto *window = new QObject;
+        window->moveToThread(&windowThread);
+        windowThread.start();
+        openUsageRecordImages(window);
+        QSemaphore heldUp;
+        QMetaObject::invokeMethod(window, [&heldUp] { heldUp.acquire(); });
+        {
+            LoaderRequest request(window, idOf(thumbnail), openWindow());
+            QTRY_VERIFY_WITH_TIMEOUT(usageRecordImagesWaiting(window), 60000);
+            closeUsageRecordImages(window);
+            QVERIFY(!usageRecordImagesWaiting(window));
+            QTRY_VERIFY_WITH_TIMEOUT(request.done(), 60000);
+            QVERIFY(request.image().isNull());
+            QVERIFY(requestUsageRecordImage(window, idOf(thumbnail), openWindow()).isNull());
+            QVERIFY(!usageRecordImagesWaiting(window));
+        }
+        heldUp.release();
+        window->deleteLater();
+        windowThread.quit();
+        QVERIFY(windowThread.wait(60000));
     }
 };
 
