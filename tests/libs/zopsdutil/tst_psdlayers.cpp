@@ -10,7 +10,6 @@
 #include "qimageex/QImageEx.h"
 
 #include <QFile>
-#include <QHash>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -77,32 +76,17 @@ uchar tallSample(int channel, int x, int y)
     }
 }
 
-// A channel's samples of the tall layer, row by row.
-QByteArray tallPlane(int channel, int width, int height)
-{
-    QByteArray plane(width * height, Qt::Uninitialized);
-    uchar *p = reinterpret_cast<uchar *>(plane.data());
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x)
-            *p++ = tallSample(channel, x, y);
-    }
-    return plane;
-}
-
-// One channel of the tall layer (its samples from tallPlane), stored as
-// asked. 16-bit samples are the 8-bit ones times 257, which the reader turns
-// back into exactly them.
-Channel tallChannel(qint16 id, const QByteArray &samples, int width, int height, int depth, Compression compression,
-                    bool wide)
+// One channel of the tall layer, stored as asked. 16-bit samples are the
+// 8-bit ones times 257, which the reader turns back into exactly them.
+Channel tallChannel(qint16 id, int width, int height, int depth, Compression compression, bool wide)
 {
     const int bytes = depth / 8;
     const int rowLength = width * bytes;
     QByteArray rows(rowLength * height, Qt::Uninitialized);
     for (int y = 0; y < height; ++y) {
         uchar *row = reinterpret_cast<uchar *>(rows.data()) + qsizetype(y) * rowLength;
-        const uchar *in = reinterpret_cast<const uchar *>(samples.constData()) + qsizetype(y) * width;
         for (int x = 0; x < width; ++x) {
-            const uchar v = in[x];
+            const uchar v = tallSample(id, x, y);
             if (bytes == 1) {
                 row[x] = v;
             } else {
@@ -168,23 +152,15 @@ class PsdLayersTest : public QObject
         Decoded whole;
     };
     BigLayer m_bigLayer;
-    // The tall layer's samples per channel (bandedChannelsOfEveryKind).
-    QHash<qint16, QByteArray> m_tallPlanes;
 
 private slots:
-    // The shared inputs go as soon as their function is done.
+    // The shared big layer goes as soon as its function is done.
     void init()
     {
         if (qstrcmp(QTest::currentTestFunction(), "bandedLayerEqualsWholeLayer") != 0)
             m_bigLayer = BigLayer();
-        if (qstrcmp(QTest::currentTestFunction(), "bandedChannelsOfEveryKind") != 0)
-            m_tallPlanes.clear();
     }
-    void cleanupTestCase()
-    {
-        m_bigLayer = BigLayer();
-        m_tallPlanes.clear();
-    }
+    void cleanupTestCase() { m_bigLayer = BigLayer(); }
 
     // Records, keys, parents, flags and pixels of a hand-made file, in both
     // versions (PSB: 8-byte channel lengths and 4-byte row counts).
@@ -696,12 +672,8 @@ private slots:
         layer.right = layer.left + width;
         layer.bottom = layer.top + height;
         layer.name = QStringLiteral("tall");
-        // The samples are the same in every row: worked out once.
-        for (qint16 id : {qint16(-1), qint16(0), qint16(1), qint16(2), qint16(-2)}) {
-            if (!m_tallPlanes.contains(id))
-                m_tallPlanes.insert(id, tallPlane(id, width, height));
-            layer.channels.append(tallChannel(id, m_tallPlanes.value(id), width, height, depth, kind, wide));
-        }
+        for (qint16 id : {qint16(-1), qint16(0), qint16(1), qint16(2), qint16(-2)})
+            layer.channels.append(tallChannel(id, width, height, depth, kind, wide));
         layer.maskData = userMask(QRect(layer.left, layer.top, width, height), 0, 0);
         Doc doc = layeredDoc({layer}, wide);
         doc.depth = depth;
@@ -746,14 +718,12 @@ private slots:
         QCOMPARE(banded.image.size(), QSize(width, height));
         QCOMPARE(banded.image.offset(), QPoint(3, -5));
         QCOMPARE(banded.mask.size(), QSize(width, height));
-        const auto plane = [this](qint16 id) { return reinterpret_cast<const uchar *>(m_tallPlanes[id].constData()); };
-        const uchar *alpha = plane(-1), *red = plane(0), *green = plane(1), *blue = plane(2), *maskSamples = plane(-2);
         for (int y = 0; y < height; ++y) {
             const QRgb *line = reinterpret_cast<const QRgb *>(banded.image.constScanLine(y));
             const uchar *maskLine = banded.mask.constScanLine(y);
             for (int x = 0; x < width; ++x) {
-                const qsizetype i = qsizetype(y) * width + x;
-                if (line[x] != qRgba(red[i], green[i], blue[i], alpha[i]) || maskLine[x] != maskSamples[i])
+                const QRgb want = qRgba(tallSample(0, x, y), tallSample(1, x, y), tallSample(2, x, y), tallSample(-1, x, y));
+                if (line[x] != want || maskLine[x] != tallSample(-2, x, y))
                     QFAIL(qPrintable(QStringLiteral("pixel %1, %2 differs").arg(x).arg(y)));
             }
         }
