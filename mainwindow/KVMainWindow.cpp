@@ -217,6 +217,7 @@ CKVMainWindow::CKVMainWindow(QWidget *parent)
     // The new-document dialog's presets, once their models are up.
     if (CMaterialController *materials = CKVAppInstance::GetInstance()->getMaterialController())
         materials->prepareMaterialModel(QStringLiteral("new_create"));
+    openUsageRecordImages(this);
     registerImageProviders();
     d->qml->mainView()->setAttribute(Qt::WA_AcceptTouchEvents);
     d->qml->mainView()->setSource(QUrl(QStringLiteral("qrc:///qml/KvMain.qml")));
@@ -304,6 +305,7 @@ CKVMainWindow::~CKVMainWindow()
     // From here on this thread serves no loader's picture request: the pages
     // and views below wait for their loader threads as they go.
     p.imageCalls.close();
+    closeUsageRecordImages(this);
     p.effects.levels->releaseColorLevelTables();
     writeLog(QStringLiteral("CKVMainWindow exit begin!"));
     // Pages that still call the bridge find no window from now on.

@@ -1,18 +1,19 @@
 #include "mainwindow/KVMainWindowUsageRecordImage.h"
 
 #include "app/URSaveTaskScheduler.h"
+#include "mainwindow/GuiThreadCall.h"
 
+#include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QThread>
-#include <QWaitCondition>
 
 #include <memory>
 
 namespace {
 
-// Bounds the wait of a loader thread, so that a window busy tearing down its
-// QML views (which wait for their loader threads) never deadlocks with it.
+// Bounds the wait of a loader thread for a window that does not answer; a
+// window tearing down its QML views (which wait for their loader threads)
+// lets its waiting loaders go at once (closeUsageRecordImages).
 constexpr unsigned long kAnswerTimeoutMs = 5000;
 
 QString keyOf(const QString &id)
@@ -33,40 +34,26 @@ QImage loadOnThisThread(const UsageRecordSource &source, const QString &key)
     return records ? records->loadImage(key) : QImage();
 }
 
-struct Answer
+// Each open window's gate: closed as the window starts tearing down, which
+// lets go at once of the loader threads that wait for it (its thread is about
+// to wait for them), dropped when the window is gone.
+QMutex &gatesMutex()
 {
-    QMutex mutex;
-    QWaitCondition ready;
-    bool done = false;
-    QImage image;
+    static QMutex mutex;
+    return mutex;
+}
 
-    void finish(const QImage &result)
-    {
-        QMutexLocker lock(&mutex);
-        if (done)
-            return;
-        image = result;
-        done = true;
-        ready.wakeAll();
-    }
-};
-
-// Ends the wait when the posted call is dropped unrun (its window deleted).
-class DroppedGuard
+QHash<const QObject *, std::shared_ptr<GuiThreadCallGate>> &gates()
 {
-public:
-    explicit DroppedGuard(std::shared_ptr<Answer> answer)
-        : m_answer(std::move(answer))
-    {
-    }
-    ~DroppedGuard() { m_answer->finish(QImage()); }
-    Q_DISABLE_COPY_MOVE(DroppedGuard)
+    static QHash<const QObject *, std::shared_ptr<GuiThreadCallGate>> all;
+    return all;
+}
 
-    Answer &answer() { return *m_answer; }
-
-private:
-    std::shared_ptr<Answer> m_answer;
-};
+std::shared_ptr<GuiThreadCallGate> gateOf(const QObject *window)
+{
+    QMutexLocker lock(&gatesMutex());
+    return gates().value(window);
+}
 
 } // namespace
 
@@ -75,22 +62,36 @@ bool isUsageRecordImage(const QString &id)
     return id.startsWith(QLatin1String("UsageRecord"));
 }
 
+void openUsageRecordImages(QObject *window)
+{
+    {
+        QMutexLocker lock(&gatesMutex());
+        gates().insert(window, std::make_shared<GuiThreadCallGate>());
+    }
+    QObject::connect(window, &QObject::destroyed, [window] {
+        QMutexLocker lock(&gatesMutex());
+        gates().remove(window);
+    });
+}
+
+void closeUsageRecordImages(QObject *window)
+{
+    if (const std::shared_ptr<GuiThreadCallGate> gate = gateOf(window))
+        gate->close();
+}
+
+bool usageRecordImagesWaiting(QObject *window)
+{
+    const std::shared_ptr<GuiThreadCallGate> gate = gateOf(window);
+    return gate && gate->hasWaiting();
+}
+
 QImage requestUsageRecordImage(QObject *window, const QString &id, const UsageRecordSource &records)
 {
     const QString key = keyOf(id);
     if (key.isEmpty() || !window)
         return QImage();
-    if (QThread::currentThread() == window->thread())
-        return loadOnThisThread(records, key);
-
-    auto answer = std::make_shared<Answer>();
-    auto guard = std::make_shared<DroppedGuard>(answer);
-    QMetaObject::invokeMethod(
-        window, [guard, records, key] { guard->answer().finish(loadOnThisThread(records, key)); },
-        Qt::QueuedConnection);
-    guard.reset();
-    QMutexLocker lock(&answer->mutex);
-    if (!answer->done)
-        answer->ready.wait(&answer->mutex, kAnswerTimeoutMs);
-    return answer->done ? answer->image : QImage();
+    const std::shared_ptr<GuiThreadCallGate> gate = gateOf(window);
+    return callOnObjectThread<QImage>(
+        window, [records, key] { return loadOnThisThread(records, key); }, kAnswerTimeoutMs, QImage(), gate.get());
 }

@@ -24,6 +24,15 @@ bool isUsageRecordImage(const QString &id);
 using UsageRecordSource = std::function<CURSaveTaskScheduler *()>;
 QImage requestUsageRecordImage(QObject *window, const QString &id, const UsageRecordSource &records);
 
+// A window opens its requests as it is made (on its thread) and closes them
+// as it starts tearing down: from then on a request waiting for the window
+// gets an empty image at once, as does every later one, instead of waiting
+// out the bound while the window's thread waits for the loader threads.
+void openUsageRecordImages(QObject *window);
+void closeUsageRecordImages(QObject *window);
+// Whether a loader thread waits for the window's answer (any thread).
+bool usageRecordImagesWaiting(QObject *window);
+
 // The application's store while `window` is the application's main window;
 // closing the window ends that (CKVAppInstance::setMainWindow(nullptr)).
 inline QImage requestUsageRecordImage(QObject *window, const QString &id)

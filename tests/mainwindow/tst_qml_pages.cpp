@@ -125,7 +125,7 @@ public:
         m_screen = QSize(store->getScreenWidth(), store->getScreenHeight());
         m_plus = store->getFontPlusSize();
         store->useScreenSize(QSize(1024, 768));
-        store->setFontPlusSize(m_plus + 4);
+        store->setFontPlusSize(fontPlus());
         CKVTranslator::GetInstance()->setPseudoTranslation(true);
         m_window->resize(1024, 768);
     }
@@ -137,6 +137,8 @@ public:
         store->useScreenSize(m_screen);
         m_window->resize(m_size);
     }
+
+    int fontPlus() const { return m_plus + 4; }
 
 private:
     CKVMainWindow *m_window;
@@ -167,8 +169,19 @@ private slots:
 
     void cleanupTestCase()
     {
+        m_smallScreen.reset();
         delete m_window;
         mwtest::stopProgram();
+    }
+
+    // The smallest screen of smallScreenPage stays up over its rows: each
+    // change of type size, screen or window size lays the main view out
+    // afresh, which took most of the time when done and undone for every page.
+    // Every other function gets the window as initTestCase left it.
+    void init()
+    {
+        if (qstrcmp(QTest::currentTestFunction(), "smallScreenPage") != 0)
+            m_smallScreen.reset();
     }
 
     void cleanup()
@@ -371,7 +384,12 @@ private slots:
     // Over the whole 1024 × 768 window, as the dialogs open in the program.
     void smallScreenPage()
     {
-        SmallScreen small(m_window);
+        if (!m_smallScreen)
+            m_smallScreen = std::make_unique<SmallScreen>(m_window);
+        // No page left the screen, the type or the window otherwise.
+        QCOMPARE(m_window->size(), QSize(1024, 768));
+        QCOMPARE(CKVAppSetting::GetInstance()->getScreenWidth(), 1024);
+        QCOMPARE(CKVAppSetting::GetInstance()->getFontPlusSize(), m_smallScreen->fontPlus());
         QCOMPARE(CKVTranslator::GetInstance()->getString(QStringLiteral("IDS_NONE"), QStringLiteral("Depth")),
                  QStringLiteral("\u27e6DepthDe\u27e7"));
         checkPage(QRect(0, 0, 1024, 768));
@@ -490,6 +508,7 @@ private:
     }
 
     CKVMainWindow *m_window = nullptr;
+    std::unique_ptr<SmallScreen> m_smallScreen;
 };
 
 VMC_TEST_CLASS(TestQmlPages)

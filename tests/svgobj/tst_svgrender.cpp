@@ -120,13 +120,10 @@ private slots:
         QVERIFY(svgtest::offShare(svgtest::renderOurs(exported), source) <= 0.001);
         QVERIFY(QSvgRenderer(exported).isValid());
         if (svgtest::haveCommand("xmllint")) {
-            QProcess lint;
-            lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("-")});
-            QVERIFY(lint.waitForStarted(30000));
-            lint.write(exported);
-            lint.closeWriteChannel();
-            QVERIFY(lint.waitForFinished(60000));
-            QVERIFY2(lint.exitCode() == 0 && lint.readAllStandardError().isEmpty(), qPrintable(QString::fromUtf8(exported.left(400))));
+            const svgtest::CommandResult lint
+                = svgtest::runCommand({QStringLiteral("xmllint"), QStringLiteral("--noout"), QStringLiteral("-")}, exported);
+            QVERIFY(lint.finished);
+            QVERIFY2(lint.exitCode == 0 && lint.err.isEmpty(), qPrintable(QString::fromUtf8(exported.left(400))));
         }
         const QImage commandLine = svgtest::renderCommandLine(exported);
         if (!commandLine.isNull() && svgtest::offShare(commandLine, source) > kAllowedShare) {

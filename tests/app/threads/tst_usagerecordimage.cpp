@@ -6,6 +6,7 @@
 #include "mainwindow/KVMainWindowUsageRecordImage.h"
 
 #include <QEvent>
+#include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
 #include <QtTest>
@@ -96,6 +97,15 @@ private:
         return [records] { return records; };
     }
 
+    // The records' thumbnail of a picture at source, written as a plain picture; empty when not written.
+    QString writeThumbnail(const QString &source, const QSize &size, const QColor &color)
+    {
+        const QString thumbnail = m_records->thumbnailPath(source);
+        QImage dot(size, QImage::Format_RGB32);
+        dot.fill(color);
+        return dot.save(thumbnail, "PNG") ? thumbnail : QString();
+    }
+
     QString makePicture(const QString &name, const QSize &size, const QColor &color)
     {
         QImage image(size, QImage::Format_RGB32);
@@ -172,10 +182,8 @@ private slots:
     // The window's own thread is answered at once, without a hand-over.
     void windowThreadIsAnsweredDirectly()
     {
-        const QString thumbnail = m_records->thumbnailPath(QStringLiteral("/somewhere/x.png"));
-        QImage dot(4, 3, QImage::Format_RGB32);
-        dot.fill(Qt::yellow);
-        QVERIFY(dot.save(thumbnail, "PNG"));
+        const QString thumbnail = writeThumbnail(QStringLiteral("/somewhere/x.png"), QSize(4, 3), Qt::yellow);
+        QVERIFY(!thumbnail.isEmpty());
         QCOMPARE(requestUsageRecordImage(m_window, idOf(thumbnail), openWindow()).size(), QSize(4, 3));
         // The key ends at the preview number; without one it runs to the end.
         QCOMPARE(requestUsageRecordImage(m_window, QStringLiteral("UsageRecord?strKey=") + thumbnail, openWindow())
@@ -199,10 +207,8 @@ private slots:
     {
         QFETCH(QString, id);
         QFETCH(bool, closed);
-        const QString thumbnail = m_records->thumbnailPath(QStringLiteral("/somewhere/y.png"));
-        QImage dot(2, 2, QImage::Format_RGB32);
-        dot.fill(Qt::cyan);
-        QVERIFY(dot.save(thumbnail, "PNG"));
+        const QString thumbnail = writeThumbnail(QStringLiteral("/somewhere/y.png"), QSize(2, 2), Qt::cyan);
+        QVERIFY(!thumbnail.isEmpty());
         if (id.isEmpty())
             id = idOf(thumbnail);
         const UsageRecordSource source = closed ? UsageRecordSource([] { return nullptr; }) : openWindow();
@@ -216,16 +222,45 @@ private slots:
     // is let go with an empty image instead of waiting for an answer.
     void windowGoneBeforeItAnswers()
     {
-        const QString thumbnail = m_records->thumbnailPath(QStringLiteral("/somewhere/z.png"));
-        QImage dot(2, 2, QImage::Format_RGB32);
-        dot.fill(Qt::magenta);
-        QVERIFY(dot.save(thumbnail, "PNG"));
+        const QString thumbnail = writeThumbnail(QStringLiteral("/somewhere/z.png"), QSize(2, 2), Qt::magenta);
+        QVERIFY(!thumbnail.isEmpty());
         VanishingWindow window;
         LoaderRequest request(&window, idOf(thumbnail), openWindow());
         QTRY_VERIFY_WITH_TIMEOUT(request.done(), 60000);
         QVERIFY(request.image().isNull());
         QTRY_COMPARE_WITH_TIMEOUT(window.dropped.load(), 1, 60000);
         QVERIFY(requestUsageRecordImage(nullptr, idOf(thumbnail), openWindow()).isNull());
+    }
+
+    // A window starting to tear down lets go of the loader thread that waits
+    // for its answer while its own thread is held up (a window's destructor
+    // waits for its views' loaders), and answers later requests with an
+    // empty image without asking.
+    void closingWindowLetsItsLoadersGo()
+    {
+        const QString thumbnail = writeThumbnail(QStringLiteral("/somewhere/w.png"), QSize(2, 2), Qt::green);
+        QVERIFY(!thumbnail.isEmpty());
+        QThread windowThread;
+        auto *window = new QObject;
+        window->moveToThread(&windowThread);
+        windowThread.start();
+        openUsageRecordImages(window);
+        QSemaphore heldUp;
+        QMetaObject::invokeMethod(window, [&heldUp] { heldUp.acquire(); });
+        {
+            LoaderRequest request(window, idOf(thumbnail), openWindow());
+            QTRY_VERIFY_WITH_TIMEOUT(usageRecordImagesWaiting(window), 60000);
+            closeUsageRecordImages(window);
+            QVERIFY(!usageRecordImagesWaiting(window));
+            QTRY_VERIFY_WITH_TIMEOUT(request.done(), 60000);
+            QVERIFY(request.image().isNull());
+            QVERIFY(requestUsageRecordImage(window, idOf(thumbnail), openWindow()).isNull());
+            QVERIFY(!usageRecordImagesWaiting(window));
+        }
+        heldUp.release();
+        window->deleteLater();
+        windowThread.quit();
+        QVERIFY(windowThread.wait(60000));
     }
 };
 

@@ -20,6 +20,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 
 #include <memory>
@@ -131,23 +132,38 @@ void play(QObject *item, const QString &script)
     }
 }
 
+// All texts in one run of xmllint, as elements of one document whose type is
+// a list of MathML formulas: xmllint reads a DTD again for every file it
+// checks, and reading the MathML DTD costs far more than checking a formula.
+// Each formula stands on a line of its own, so a report's line number names it
+// (the first formula is on line 3).
 bool validate(const QStringList &texts, QString *error)
 {
     const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
     if (xmllint.isEmpty() || !QFile::exists(kMathmlDtd))
         return true;
     QTemporaryDir dir;
-    QStringList args{QStringLiteral("--nonet"), QStringLiteral("--noout"), QStringLiteral("--dtdvalid"), kMathmlDtd};
-    for (int i = 0; i < texts.size(); ++i) {
-        const QString path = dir.filePath(QStringLiteral("f%1.mml").arg(i));
-        QFile out(path);
-        if (!out.open(QIODevice::WriteOnly))
+    const QString dtd = dir.filePath(QStringLiteral("formulas.dtd"));
+    const QString path = dir.filePath(QStringLiteral("formulas.xml"));
+    QFile types(dtd);
+    QFile out(path);
+    if (!types.open(QIODevice::WriteOnly) || !out.open(QIODevice::WriteOnly))
+        return false;
+    types.write("<!ELEMENT formulas (math)*>\n<!ENTITY % mathml SYSTEM \""
+                + QUrl::fromLocalFile(kMathmlDtd).toEncoded() + "\">\n%mathml;\n");
+    types.close();
+    out.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<formulas>\n");
+    for (const QString &text : texts) {
+        if (!text.startsWith(QLatin1String("<math")) || text.contains(QLatin1Char('\n'))) {
+            *error = QStringLiteral("not a formula on one line: ") + text.left(200);
             return false;
-        out.write(texts.at(i).toUtf8());
-        args << path;
+        }
+        out.write(text.toUtf8() + '\n');
     }
+    out.write("</formulas>\n");
+    out.close();
     QProcess process;
-    process.start(xmllint, args);
+    process.start(xmllint, {QStringLiteral("--nonet"), QStringLiteral("--noout"), QStringLiteral("--dtdvalid"), dtd, path});
     if (!process.waitForFinished(120000))
         return false;
     *error = QString::fromUtf8(process.readAllStandardError().left(3000));
@@ -197,6 +213,11 @@ private slots:
         }
         QString error;
         QVERIFY2(validate(written, &error), qPrintable(error));
+        // The check itself refuses a fraction without its denominator, also after valid formulas.
+        if (!QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty() && QFile::exists(kMathmlDtd)) {
+            QVERIFY(!validate({written.first(), formula(QStringLiteral("<mfrac><mi>x</mi></mfrac>"))}, &error));
+            QVERIFY2(error.contains(QLatin1String(":4: element mfrac")), qPrintable(error));
+        }
     }
 
     void charactersBecomeOperatorsOrIdentifiers()

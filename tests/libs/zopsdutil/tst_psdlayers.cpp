@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <cstring>
+#include <memory>
 
 using namespace psdfixture;
 using namespace layerfixture;
@@ -133,7 +134,34 @@ class PsdLayersTest : public QObject
 {
     Q_OBJECT
 
+    // What the rows of bandedLayerEqualsWholeLayer share: the layer's pixels
+    // and mask, and the file of the last suffix with its decode as a whole.
+    struct BigLayer
+    {
+        struct Decoded
+        {
+            QImage image;
+            QImage mask;
+            quint64 largest = 0;
+        };
+        QImage source;
+        QImage mask;
+        QString suffix;
+        std::unique_ptr<QTemporaryDir> dir;
+        QString path;
+        Decoded whole;
+    };
+    BigLayer m_bigLayer;
+
 private slots:
+    // The shared big layer goes as soon as its function is done.
+    void init()
+    {
+        if (qstrcmp(QTest::currentTestFunction(), "bandedLayerEqualsWholeLayer") != 0)
+            m_bigLayer = BigLayer();
+    }
+    void cleanupTestCase() { m_bigLayer = BigLayer(); }
+
     // Records, keys, parents, flags and pixels of a hand-made file, in both
     // versions (PSB: 8-byte channel lengths and 4-byte row counts).
     void maskParameters_data()
@@ -498,9 +526,10 @@ private slots:
     {
         QTest::addColumn<QString>("suffix");
         QTest::addColumn<int>("threads");
+        // Rows of one suffix next to each other: they read the same file.
         QTest::newRow("psd, 2-byte row counts, bands on 3 threads") << QStringLiteral("psd") << 3;
-        QTest::newRow("psb, 4-byte row counts, bands on 2 threads") << QStringLiteral("psb") << 2;
         QTest::newRow("psd, bands inline") << QStringLiteral("psd") << 0;
+        QTest::newRow("psb, 4-byte row counts, bands on 2 threads") << QStringLiteral("psb") << 2;
     }
     void bandedLayerEqualsWholeLayer()
     {
@@ -508,41 +537,33 @@ private slots:
         QFETCH(int, threads);
         const int side = 4100; // 16.8 Mpx, just over the threshold
         QVERIFY(quint64(side) * side > ZO_ReadLimits().bandThresholdPixels);
-        QImage source(side, side, QImage::Format_ARGB32);
-        quint32 seed = 7;
-        for (int y = 0; y < side; ++y) {
-            auto *p = reinterpret_cast<QRgb *>(source.scanLine(y));
-            for (int x = 0; x < side; ++x) {
-                seed = seed * 1664525u + 1013904223u;
-                // Runs in the colour, noise in the alpha: both kinds of packed run.
-                p[x] = qRgba(((x >> 3) * 7 + y) & 255, (y >> 4) & 255, (x / 200) * 11, int(seed >> 24));
+        // The layer, its file and the decode of the whole layer at once are
+        // the same for every row of a suffix: made once (see BigLayer).
+        if (m_bigLayer.source.isNull()) {
+            QImage source(side, side, QImage::Format_ARGB32);
+            quint32 seed = 7;
+            for (int y = 0; y < side; ++y) {
+                auto *p = reinterpret_cast<QRgb *>(source.scanLine(y));
+                for (int x = 0; x < side; ++x) {
+                    seed = seed * 1664525u + 1013904223u;
+                    // Runs in the colour, noise in the alpha: both kinds of packed run.
+                    p[x] = qRgba(((x >> 3) * 7 + y) & 255, (y >> 4) & 255, (x / 200) * 11, int(seed >> 24));
+                }
             }
+            QImage maskSource(side, side, QImage::Format_Grayscale8);
+            for (int y = 0; y < side; ++y) {
+                uchar *m = maskSource.scanLine(y);
+                for (int x = 0; x < side; ++x)
+                    m[x] = uchar((x * 3 + (y >> 2)) & 255);
+            }
+            m_bigLayer.source = source;
+            m_bigLayer.mask = maskSource;
         }
-        QImage maskSource(side, side, QImage::Format_Grayscale8);
-        for (int y = 0; y < side; ++y) {
-            uchar *m = maskSource.scanLine(y);
-            for (int x = 0; x < side; ++x)
-                m[x] = uchar((x * 3 + (y >> 2)) & 255);
-        }
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("big.") + suffix);
-        {
-            CZoPsdSaver saver;
-            QVERIFY(saver.newPsd(64, 48, 4, 8, 3));
-            PSDLayerRecord *layer = saver.addImageLayer(QStringLiteral("big"), QPoint(-10, -20), QImageEx(source));
-            QVERIFY(layer);
-            QVERIFY(saver.addImageLayerMask(layer, QImageEx(maskSource), QRectF(0, 0, side, side)));
-            QCOMPARE(saver.save(path), 1);
-        }
+        const QImage &source = m_bigLayer.source;
+        const QImage &maskSource = m_bigLayer.mask;
 
-        struct Decoded
-        {
-            QImage image;
-            QImage mask;
-            quint64 largest = 0;
-        };
-        auto decode = [&](quint64 threshold) {
-            Decoded out;
+        auto decode = [&](const QString &path, quint64 threshold) {
+            BigLayer::Decoded out;
             CZoPsdParser parser;
             ZO_ReadLimits limits;
             limits.bandThresholdPixels = threshold;
@@ -565,8 +586,23 @@ private slots:
             out.largest = parser.readStats().largestBuffer;
             return out;
         };
-        const Decoded banded = decode(ZO_ReadLimits().bandThresholdPixels);
-        const Decoded whole = decode(~0ULL);
+        if (!m_bigLayer.dir || m_bigLayer.suffix != suffix) {
+            m_bigLayer.dir.reset(new QTemporaryDir);
+            m_bigLayer.suffix.clear();
+            m_bigLayer.path = m_bigLayer.dir->filePath(QStringLiteral("big.") + suffix);
+            m_bigLayer.whole = {};
+            CZoPsdSaver saver;
+            QVERIFY(saver.newPsd(64, 48, 4, 8, 3));
+            PSDLayerRecord *layer = saver.addImageLayer(QStringLiteral("big"), QPoint(-10, -20), QImageEx(source));
+            QVERIFY(layer);
+            QVERIFY(saver.addImageLayerMask(layer, QImageEx(maskSource), QRectF(0, 0, side, side)));
+            QCOMPARE(saver.save(m_bigLayer.path), 1);
+            m_bigLayer.whole = decode(m_bigLayer.path, ~0ULL);
+            m_bigLayer.suffix = suffix;
+        }
+        const QString &path = m_bigLayer.path;
+        const BigLayer::Decoded banded = decode(path, ZO_ReadLimits().bandThresholdPixels);
+        const BigLayer::Decoded &whole = m_bigLayer.whole;
         QCOMPARE(banded.image.size(), QSize(side, side));
         QCOMPARE(banded.image.offset(), QPoint(-10, -20));
         QCOMPARE(whole.image.size(), QSize(side, side));
