@@ -45,6 +45,24 @@ public:
         ++runs;
         return true;
     }
+    // The variable's text read in place (false where the scope has no such
+    // variable: run() answers an invalid value then).
+    bool quickText(QString &text, int depth, int &runs, const QString &) override
+    {
+        return quickVariableText(text, depth, runs);
+    }
+    // quickText, for callers that know the class.
+    bool quickVariableText(QString &text, int depth, int &runs)
+    {
+        if (m_bDisabled || m_bUnavailable || m_variable.hasReporter() || !m_pEngine ||
+            !m_pEngine->runs().quickRunAllowed(this, depth, runs))
+            return false;
+        m_variable.useLiteral();
+        if (!m_pEngine->variables().readText(m_ref, m_variable.text, text))
+            return false;
+        ++runs;
+        return true;
+    }
     bool layOutArithmetic(CQuickArithmetic &tree) override;
     QString code(const QString &language) override;
     void toScratch(QJsonObject &blocks) override;
