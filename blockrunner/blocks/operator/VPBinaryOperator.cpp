@@ -160,9 +160,14 @@ bool CVPBinaryOperator::quickTruth(bool &truth, int depth, int &runs, const QStr
 bool CVPBinaryOperator::quickNumber(double &number, bool &whole, int depth, int &runs,
                                     const QString &trackGuid)
 {
-    if (&m_row != &row(Mod))
-        return CVPOperatorBlock::quickNumber(number, whole, depth, runs, trackGuid);
-    if (!quickOperands(depth, runs, trackGuid))
+    // As CVPOperatorBlock::quickNumber, the row read without virtual calls.
+    if (m_row.number) {
+        if (!quickOperands(depth, runs, trackGuid) || !m_row.number(m_first, m_second, number))
+            return false;
+        whole = false;
+        return true;
+    }
+    if (&m_row != &row(Mod) || !quickOperands(depth, runs, trackGuid))
         return false;
     const QVariant remainder = m_row.value(m_first, m_second);
     whole = remainder.userType() == QMetaType::Int; // its text is its digits

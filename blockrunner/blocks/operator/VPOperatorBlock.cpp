@@ -105,6 +105,39 @@ void CVPOperatorBlock::parseJsonObject(QJsonObject &block)
     }
 }
 
+Q_ALWAYS_INLINE bool CVPOperatorBlock::quickOperand(Operand &operand, CVPBaseBlock *reporter, int depth, int &runs,
+                                    const QString &trackGuid)
+{
+    const int before = runs;
+    double value = 0;
+    bool valueWhole = false;
+    if (reporter->isVariableReporter()) {
+        auto *variable = static_cast<CVPDataValue *>(reporter);
+        if (variable->quickVariable(value, valueWhole, depth, runs)) {
+            takeNumber(operand, value, valueWhole);
+            return true;
+        }
+        runs = before;
+        if (!variable->quickVariableText(operand.answerText, depth, runs)) {
+            runs = before;
+            return false;
+        }
+        takeText(operand);
+        return true;
+    }
+    if (reporter->quickNumber(value, valueWhole, depth, runs, trackGuid)) {
+        takeNumber(operand, value, valueWhole);
+        return true;
+    }
+    runs = before;
+    if (!reporter->quickText(operand.answerText, depth, runs, trackGuid)) {
+        runs = before;
+        return false;
+    }
+    takeText(operand);
+    return true;
+}
+
 bool CVPOperatorBlock::evaluateOperands(bool &done, bool &yield, bool &hasValue,
                                         const QString &trackGuid)
 {
@@ -171,38 +204,6 @@ bool CVPOperatorBlock::quickOperands(int depth, int &runs, const QString &trackG
     return true;
 }
 
-bool CVPOperatorBlock::quickOperand(Operand &operand, CVPBaseBlock *reporter, int depth, int &runs,
-                                    const QString &trackGuid)
-{
-    const int before = runs;
-    double value = 0;
-    bool valueWhole = false;
-    if (reporter->isVariableReporter()) {
-        auto *variable = static_cast<CVPDataValue *>(reporter);
-        if (variable->quickVariable(value, valueWhole, depth, runs)) {
-            takeNumber(operand, value, valueWhole);
-            return true;
-        }
-        runs = before;
-        if (!variable->quickVariableText(operand.answerText, depth, runs)) {
-            runs = before;
-            return false;
-        }
-        takeText(operand);
-        return true;
-    }
-    if (reporter->quickNumber(value, valueWhole, depth, runs, trackGuid)) {
-        takeNumber(operand, value, valueWhole);
-        return true;
-    }
-    runs = before;
-    if (!reporter->quickText(operand.answerText, depth, runs, trackGuid)) {
-        runs = before;
-        return false;
-    }
-    takeText(operand);
-    return true;
-}
 
 bool CVPOperatorBlock::layOutArithmetic(CQuickArithmetic &tree)
 {
