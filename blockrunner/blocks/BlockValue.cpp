@@ -114,12 +114,24 @@ double BlockValue::toNumber(const QVariant &value, bool *ok)
         number = value.toDouble(&read);
         break;
     case QMetaType::QString:
-        number = textToDouble(*static_cast<const QString *>(value.constData()), &read);
-        break;
+        return toNumber(*static_cast<const QString *>(value.constData()), ok);
     default:
         number = value.toString().toDouble(&read);
         break;
     }
+    if (!read || !std::isfinite(number)) {
+        read = false;
+        number = 0;
+    }
+    if (ok)
+        *ok = read;
+    return number;
+}
+
+double BlockValue::toNumber(const QString &text, bool *ok)
+{
+    bool read = false;
+    double number = textToDouble(text, &read);
     if (!read || !std::isfinite(number)) {
         read = false;
         number = 0;
@@ -180,6 +192,15 @@ bool BlockValue::toBool(const QVariant &value)
         return number != 0;
     const QString t = value.toString();
     return !t.isEmpty() && t.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0;
+}
+
+bool BlockValue::toBool(const QString &text)
+{
+    bool ok = false;
+    const double number = toNumber(text, &ok);
+    if (ok)
+        return number != 0;
+    return !text.isEmpty() && text.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0;
 }
 
 QString BlockValue::colorName(const QVariant &value)

@@ -29,6 +29,8 @@ int variantToInt(const QVariant &value);
 
 // The number `value` reads as; *ok tells whether it read as one (0 when not).
 double toNumber(const QVariant &value, bool *ok = nullptr);
+// The same for a text value, read where it stands.
+double toNumber(const QString &text, bool *ok = nullptr);
 // Replaces `number` only when `value` reads as a number (the tested read).
 bool readNumber(const QVariant &value, double &number);
 // The number, or 0 when the value reads as none (the untested read).
@@ -43,6 +45,7 @@ int toInt(const QVariant &value);
 // True unless the value is empty, 0 or "false" (any case), like the variant's
 // own reading; a text number is read as a number first ("0.0" is false).
 bool toBool(const QVariant &value);
+bool toBool(const QString &text);
 
 // A colour value as a colour name: a text stays as it is, any other value is
 // read as 0xAARRGGBB and named "#rrggbb".

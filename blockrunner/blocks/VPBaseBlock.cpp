@@ -211,6 +211,11 @@ bool CVPBaseBlock::quickTruth(bool &truth, int depth, int &runs, const QString &
     return false;
 }
 
+bool CVPBaseBlock::quickText(QString &text, int depth, int &runs, const QString &trackGuid)
+{
+    return false;
+}
+
 bool CVPBaseBlock::layOutArithmetic(CQuickArithmetic &tree)
 {
     return false;

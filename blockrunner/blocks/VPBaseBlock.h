@@ -102,6 +102,9 @@ public:
     // The same for a condition: the truth (the variant's toBool) of the value
     // its run would at once answer, changing nothing; runs counted as above.
     virtual bool quickTruth(bool &truth, int depth, int &runs, const QString &trackGuid);
+    // The same for a text: the characters of the text value (a string, never
+    // a number) its run would at once answer; runs counted as above.
+    virtual bool quickText(QString &text, int depth, int &runs, const QString &trackGuid);
     // Whether the block is a variable reporter (CVPDataValue), whose
     // quickNumber an operator asks without a virtual call.
     bool isVariableReporter() const { return m_bVariableReporter; }

@@ -2,6 +2,7 @@
 
 #include "blockrunner/blocks/BlockValue.h"
 #include "blockrunner/core/ParsedPrograms.h"
+#include "blockrunner/core/ProgramValueStore.h"
 
 #include <QHash>
 
@@ -184,4 +185,51 @@ void CVPInput::takeAnswer(const QVariant &answer)
         fromLiteral = false;
         break;
     }
+}
+
+void CVPInput::takeText(const QString &answer)
+{
+    // As takeAnswer takes a variant holding the text.
+    switch (kind) {
+    case Number: {
+        bool ok = false;
+        const double read = BlockValue::toNumber(answer, &ok);
+        if (this->read == Tested && !ok) {
+            useLiteral(); // the literal stays
+            return;
+        }
+        number = read;
+        text = answer;
+        assignNumber(value, number);
+        fromLiteral = false;
+        break;
+    }
+    case Boolean:
+        flag = BlockValue::toBool(answer);
+        value = flag;
+        fromLiteral = false;
+        break;
+    default:
+        if (textOfAnswer)
+            text = answer;
+        if (value.userType() == QMetaType::QString)
+            *static_cast<QString *>(value.data()) = answer;
+        else
+            value = answer;
+        fromLiteral = false;
+        break;
+    }
+}
+
+void CVPInput::takeWhole(double answer)
+{
+    if (kind == Boolean) {
+        flag = answer != 0;
+        value = flag;
+    } else {
+        number = answer;
+        text = CProgramValueStore::wholeNumberText(qint64(answer));
+        assignNumber(value, number);
+    }
+    fromLiteral = false;
 }

@@ -67,6 +67,11 @@ struct CVPInput
     void takeLiteral();
     // A reporter answered `answer`: takes it as this input's value.
     void takeAnswer(const QVariant &answer);
+    // takeAnswer of a text answer, taken without a variant holding it.
+    void takeText(const QString &answer);
+    // takeAnswer of a whole number whose text is its digits, by a number or
+    // a boolean input (as its number and as its text they read alike).
+    void takeWhole(double answer);
 
     bool hasReporter() const { return !reporter.isEmpty(); }
     // The reporter's block as last found, and the engine's block table it was found in.

@@ -61,17 +61,35 @@ bool CVPLibraryBlock::evaluate(CVPInput &input, bool &done, bool &yield, bool &h
         bool whole = false;
         int runs = 0;
         if (reporter->isVariableReporter()) {
-            // A variable's value (a whole number's text included) read in place.
-            QVariant answer;
-            if (static_cast<CVPDataValue *>(reporter)->quickValue(answer, 0, runs)) {
+            // A variable's text (a whole number's included) read in place; a
+            // variable not found is left to the run.
+            QString answer;
+            if (static_cast<CVPDataValue *>(reporter)->quickVariableText(answer, 0, runs)) {
                 m_pEngine->runs().spendQuickRuns(runs);
-                input.takeAnswer(answer);
+                input.takeText(answer);
                 return true;
             }
-        } else if (reporter->quickNumber(number, whole, 0, runs, trackGuid) && !whole) {
-            m_pEngine->runs().spendQuickRuns(runs);
-            input.takeAnswer(number);
-            return true;
+        } else if (reporter->quickNumber(number, whole, 0, runs, trackGuid)) {
+            // A whole number whose text is its digits reads as that number to
+            // a number or a condition, whether the run answers it as a
+            // number or as its text; a text input is left to the run.
+            if (!whole || input.kind == CVPInput::Number || input.kind == CVPInput::Boolean) {
+                m_pEngine->runs().spendQuickRuns(runs);
+                if (whole)
+                    input.takeWhole(number);
+                else
+                    input.takeAnswer(number);
+                return true;
+            }
+        } else {
+            // A reporter that answers a text.
+            runs = 0;
+            QString answer;
+            if (reporter->quickText(answer, 0, runs, trackGuid)) {
+                m_pEngine->runs().spendQuickRuns(runs);
+                input.takeText(answer);
+                return true;
+            }
         }
     }
     bool rDone = false, rYield = false, rHasValue = false;
@@ -123,7 +141,7 @@ Q_ALWAYS_INLINE bool CVPLibraryBlock::quickAnswerOn(CVPInput &input, double &num
         return m_pQuickTree->evaluate(number);
     bool whole = false;
     int runs = 0;
-    if (!reporter->quickNumber(number, whole, 0, runs, trackGuid) || whole)
+    if (!reporter->quickNumber(number, whole, 0, runs, trackGuid))
         return false;
     m_pEngine->runs().spendQuickRuns(runs);
     return true;

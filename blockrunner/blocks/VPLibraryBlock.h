@@ -98,8 +98,9 @@ protected:
             .apply(done, yield, hasValue, value);
     }
     // The number the input's reporter answers in place (see
-    // CVPBaseBlock::quickNumber), where evaluate would take just that number;
-    // the runs are then spent. The input itself is left as it was, so only a
+    // CVPBaseBlock::quickNumber), where evaluate would take just that number
+    // (a whole number answered as its digits included: a set or a change by
+    // it writes what its text would); the runs are then spent. The input itself is left as it was, so only a
     // block that reads nothing else of it on this run may use this.
     // Without a track (a straight run), reporters that read a track's
     // state, as arguments, answer nothing; with one, `trackGuid` is the

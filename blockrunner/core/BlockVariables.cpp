@@ -179,18 +179,29 @@ bool CBlockVariables::readWholeFound(Ref &ref, const QString &name, double &numb
 
 QVariant CBlockVariables::read(Ref &ref, const QString &name)
 {
+    QString text;
+    return readText(ref, name, text) ? QVariant(text) : QVariant();
+}
+
+bool CBlockVariables::readText(Ref &ref, const QString &name, QString &text)
+{
     if (!m_pPage)
-        return QVariant();
+        return false;
     CProgramValueStore &store = CProgramValueStore::instance();
     findForRead(ref, name);
-    if (ref.copy)
-        return ref.variable ? QVariant(ref.variable->valueText()) : QVariant();
-    if (ref.display && ref.writer)
-        return QVariant(ref.writer->valueText());
-    QString value;
-    if (!ref.display || !store.shownText(ref.display, value)) {
-        qDebug() << "not found!!!!!!!!";
-        return QVariant();
+    if (ref.copy) {
+        if (!ref.variable)
+            return false;
+        text = ref.variable->valueText();
+        return true;
     }
-    return QVariant(value);
+    if (ref.display && ref.writer) {
+        text = ref.writer->valueText();
+        return true;
+    }
+    if (!ref.display || !store.shownText(ref.display, text)) {
+        qDebug() << "not found!!!!!!!!";
+        return false;
+    }
+    return true;
 }

@@ -66,6 +66,8 @@ public:
     }
     // The variable's value as its display shows it (invalid where none is found).
     QVariant read(Ref &ref, const QString &name);
+    // The same as its text; false where none is found (read: invalid).
+    bool readText(Ref &ref, const QString &name, QString &text);
     // Whether the variable holds a whole number written by an engine, and
     // which: read gives its text then. Nothing else is read.
     bool readWhole(Ref &ref, const QString &name, double &number)

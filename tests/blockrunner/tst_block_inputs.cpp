@@ -102,6 +102,63 @@ private slots:
         QCOMPARE(BlockValue::numberOrZero(value), number);
     }
 
+    // A text or a whole number taken in place leaves every kind of input as
+    // a variant holding it would.
+    void answersTakenInPlace_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("word") << "abc";
+        QTest::newRow("empty") << "";
+        QTest::newRow("number") << "4.5";
+        QTest::newRow("blanks") << " 7 ";
+        QTest::newRow("zero") << "0";
+        QTest::newRow("minus zero") << "-0";
+        QTest::newRow("1e+06") << "1e+06";
+        QTest::newRow("digits of a million") << "1000000";
+        QTest::newRow("nan") << "nan";
+        QTest::newRow("false") << "FALSE";
+        QTest::newRow("unicode") << QString::fromUtf8("\u00e9\U0001F600");
+    }
+    void answersTakenInPlace()
+    {
+        QFETCH(QString, text);
+        CVPInput untested = CVPInput::numberInput("N", 10, "10", CVPInput::Untested);
+        CVPInput plain = CVPInput::textInput("T", "lit");
+        plain.textOfAnswer = false;
+        const CVPInput kinds[] = {CVPInput::numberInput("N", 10, "10"), untested,
+                                  CVPInput::textInput("T", "lit"), plain,
+                                  CVPInput::booleanInput("B")};
+        auto same = [](const CVPInput &a, const CVPInput &b) {
+            QCOMPARE(a.number, b.number);
+            QCOMPARE(a.text, b.text);
+            QCOMPARE(a.value.userType(), b.value.userType());
+            QCOMPARE(a.value, b.value);
+            QCOMPARE(a.flag, b.flag);
+            QCOMPARE(a.fromLiteral, b.fromLiteral);
+            QCOMPARE(a.valueNumber(), b.valueNumber());
+        };
+        for (const CVPInput &kind : kinds) {
+            CVPInput variant = kind, inPlace = kind;
+            variant.takeAnswer(QVariant(text));
+            inPlace.takeText(text);
+            same(inPlace, variant);
+            if (kind.kind == CVPInput::Text)
+                continue;
+            // A whole number whose text is its digits, as a number and as its text.
+            bool ok = false;
+            const int whole = text.toInt(&ok);
+            if (!ok || text != QString::number(whole))
+                continue;
+            CVPInput number = kind, digits = kind;
+            inPlace = kind;
+            number.takeAnswer(QVariant(whole));
+            digits.takeAnswer(QVariant(text));
+            inPlace.takeWhole(whole);
+            same(inPlace, number);
+            same(inPlace, digits);
+        }
+    }
+
     void truncation_data()
     {
         QTest::addColumn<double>("number");

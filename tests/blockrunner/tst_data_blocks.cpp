@@ -298,6 +298,111 @@ private slots:
         QCOMPARE(scoreText(), second);
     }
 
+    // The text operators over the variable answer in place what their runs
+    // answer over a reporter that gives the variable's text, for every kind
+    // of value the variable may hold; a set to the operator writes that text.
+    void textAnsweredInPlace_data()
+    {
+        QTest::addColumn<QString>("setTo");  // the JSON value the variable is set to
+        QTest::addColumn<QString>("shown");  // the text the variable then reads as
+        QTest::addColumn<QString>("block");  // the operator, %1 its reporter, %2 its id
+        QTest::addColumn<QString>("answer"); // text, number or truth
+        const QString join = "{'id':'%2','opcode':'operator_join','inputs':{'STRING1':{'value':'','extern':'%1'},'STRING2':{'value':'!'}}}";
+        const QString letter = "{'id':'%2','opcode':'operator_letter_of','inputs':{'STRING':{'value':'','extern':'%1'},'LETTER':{'value':'2'}}}";
+        const QString past = "{'id':'%2','opcode':'operator_letter_of','inputs':{'STRING':{'value':'','extern':'%1'},'LETTER':{'value':'9'}}}";
+        const QString length = "{'id':'%2','opcode':'operator_length','inputs':{'STRING':{'value':'','extern':'%1'}}}";
+        const QString contains = "{'id':'%2','opcode':'operator_contains','inputs':{'STRING1':{'value':'','extern':'%1'},'STRING2':{'value':'a'}}}";
+        const QString equals = "{'id':'%2','opcode':'operator_equals','inputs':{'OPERAND1':{'value':'','extern':'%1'},'OPERAND2':{'value':'ABC'}}}";
+        const QString equalsZero = "{'id':'%2','opcode':'operator_equals','inputs':{'OPERAND1':{'value':'','extern':'%1'},'OPERAND2':{'value':'0'}}}";
+        const QString less = "{'id':'%2','opcode':'operator_lt','inputs':{'OPERAND1':{'value':'','extern':'%1'},'OPERAND2':{'value':'b'}}}";
+        const QString greater = "{'id':'%2','opcode':'operator_gt','inputs':{'OPERAND1':{'value':'','extern':'%1'},'OPERAND2':{'value':'999999'}}}";
+        const QString unicode = QString::fromUtf8("'\\u00e9\\ud83d\\ude00'");
+        const QString unicodeText = QString::fromUtf8("\u00e9\U0001F600");
+        struct Value { const char *name; QString json; QString shown; };
+        const Value values[] = {
+            {"text", "'abc'", "abc"},
+            {"empty", "''", ""},
+            {"whole number", "42", "42"},
+            {"negative zero", "-0.0", "0"},
+            {"minus zero text", "'-0'", "-0"},
+            {"1e+06", "1000000", "1000000"},
+            {"1e15", "1e15", "1000000000000000"},
+            {"fraction", "0.5", "0.5"},
+            {"unicode", unicode, unicodeText},
+        };
+        const struct { const char *name; QString block; const char *answer; } ops[] = {
+            {"join", join, "text"}, {"letter of", letter, "text"}, {"letter past", past, "text"},
+            {"length", length, "number"}, {"contains", contains, "truth"},
+            {"equals", equals, "truth"}, {"equals 0", equalsZero, "truth"},
+            {"less", less, "truth"}, {"greater", greater, "truth"},
+        };
+        for (const auto &op : ops) {
+            for (const Value &value : values)
+                QTest::newRow(qPrintable(QString("%1, %2").arg(op.name, value.name)))
+                    << value.json << value.shown << op.block << QString(op.answer);
+        }
+    }
+    void textAnsweredInPlace()
+    {
+        QFETCH(QString, setTo);
+        QFETCH(QString, shown);
+        QFETCH(QString, block);
+        QFETCH(QString, answer);
+        const QString shownJson =
+            QString::fromUtf8(QJsonDocument(QJsonArray{shown}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+        m_engine->parseJsonString(programText(
+            "[{'id':'set','opcode':'data_setvariableto','fields':{'VARIABLE':{'value':'score'}},"
+            "'inputs':{'VALUE':{'value':'0','extern':'p'}}},"
+            "{'id':'p','opcode':'probe_value','fields':{'VALUE':{'value':" + setTo + "}}},"
+            "{'id':'s','opcode':'data_value','fields':{'VARIABLE':{'value':'score'}}},"
+            "{'id':'q','opcode':'probe_value','fields':{'VALUE':{'value':" + shownJson + "}}}," +
+            block.arg("s", "b") + "," + block.arg("q", "g") + ","
+            "{'id':'w','opcode':'data_setvariableto','fields':{'VARIABLE':{'value':'score'}},"
+            "'inputs':{'VALUE':{'value':'0','extern':'b'}}}]"));
+        auto run = [&](const char *id) {
+            bool done = false, yield = false, hasValue = false;
+            QVariant value;
+            m_engine->getBlock(id)->run(done, yield, hasValue, value, "track");
+            return value;
+        };
+        run("set");
+        const QVariant read = run("s");
+        QCOMPARE(read.userType(), int(QMetaType::QString));
+        QCOMPARE(read.toString(), shown);
+        QString readInPlace;
+        int runs = 0;
+        QVERIFY(m_engine->getBlock("s")->quickText(readInPlace, 0, runs, "track"));
+        QCOMPARE(readInPlace, shown);
+        QCOMPARE(runs, 1);
+
+        const QVariant generic = run("g"); // its operand answered by a run
+        const QVariant ran = run("b");
+        QCOMPARE(ran.userType(), generic.userType());
+        QCOMPARE(ran, generic);
+        CVPBaseBlock *b = m_engine->getBlock("b");
+        runs = 0;
+        if (answer == "text") {
+            QString text;
+            QVERIFY(b->quickText(text, 0, runs, "track"));
+            QCOMPARE(generic.userType(), int(QMetaType::QString));
+            QCOMPARE(text, generic.toString());
+            // A set to it writes that text.
+            run("w");
+            QCOMPARE(scoreText(), generic.toString());
+        } else if (answer == "number") {
+            double number = 0;
+            bool whole = false;
+            QVERIFY(b->quickNumber(number, whole, 0, runs, "track"));
+            QVERIFY(whole);
+            QCOMPARE(CProgramValueStore::wholeNumberText(qint64(number)), generic.toString());
+        } else {
+            bool truth = false;
+            QVERIFY(b->quickTruth(truth, 0, runs, "track"));
+            QCOMPARE(truth, generic.toBool());
+        }
+        QCOMPARE(runs, 2);
+    }
+
     // Blocks of a tree replaced between runs: the set block reads the new ones.
     void arithmeticTreeEdited()
     {

@@ -22,10 +22,8 @@ public:
     // quickNumber, for callers that know the class.
     bool quickVariable(double &number, bool &whole, int depth, int &runs)
     {
-        if (m_bDisabled || m_bUnavailable || m_variable.hasReporter() || !m_pEngine ||
-            !m_pEngine->runs().quickRunAllowed(this, depth, runs))
+        if (!quickReadable(depth, runs))
             return false;
-        m_variable.useLiteral();
         if (!m_pEngine->variables().readWhole(m_ref, m_variable.text, number))
             return false;
         whole = true;
@@ -37,11 +35,25 @@ public:
     // quickNumber counts them.
     bool quickValue(QVariant &value, int depth, int &runs)
     {
-        if (m_bDisabled || m_bUnavailable || m_variable.hasReporter() || !m_pEngine ||
-            !m_pEngine->runs().quickRunAllowed(this, depth, runs))
+        if (!quickReadable(depth, runs))
             return false;
-        m_variable.useLiteral();
         value = m_pEngine->variables().read(m_ref, m_variable.text);
+        ++runs;
+        return true;
+    }
+    // The variable's text read in place (false where the scope has no such
+    // variable: run() answers an invalid value then).
+    bool quickText(QString &text, int depth, int &runs, const QString &) override
+    {
+        return quickVariableText(text, depth, runs);
+    }
+    // quickText, for callers that know the class.
+    bool quickVariableText(QString &text, int depth, int &runs)
+    {
+        if (!quickReadable(depth, runs))
+            return false;
+        if (!m_pEngine->variables().readText(m_ref, m_variable.text, text))
+            return false;
         ++runs;
         return true;
     }
@@ -50,6 +62,17 @@ public:
     void toScratch(QJsonObject &blocks) override;
 
 private:
+    // Whether the variable may be read in place (named by the field, not by a
+    // reporter): its name then taken.
+    bool quickReadable(int depth, int runs)
+    {
+        if (m_bDisabled || m_bUnavailable || m_variable.hasReporter() || !m_pEngine ||
+            !m_pEngine->runs().quickRunAllowed(this, depth, runs))
+            return false;
+        m_variable.useLiteral();
+        return true;
+    }
+
     CVPInput m_variable = CVPInput::menuInput(QStringLiteral("VARIABLE"));
     CBlockVariables::Ref m_ref;
 };

@@ -41,11 +41,25 @@ Q_ALWAYS_INLINE bool CVPDataVariableSetter::writeInPlace(const QString *trackGui
     }
     double number = 0;
     if (!(trackGuid ? quickAnswer(m_value, number, *trackGuid) : quickAnswer(m_value, number)))
-        return false;
+        return !m_bChange && setText(trackGuid);
     if (m_bChange)
         m_pEngine->variables().write(m_ref, m_variable.literalText, true, number, number);
     else
         m_pEngine->variables().writeNumber(m_ref, m_variable.literalText, number);
+    return true;
+}
+
+bool CVPDataVariableSetter::setText(const QString *trackGuid)
+{
+    // A text answered in place is set as the run would set it.
+    static const QString noTrack; // a reporter that needs its track runs
+    CVPBaseBlock *reporter = m_value.hasReporter() ? reporterOf(m_value) : nullptr;
+    int runs = 0;
+    QString text;
+    if (!reporter || !reporter->quickText(text, 0, runs, trackGuid ? *trackGuid : noTrack))
+        return false;
+    m_pEngine->runs().spendQuickRuns(runs);
+    m_pEngine->variables().write(m_ref, m_variable.literalText, false, QVariant(text), 0);
     return true;
 }
 

@@ -37,6 +37,8 @@ private:
     // runStraight on track `trackGuid` (null: none): the value answered in
     // place written.
     bool writeInPlace(const QString *trackGuid);
+    // A set to a text answered in place, on that track likewise.
+    bool setText(const QString *trackGuid);
 
     const Row &m_row;
     const bool m_bChange;

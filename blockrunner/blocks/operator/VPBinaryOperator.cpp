@@ -25,6 +25,12 @@ QVariant ordered(const CVPOperatorBlock::Operand &o1, const CVPOperatorBlock::Op
     return false;
 }
 
+// The join's text.
+QString joined(const CVPOperatorBlock::Operand &a, const CVPOperatorBlock::Operand &b)
+{
+    return a.text() + b.text();
+}
+
 } // namespace
 
 const CVPBinaryOperator::Row &CVPBinaryOperator::row(Kind kind)
@@ -112,7 +118,7 @@ const CVPBinaryOperator::Row &CVPBinaryOperator::row(Kind kind)
          Q::Literal, nullptr,
          [](const Operand &a, const Operand &b) { return QVariant(a.truth() || b.truth()); }},
         {"operator_join", "STRING1", "STRING2", AsText, Quoted, "(%1 + %2)", PrimText, Q::Literal,
-         nullptr, [](const Operand &a, const Operand &b) { return QVariant(QString(a.text() + b.text())); }},
+         nullptr, [](const Operand &a, const Operand &b) { return QVariant(joined(a, b)); }},
     };
     return rows[kind];
 }
@@ -148,6 +154,33 @@ bool CVPBinaryOperator::quickTruth(bool &truth, int depth, int &runs, const QStr
     if (m_row.number || !m_row.value || !quickOperands(depth, runs, trackGuid))
         return false;
     truth = m_row.value(m_first, m_second).toBool();
+    return true;
+}
+
+bool CVPBinaryOperator::quickNumber(double &number, bool &whole, int depth, int &runs,
+                                    const QString &trackGuid)
+{
+    // As CVPOperatorBlock::quickNumber, the row read without virtual calls.
+    if (m_row.number) {
+        if (!quickOperands(depth, runs, trackGuid) || !m_row.number(m_first, m_second, number))
+            return false;
+        whole = false;
+        return true;
+    }
+    if (&m_row != &row(Mod) || !quickOperands(depth, runs, trackGuid))
+        return false;
+    const QVariant remainder = m_row.value(m_first, m_second);
+    whole = remainder.userType() == QMetaType::Int; // its text is its digits
+    number = whole ? remainder.toInt() : remainder.toDouble();
+    return true;
+}
+
+bool CVPBinaryOperator::quickText(QString &text, int depth, int &runs, const QString &trackGuid)
+{
+    // Only the join answers a text whatever its operands.
+    if (&m_row != &row(Join) || !quickOperands(depth, runs, trackGuid))
+        return false;
+    text = joined(m_first, m_second);
     return true;
 }
 

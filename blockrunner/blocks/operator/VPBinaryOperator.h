@@ -27,6 +27,12 @@ protected:
     // The comparisons, the logic and the join: their value's truth, from
     // operands answered in place.
     bool quickTruth(bool &truth, int depth, int &runs, const QString &trackGuid) override;
+    // The remainder: its number (whole where run() answers a whole number),
+    // from operands answered in place; the others as every operator.
+    bool quickNumber(double &number, bool &whole, int depth, int &runs,
+                     const QString &trackGuid) override;
+    // The join: its text, from operands answered in place.
+    bool quickText(QString &text, int depth, int &runs, const QString &trackGuid) override;
     bool computes() const override;
     CQuickArithmetic::Kind arithmetic() const override;
 

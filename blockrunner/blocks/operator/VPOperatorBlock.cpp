@@ -43,6 +43,8 @@ QString CVPOperatorBlock::Operand::text() const
 {
     if (answered && whole)
         return CProgramValueStore::wholeNumberText(qint64(wholeNumber));
+    if (answered && isText)
+        return answerText;
     return answered ? answerValue().toString() : input.literalText;
 }
 
@@ -103,6 +105,39 @@ void CVPOperatorBlock::parseJsonObject(QJsonObject &block)
     }
 }
 
+Q_ALWAYS_INLINE bool CVPOperatorBlock::quickOperand(Operand &operand, CVPBaseBlock *reporter, int depth, int &runs,
+                                    const QString &trackGuid)
+{
+    const int before = runs;
+    double value = 0;
+    bool valueWhole = false;
+    if (reporter->isVariableReporter()) {
+        auto *variable = static_cast<CVPDataValue *>(reporter);
+        if (variable->quickVariable(value, valueWhole, depth, runs)) {
+            takeNumber(operand, value, valueWhole);
+            return true;
+        }
+        runs = before;
+        if (!variable->quickVariableText(operand.answerText, depth, runs)) {
+            runs = before;
+            return false;
+        }
+        takeText(operand);
+        return true;
+    }
+    if (reporter->quickNumber(value, valueWhole, depth, runs, trackGuid)) {
+        takeNumber(operand, value, valueWhole);
+        return true;
+    }
+    runs = before;
+    if (!reporter->quickText(operand.answerText, depth, runs, trackGuid)) {
+        runs = before;
+        return false;
+    }
+    takeText(operand);
+    return true;
+}
+
 bool CVPOperatorBlock::evaluateOperands(bool &done, bool &yield, bool &hasValue,
                                         const QString &trackGuid)
 {
@@ -111,12 +146,9 @@ bool CVPOperatorBlock::evaluateOperands(bool &done, bool &yield, bool &hasValue,
         if (!operand->input.hasReporter())
             continue;
         if (CVPBaseBlock *reporter = reporterOf(operand->input)) {
-            double number = 0;
-            bool whole = false;
             int runs = 0;
-            if (reporter->quickNumber(number, whole, 0, runs, trackGuid)) {
+            if (quickOperand(*operand, reporter, 0, runs, trackGuid)) {
                 m_pEngine->runs().spendQuickRuns(runs);
-                takeNumber(*operand, number, whole);
                 continue;
             }
         }
@@ -166,18 +198,12 @@ bool CVPOperatorBlock::quickOperands(int depth, int &runs, const QString &trackG
         CVPBaseBlock *reporter = reporterOf(operand->input);
         if (!reporter)
             continue; // no such block: the literal stays
-        double value = 0;
-        bool valueWhole = false;
-        const bool answered =
-            reporter->isVariableReporter()
-                ? static_cast<CVPDataValue *>(reporter)->quickVariable(value, valueWhole, depth + 1, runs)
-                : reporter->quickNumber(value, valueWhole, depth + 1, runs, trackGuid);
-        if (!answered)
+        if (!quickOperand(*operand, reporter, depth + 1, runs, trackGuid))
             return false;
-        takeNumber(*operand, value, valueWhole);
     }
     return true;
 }
+
 
 bool CVPOperatorBlock::layOutArithmetic(CQuickArithmetic &tree)
 {

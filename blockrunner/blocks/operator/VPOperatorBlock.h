@@ -1,5 +1,6 @@
 #pragma once
 
+#include "blockrunner/blocks/BlockValue.h"
 #include "blockrunner/blocks/QuickArithmetic.h"
 #include "blockrunner/blocks/VPLibraryBlock.h"
 
@@ -43,6 +44,8 @@ public:
                 return wholeNumber;
             if (isNumber)
                 return answerNumber;
+            if (isText)
+                return BlockValue::textToDouble(answerText);
             return answerNumberOf();
         }
         // text().toDouble(&ok), without the trip through text where the
@@ -62,6 +65,8 @@ public:
                 ok = true;
                 return answerNumber == 0 ? 0.0 : answerNumber;
             }
+            if (isText)
+                return BlockValue::textToDouble(answerText, &ok);
             return answerNumericOf(ok);
         }
         double answerNumberOf() const;
@@ -84,17 +89,25 @@ public:
         // the operand reads as a variant holding that number would.
         bool isNumber = false;
         double answerNumber = 0;
+        // The reporter answered a text in place: `answer` stays empty and the
+        // operand reads as a variant holding that text would.
+        bool isText = false;
+        QString answerText;
         // Back to the literal.
         void clear()
         {
             answered = false;
             whole = false;
             isNumber = false;
+            isText = false;
             if (answer.isValid())
                 answer.clear();
         }
         // The answer as a variant (a number answered in place included).
-        QVariant answerValue() const { return isNumber ? QVariant(answerNumber) : answer; }
+        QVariant answerValue() const
+        {
+            return isNumber ? QVariant(answerNumber) : isText ? QVariant(answerText) : answer;
+        }
     };
 
 protected:
@@ -120,6 +133,17 @@ protected:
         else
             operand.answerNumber = number;
     }
+    // A text answered in place likewise.
+    static void takeText(Operand &operand)
+    {
+        operand.answered = true;
+        operand.isText = true;
+    }
+    // The operand's reporter answering in place, as evaluateOperands would
+    // take its answer: a variable's whole number or text, another reporter's
+    // number or text. false where it does not (`runs` then as it was).
+    static bool quickOperand(Operand &operand, CVPBaseBlock *reporter, int depth, int &runs,
+                             const QString &trackGuid);
     static void answer(bool &done, bool &yield, bool &hasValue, QVariant &value,
                        const QVariant &result);
     // The block's answer from its evaluated operands, where that answer is a

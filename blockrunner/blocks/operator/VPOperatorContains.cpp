@@ -13,7 +13,15 @@ void CVPOperatorContains::run(bool &done, bool &yield, bool &hasValue, QVariant 
         return;
     if (!evaluateOperands(done, yield, hasValue, trackGuid))
         return;
-    answer(done, yield, hasValue, value, m_string1.text().indexOf(m_string2.text()) >= 0);
+    answer(done, yield, hasValue, value, holds());
+}
+
+bool CVPOperatorContains::quickTruth(bool &truth, int depth, int &runs, const QString &trackGuid)
+{
+    if (!quickOperands(depth, runs, trackGuid))
+        return false;
+    truth = holds();
+    return true;
 }
 
 QString CVPOperatorContains::code(const QString &language)

@@ -13,10 +13,22 @@ void CVPOperatorLetterOf::run(bool &done, bool &yield, bool &hasValue, QVariant 
         return;
     if (!evaluateOperands(done, yield, hasValue, trackGuid))
         return;
+    answer(done, yield, hasValue, value, letter());
+}
+
+bool CVPOperatorLetterOf::quickText(QString &text, int depth, int &runs, const QString &trackGuid)
+{
+    if (!quickOperands(depth, runs, trackGuid))
+        return false;
+    text = letter();
+    return true;
+}
+
+QString CVPOperatorLetterOf::letter() const
+{
     const QString text = m_string.text();
     const int letter = m_letter.integer();
-    answer(done, yield, hasValue, value,
-           letter >= 1 && letter <= text.size() ? QString(text.at(letter - 1)) : QString());
+    return letter >= 1 && letter <= text.size() ? QString(text.at(letter - 1)) : QString();
 }
 
 QString CVPOperatorLetterOf::code(const QString &language)

@@ -13,10 +13,14 @@ public:
 
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
+    bool quickText(QString &text, int depth, int &runs, const QString &trackGuid) override;
     QString code(const QString &language) override;
     void toScratch(QJsonObject &blocks) override;
 
 private:
+    // The letter, from the evaluated operands.
+    QString letter() const;
+
     Operand m_string{QStringLiteral("STRING"), AsText};
     Operand m_letter{QStringLiteral("LETTER"), AsInteger};
 };

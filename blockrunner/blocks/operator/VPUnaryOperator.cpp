@@ -34,6 +34,16 @@ void CVPUnaryOperator::run(bool &done, bool &yield, bool &hasValue, QVariant &va
     answer(done, yield, hasValue, value, m_kind.value(m_operand));
 }
 
+bool CVPUnaryOperator::quickNumber(double &number, bool &whole, int depth, int &runs,
+                                   const QString &trackGuid)
+{
+    if (&m_kind != &kLength || !quickOperands(depth, runs, trackGuid))
+        return false;
+    number = m_operand.text().size();
+    whole = true;
+    return true;
+}
+
 QString CVPUnaryOperator::code(const QString &language)
 {
     PythonText::Slot slot = m_kind.text == Text::Quoted ? quoted(m_operand, language)
