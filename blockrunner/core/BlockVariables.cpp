@@ -183,7 +183,7 @@ QVariant CBlockVariables::read(Ref &ref, const QString &name)
     return readText(ref, name, text) ? QVariant(text) : QVariant();
 }
 
-bool CBlockVariables::readText(Ref &ref, const QString &name, QString &text)
+bool CBlockVariables::readText(Ref &ref, const QString &name, QString &text, bool quiet)
 {
     if (!m_pPage)
         return false;
@@ -200,7 +200,8 @@ bool CBlockVariables::readText(Ref &ref, const QString &name, QString &text)
         return true;
     }
     if (!ref.display || !store.shownText(ref.display, text)) {
-        qDebug() << "not found!!!!!!!!";
+        if (!quiet)
+            qDebug() << "not found!!!!!!!!";
         return false;
     }
     return true;

@@ -66,8 +66,9 @@ public:
     }
     // The variable's value as its display shows it (invalid where none is found).
     QVariant read(Ref &ref, const QString &name);
-    // The same as its text; false where none is found (read: invalid).
-    bool readText(Ref &ref, const QString &name, QString &text);
+    // The same as its text; false where none is found (read: invalid). A
+    // quiet read leaves the debug line to the run that follows it.
+    bool readText(Ref &ref, const QString &name, QString &text, bool quiet = false);
     // Whether the variable holds a whole number written by an engine, and
     // which: read gives its text then. Nothing else is read.
     bool readWhole(Ref &ref, const QString &name, double &number)

@@ -403,6 +403,29 @@ private slots:
         QCOMPARE(runs, 2);
     }
 
+    // A variable the scope does not have: the join over it tries it in place,
+    // then runs it, and the engine's debug line comes once, from the run.
+    void missingVariableReportedOnce()
+    {
+        m_engine->parseJsonString(programText(
+            "[{'id':'s','opcode':'data_value','fields':{'VARIABLE':{'value':'nowhere'}}},"
+            "{'id':'b','opcode':'operator_join','inputs':{'STRING1':{'value':'','extern':'s'},'STRING2':{'value':'!'}}}]"));
+        static int lines = 0;
+        lines = 0;
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext &, const QString &message) {
+                if (type == QtDebugMsg && message.contains(QLatin1String("not found!!!!!!!!")))
+                    ++lines;
+            });
+        bool done = false, yield = false, hasValue = false;
+        QVariant value;
+        m_engine->getBlock("b")->run(done, yield, hasValue, value, "track");
+        qInstallMessageHandler(previous);
+        QVERIFY(done);
+        QCOMPARE(value.toString(), QStringLiteral("!"));
+        QCOMPARE(lines, 1);
+    }
+
     // Blocks of a tree replaced between runs: the set block reads the new ones.
     void arithmeticTreeEdited()
     {

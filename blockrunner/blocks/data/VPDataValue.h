@@ -52,7 +52,7 @@ public:
     {
         if (!quickReadable(depth, runs))
             return false;
-        if (!m_pEngine->variables().readText(m_ref, m_variable.text, text))
+        if (!m_pEngine->variables().readText(m_ref, m_variable.text, text, true))
             return false;
         ++runs;
         return true;
