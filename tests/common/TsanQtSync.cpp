@@ -158,6 +158,9 @@ void *senderSlot(const QObject *sender)
 // of TsanQtLibs.cpp) releases on its sender's place here (one per sender
 // slot), and a free inside a signal's emission acquires on its sender's, once
 // one was released there (only relaxed atomics for that: they add no edges).
+// Its cost: every free inside such an emission (its directly called slots'
+// too) is ordered after the sender's disconnects, also of other senders
+// sharing the slot.
 char g_disconnects[sizeof g_senderSlots];
 std::atomic<bool> g_disconnectsUsed[sizeof g_senderSlots];
 
