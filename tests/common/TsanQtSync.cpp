@@ -645,6 +645,19 @@ void vmcTsanDisconnecting(const QObject *sender)
     g_disconnectsUsed[at].store(true, std::memory_order_relaxed);
 }
 
+// A connection is cut also where no disconnect of ours comes: its receiver's
+// end (a local event loop's, a window's). Qt tells the sender first, through
+// its virtual disconnectNotify, before it takes the connection out; the call
+// reaches this definition for every sender of our own classes that keeps Qt's
+// (Qt's own classes bind theirs inside their libraries).
+void QObject::disconnectNotify(const QMetaMethod &signal)
+{
+    static const auto real =
+        qt<void (*)(QObject *, const QMetaMethod &)>("_ZN7QObject16disconnectNotifyERK11QMetaMethod");
+    vmcTsanDisconnecting(this);
+    real(this, signal);
+}
+
 // A map's nodes are freed before its data block: the destruction of the last
 // copy, in our code, hands the tree to Qt's freeTree right after the count's
 // drop, and only the data block's free (onFreed) acquires what the other

@@ -97,6 +97,37 @@ private slots:
         QCOMPARE(calls, 1);
     }
 
+    // A receiver made, connected and destroyed on a thread of its own (a
+    // local event loop's) while the sender's thread emits: the connection it
+    // leaves is freed at the end of that emission.
+    void receiverEndsWhileAnotherThreadEmits()
+    {
+        Sender sender;
+        std::atomic<int> calls{0};
+        std::atomic<bool> connected{false};
+        std::atomic<bool> emitting{false};
+        std::atomic<bool> ended{false};
+        connect(&sender, &Sender::queued, &sender, [&] {
+            emitting.store(true, std::memory_order_relaxed);
+            spinUntil(ended);
+        });
+        std::unique_ptr<QThread> owner(QThread::create([&] {
+            auto receiver = std::make_unique<QObject>();
+            connect(&sender, &Sender::direct, receiver.get(), [&calls] { ++calls; }, Qt::DirectConnection);
+            connected.store(true, std::memory_order_relaxed);
+            spinUntil(emitting);
+            receiver.reset();
+            ended.store(true, std::memory_order_relaxed);
+        }));
+        owner->start();
+        spinUntil(connected);
+        emit sender.queued();
+        QVERIFY(owner->wait(30000));
+        // The connection went with its receiver.
+        emit sender.direct();
+        QCOMPARE(calls.load(), 0);
+    }
+
     // A work that starts a second work, so that the pool makes its second
     // thread on its first one; the pool is waited for once both are idle
     // again (Qt's wait then waits for nothing, it wakes the idle threads).
