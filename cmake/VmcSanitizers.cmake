@@ -58,7 +58,8 @@ set(VMC_ASAN_TARGETS
 # the load controller's picture decoding and the pictures an insert of
 # several files decodes ahead, and test_util the user-record manager's writer
 # and merger threads (its log and file-append tests drive their writers through
-# QtConcurrent::blockingMap, whose engine the shim orders).
+# QtConcurrent::blockingMap, whose engine the shim orders), and
+# test_qt_threads Qt's own hand-overs in the orders that need the shim's edges.
 set(VMC_TSAN_TARGETS
   kvpainter zopsdutil framework kvobjects blockrunner
   test_kvpainter test_zopsdutil test_kvobjects test_framework test_app_threads
@@ -71,7 +72,8 @@ set(VMC_TSAN_TARGETS
   vmc_batch test_batch
   vmc_document test_document
   vmc_util test_util
-  zozada test_zozada pic2video test_pic2video)
+  zozada test_zozada pic2video test_pic2video
+  test_qt_threads)
 
 set(VMC_FUZZ_TARGETS
   fuzz_psd_open fuzz_psd_layers fuzz_packbits fuzz_zip_channel

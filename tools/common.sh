@@ -114,12 +114,11 @@ vmc_sanitizer_env() {
   export ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=0:abort_on_error=0:strict_init_order=1:detect_stack_use_after_return=0:suppressions=$supp/asan.supp"
   export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$supp/ubsan.supp"
-  # ignore_noninstrumented_modules: Qt guards its own structures (each thread's
-  # posted-event list, its thread pools, a thread's end) with futex locks the
-  # tool cannot see, so its memory calls there (malloc, memmove,
-  # pthread_cond_destroy) would be reported as races between Qt and Qt, most
-  # with an innermost frame of Qt's that has no symbol, as would GLib's and
-  # GStreamer's own calls and lock orders. Our code's accesses are still
-  # checked, ordered by the edges of tests/common/TsanQtSync.cpp.
-  export TSAN_OPTIONS="halt_on_error=1:ignore_noninstrumented_modules=1:second_deadlock_stack=1:suppressions=$supp/tsan.supp"
+  # The memory calls Qt makes inside its own library (malloc, memcpy, memmove,
+  # its wait conditions' locks) are checked as well: the edges of the test
+  # shim (tests/common/TsanQtSync.cpp, TsanQtLibs.cpp, TsanQtPool.cpp) stand
+  # for the hand-overs Qt guards with futex locks the tool cannot see, and
+  # tsan.supp leaves GLib's, GStreamer's and the like's own calls to
+  # called_from_lib.
+  export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$supp/tsan.supp"
 }

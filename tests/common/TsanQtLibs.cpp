@@ -35,7 +35,9 @@ using vmctsan::qt;
 // sees. A connect made inside another (a connectNotify that connects) takes
 // none, so no two of them are ever held at once; and as a connectNotify may
 // wait for another thread that connects, a lock not had within a while is
-// gone without (that connect only loses its edge).
+// gone without (that connect only loses its edge). A disconnect also tells
+// the emissions of its sender on other threads, which may free what it broke
+// (vmcTsanDisconnecting).
 std::mutex g_connectionLocks[64];
 thread_local int t_connecting = 0;
 
@@ -141,6 +143,17 @@ bool QObject::disconnect(const QObject *sender, const char *signal, const QObjec
     static const auto real = qt<bool (*)(const QObject *, const char *, const QObject *, const char *)>(
         "_ZN7QObject10disconnectEPKS_PKcS1_S3_");
     ConnectionListLock lock(sender);
+    vmcTsanDisconnecting(sender);
+    return real(sender, signal, receiver, method);
+}
+
+bool QObject::disconnect(const QObject *sender, const QMetaMethod &signal, const QObject *receiver,
+                         const QMetaMethod &method)
+{
+    static const auto real = qt<bool (*)(const QObject *, const QMetaMethod &, const QObject *, const QMetaMethod &)>(
+        "_ZN7QObject10disconnectEPKS_RK11QMetaMethodS1_S4_");
+    ConnectionListLock lock(sender);
+    vmcTsanDisconnecting(sender);
     return real(sender, signal, receiver, method);
 }
 
@@ -150,6 +163,7 @@ bool QObject::disconnectImpl(const QObject *sender, void **signal, const QObject
     static const auto real = qt<bool (*)(const QObject *, void **, const QObject *, void **, const QMetaObject *)>(
         "_ZN7QObject14disconnectImplEPKS_PPvS1_S3_PK11QMetaObject");
     ConnectionListLock lock(sender);
+    vmcTsanDisconnecting(sender);
     return real(sender, signal, receiver, slot, senderMetaObject);
 }
 

@@ -5,13 +5,17 @@
 // work itself (our runnables, QtConcurrent's, a function's) is entered after
 // the acquire, and it is destroyed, where it deletes itself, before the
 // wrapper's end, where the pool thread is Qt's again. The table of the
-// posted-event lists' blocks and the move that looks into it are here too (at
-// the end): plain code, which the tool does not see.
+// posted-event lists' blocks and the move and copy that look into it are here
+// too (at the end): plain code, which the tool does not see.
 #include <QRunnable>
 #include <QtCore/qarraydata.h>
 
+#include <linux/futex.h>
 #include <sanitizer/tsan_interface.h>
 #include <sched.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstddef>
@@ -60,15 +64,63 @@ std::size_t firstSlot(const QRunnable *work)
     return ((at >> 4) ^ (at >> 18)) % kQueuedSlots;
 }
 
+// The wrappers of each pool that Qt has not destroyed yet (queued, running,
+// or just run), so that the pool's waitForDone can wait for them before it
+// calls Qt's: Qt's own wait ends by waking the pool's idle threads, objects
+// that the thread which started them made (a work that starts further works
+// makes pool threads), inside Qt, so the waiting side must be ordered after
+// every work first. A table of slots picked by the pool's address (a pool
+// that finds no free slot near it is not counted: its waits go to Qt's
+// alone), under the spin lock above; a wrapper's end that leaves its pool
+// with none wakes the waiters through a futex of its own. Plain code: neither
+// adds an edge.
+struct PoolCount
+{
+    const void *pool;
+    int wrappers;
+};
+constexpr std::size_t kPoolSlots = 1 << 10;
+constexpr std::size_t kPoolProbes = 32;
+PoolCount g_poolCounts[kPoolSlots];
+std::atomic<int> g_poolsEmptied{0}; // the futex: counts the pools left with no wrapper
+
+std::size_t firstPoolSlot(const void *pool)
+{
+    const auto at = reinterpret_cast<std::size_t>(pool);
+    return ((at >> 4) ^ (at >> 14)) % kPoolSlots;
+}
+
+// Under the table's lock: the pool's slot, or a free one to take (null: none).
+PoolCount *poolSlot(const void *pool, bool take)
+{
+    PoolCount *free = nullptr;
+    for (std::size_t i = 0; i < kPoolProbes; ++i) {
+        PoolCount &slot = g_poolCounts[(firstPoolSlot(pool) + i) % kPoolSlots];
+        if (slot.pool == pool)
+            return &slot;
+        if (!slot.pool && !free)
+            free = &slot;
+    }
+    if (take && free)
+        free->pool = pool;
+    return take ? free : nullptr;
+}
+
+int poolWrappers(const void *pool);
+
 // The queued work's wrapper in the table, once, or none.
 class HandedOver final : public QRunnable
 {
 public:
-    explicit HandedOver(QRunnable *work)
+    HandedOver(QRunnable *work, const void *pool)
         : m_work(work)
     {
         setAutoDelete(true);
         const QueuedLock lock;
+        if (PoolCount *count = poolSlot(pool, true)) {
+            ++count->wrappers;
+            m_pool = pool;
+        }
         for (std::size_t i = 0; i < kQueuedProbes; ++i) {
             Queued &slot = g_queued[(firstSlot(work) + i) % kQueuedSlots];
             if (!slot.wrapper) {
@@ -85,6 +137,8 @@ public:
         QRunnable *work = takeWork();
         if (work && work->autoDelete())
             delete work;
+        if (m_pool)
+            leavePool();
     }
 
     HandedOver(const HandedOver &) = delete;
@@ -134,6 +188,24 @@ public:
     }
 
 private:
+    void leavePool()
+    {
+        bool emptied = false;
+        {
+            const QueuedLock lock;
+            if (PoolCount *count = poolSlot(m_pool, false)) {
+                emptied = --count->wrappers == 0;
+                if (emptied)
+                    count->pool = nullptr;
+            }
+        }
+        if (emptied) {
+            g_poolsEmptied.fetch_add(1, std::memory_order_release);
+            syscall(SYS_futex, reinterpret_cast<int *>(&g_poolsEmptied), FUTEX_WAKE_PRIVATE, INT32_MAX, nullptr,
+                    nullptr, 0);
+        }
+    }
+
     // Under the table's lock.
     void forget(const QRunnable *work)
     {
@@ -147,13 +219,55 @@ private:
     }
 
     QRunnable *m_work;
+    const void *m_pool = nullptr; // counted in the pool's slot
 };
+
+int poolWrappers(const void *pool)
+{
+    const QueuedLock lock;
+    const PoolCount *count = poolSlot(pool, false);
+    return count ? count->wrappers : 0;
+}
 
 } // namespace
 
-QRunnable *vmcTsanPoolWrap(QRunnable *work)
+QRunnable *vmcTsanPoolWrap(QRunnable *work, const void *pool)
 {
-    return new HandedOver(work);
+    return new HandedOver(work, pool);
+}
+
+// Waits until every wrapper of the pool is gone, at most msecs (forever when
+// negative); whether they are.
+bool vmcTsanPoolWaitForWrappers(const void *pool, int msecs)
+{
+    timespec end{};
+    clock_gettime(CLOCK_MONOTONIC, &end);
+    end.tv_sec += msecs / 1000;
+    end.tv_nsec += long(msecs % 1000) * 1000000L;
+    if (end.tv_nsec >= 1000000000L) {
+        ++end.tv_sec;
+        end.tv_nsec -= 1000000000L;
+    }
+    for (;;) {
+        const int emptied = g_poolsEmptied.load(std::memory_order_acquire);
+        if (poolWrappers(pool) == 0)
+            return true;
+        timespec left{};
+        if (msecs >= 0) {
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            left.tv_sec = end.tv_sec - now.tv_sec;
+            left.tv_nsec = end.tv_nsec - now.tv_nsec;
+            if (left.tv_nsec < 0) {
+                --left.tv_sec;
+                left.tv_nsec += 1000000000L;
+            }
+            if (left.tv_sec < 0)
+                return false;
+        }
+        syscall(SYS_futex, reinterpret_cast<int *>(&g_poolsEmptied), FUTEX_WAIT_PRIVATE, emptied,
+                msecs >= 0 ? &left : nullptr, nullptr, 0);
+    }
 }
 
 // A wrapper the pool did not take: it goes, its work stays its caller's.
@@ -173,8 +287,8 @@ bool vmcTsanPoolTakeBack(const QRunnable *work)
 // address: a table of slots picked by the block's address (a block that finds
 // its slot taken by another replaces it, which only loses the other's edges).
 // Plain code, which the tool does not see: the table adds no edges. Here, not
-// there, so that every other move goes to the tool's own as a jump: the tool
-// then takes the move's caller for the library it was called from, as its
+// there, so that every other move and copy goes to the tool's own as a jump:
+// the tool then takes the caller for the library it was called from, as its
 // suppressions of whole libraries need.
 namespace {
 
@@ -210,9 +324,14 @@ void vmcTsanForgetListBlock(const void *block)
 
 // The delivering thread's compaction of its posted-event list: Qt's move of
 // the events not yet delivered to the front of the list's block, right after
-// Qt's array header, under the list's lock. It takes and gives back the
-// list's model as the posts into that block did.
+// Qt's array header, under the list's lock. And a post's growth of a list:
+// Qt copies the events from the front of the old block into a new one, under
+// the same lock, also where the block was made by a post of another thread
+// whose events were never delivered (a thread that ends before its loop took
+// them). Either takes and gives back the list's model as the posts into that
+// block did.
 extern "C" void *__interceptor_memmove(void *to, const void *from, std::size_t size) noexcept;
+extern "C" void *__interceptor_memcpy(void *to, const void *from, std::size_t size) noexcept;
 
 namespace {
 
@@ -224,9 +343,19 @@ __attribute__((noinline)) void *movedInList(void *to, const void *from, std::siz
     return moved;
 }
 
-void *listOfMove(const void *to)
+__attribute__((noinline)) void *copiedInList(void *to, const void *from, std::size_t size, void *list) noexcept
 {
-    const void *block = static_cast<const char *>(to) - sizeof(QArrayData);
+    __tsan_acquire(list);
+    void *copied = __interceptor_memcpy(to, from, size);
+    __tsan_release(list);
+    return copied;
+}
+
+// The list of the noted block whose front (right after Qt's array header)
+// is at, or null.
+void *listOfFront(const void *at)
+{
+    const void *block = static_cast<const char *>(at) - sizeof(QArrayData);
     ListBlock &slot = listBlockSlot(block);
     return slot.block.load(std::memory_order_relaxed) == block ? slot.list.load(std::memory_order_relaxed) : nullptr;
 }
@@ -235,7 +364,14 @@ void *listOfMove(const void *to)
 
 extern "C" void *memmove(void *to, const void *from, std::size_t size) noexcept
 {
-    if (void *list = listOfMove(to))
+    if (void *list = listOfFront(to))
         return movedInList(to, from, size, list);
     return __interceptor_memmove(to, from, size);
+}
+
+extern "C" void *memcpy(void *to, const void *from, std::size_t size) noexcept
+{
+    if (void *list = listOfFront(from))
+        return copiedInList(to, from, size, list);
+    return __interceptor_memcpy(to, from, size);
 }

@@ -149,6 +149,32 @@ void *senderSlot(const QObject *sender)
     return &g_senderSlots[(reinterpret_cast<quintptr>(sender) >> 4) % sizeof g_senderSlots];
 }
 
+// Connections broken while another thread emits a signal of the same sender.
+// Qt cannot free a broken connection while an emission of its sender runs:
+// the emission that ends last frees it (its slot object, the functor's
+// captures) on its own thread, under the sender's lock, which the tool does
+// not see; the thread that broke it may have called it just before. So a
+// disconnect our code makes (vmcTsanDisconnecting, called by the disconnects
+// of TsanQtLibs.cpp) releases on its sender's place here (one per sender
+// slot), and a free inside a signal's emission acquires on its sender's, once
+// one was released there (only relaxed atomics for that: they add no edges).
+// Its cost: every free inside such an emission (its directly called slots'
+// too) is ordered after the sender's disconnects, also of other senders
+// sharing the slot.
+char g_disconnects[sizeof g_senderSlots];
+std::atomic<bool> g_disconnectsUsed[sizeof g_senderSlots];
+
+
+// In a signal's emission keyed on its sender (the key a sender slot).
+void freedInEmission(const void *key)
+{
+    const auto at = static_cast<const char *>(key) - g_senderSlots;
+    if (at < 0 || at >= std::ptrdiff_t(sizeof g_senderSlots))
+        return;
+    if (g_disconnectsUsed[at].load(std::memory_order_relaxed))
+        __tsan_acquire(&g_disconnects[at]);
+}
+
 // What a hand-over allocates: Qt makes the queued call, its copies of the
 // arguments and a deferred delete's event inside its own library, after the
 // edge our side releases on entering, so the delivering thread's free of them
@@ -276,11 +302,13 @@ const QEvent *g_probeEvent = nullptr;
 // lock, where no callback of Qt's comes. So every block allocated inside a
 // hand-over that holds a list is noted as that list's, its allocation and the
 // frees there take and give back the list's model, and a move into the
-// front of a noted block (right after Qt's array header) does the same (the
-// table and the move, TsanQtPool.cpp). Its cost: a lookup per move and per
-// free; the hand-over's other blocks (the queued call, its
-// argument copies) are noted as well, which only adds edges for a move into
-// one of them.
+// front of a noted block (right after Qt's array header), or a copy out of
+// it, does the same (the table, the move and the copy, TsanQtPool.cpp): a
+// post's growth copies the events out of a block another thread's post made,
+// whose list model may be a guess (postedByQt). Its cost: a lookup per move,
+// copy and free; the hand-over's other blocks (the queued call, its argument
+// copies) are noted as well, which only adds edges for a move into or a copy
+// out of one of them.
 void takeList(void *list)
 {
     __tsan_acquire(list);
@@ -300,6 +328,8 @@ void onFreed(const volatile void *block)
         __tsan_release(h.keys[h.top()]);
     if (h.top() >= 0 && h.list[h.top()])
         takeList(h.list[h.top()]);
+    if (h.top() >= 0 && h.signal[h.top()])
+        freedInEmission(h.keys[h.top()]);
     vmcTsanForgetListBlock(const_cast<const void *>(block));
     std::atomic<quintptr> &slot = handedOverSlot(block);
     quintptr expected = reinterpret_cast<quintptr>(block);
@@ -605,6 +635,28 @@ const bool g_registered = [] {
 }();
 
 } // namespace
+
+void vmcTsanDisconnecting(const QObject *sender)
+{
+    if (!sender)
+        return;
+    const auto at = static_cast<const char *>(senderSlot(sender)) - g_senderSlots;
+    __tsan_release(&g_disconnects[at]);
+    g_disconnectsUsed[at].store(true, std::memory_order_relaxed);
+}
+
+// A connection is cut also where no disconnect of ours comes: its receiver's
+// end (a local event loop's, a window's). Qt tells the sender first, through
+// its virtual disconnectNotify, before it takes the connection out; the call
+// reaches this definition for every sender of our own classes that keeps Qt's
+// (Qt's own classes bind theirs inside their libraries).
+void QObject::disconnectNotify(const QMetaMethod &signal)
+{
+    static const auto real =
+        qt<void (*)(QObject *, const QMetaMethod &)>("_ZN7QObject16disconnectNotifyERK11QMetaMethod");
+    vmcTsanDisconnecting(this);
+    real(this, signal);
+}
 
 // A map's nodes are freed before its data block: the destruction of the last
 // copy, in our code, hands the tree to Qt's freeTree right after the count's
@@ -940,6 +992,7 @@ bool QThread::wait(unsigned long time)
 // still queued; a work taken back leaves its wrapper to run nothing. (Qt's
 // waitForFinished of QtConcurrent::run's future finds no work of its own in
 // the queue to run on the waiting thread: it waits for a pool thread.)
+#include <QElapsedTimer>
 #include <QRunnable>
 #include <QThreadPool>
 
@@ -964,8 +1017,9 @@ bool QThread::wait(unsigned long time)
 // thread from the end of a work to the start of the next.
 char g_tsanPoolStarts;
 char g_tsanPoolDone;
-QRunnable *vmcTsanPoolWrap(QRunnable *work);
+QRunnable *vmcTsanPoolWrap(QRunnable *work, const void *pool);
 void vmcTsanPoolUnwrap(QRunnable *wrapper);
+bool vmcTsanPoolWaitForWrappers(const void *pool, int msecs);
 bool vmcTsanPoolTakeBack(const QRunnable *work);
 
 namespace {
@@ -1043,7 +1097,7 @@ void QThreadPool::start(QRunnable *runnable, int priority)
     static const auto real = qt<void (*)(QThreadPool *, QRunnable *, int)>("_ZN11QThreadPool5startEP9QRunnablei");
     if (!runnable)
         return;
-    QRunnable *wrapper = vmcTsanPoolWrap(runnable);
+    QRunnable *wrapper = vmcTsanPoolWrap(runnable, this);
     const PoolStart start(this);
     real(this, wrapper, priority);
 }
@@ -1053,7 +1107,7 @@ bool QThreadPool::tryStart(QRunnable *runnable)
     static const auto real = qt<bool (*)(QThreadPool *, QRunnable *)>("_ZN11QThreadPool8tryStartEP9QRunnable");
     if (!runnable)
         return false;
-    QRunnable *wrapper = vmcTsanPoolWrap(runnable);
+    QRunnable *wrapper = vmcTsanPoolWrap(runnable, this);
     bool started;
     {
         const PoolStart start(this);
@@ -1088,10 +1142,21 @@ bool QThreadPool::tryStart(std::function<void()> functionToRun)
     return false;
 }
 
+// Qt's wait ends by waking the pool's idle threads, which the threads that
+// started them made (a work that starts works makes pool threads), inside
+// Qt, before the edges acquired on its return: so the pool's works are waited
+// for first (their wrappers' end, TsanQtPool.cpp), and Qt's wait gets the
+// time left.
 bool QThreadPool::waitForDone(int msecs)
 {
     static const auto real = qt<bool (*)(QThreadPool *, int)>("_ZN11QThreadPool11waitForDoneEi");
-    const bool done = real(this, msecs);
+    QElapsedTimer waited;
+    waited.start();
+    if (vmcTsanPoolWaitForWrappers(this, msecs)) {
+        __tsan_acquire(&g_poolLock);
+        __tsan_acquire(&g_tsanPoolDone);
+    }
+    const bool done = real(this, msecs < 0 ? msecs : int(qMax<qint64>(0, msecs - waited.elapsed())));
     __tsan_acquire(&g_poolLock);
     if (done)
         __tsan_acquire(&g_tsanPoolDone);

@@ -16,6 +16,12 @@ extern "C" void AnnotateIgnoreWritesEnd(const char *file, int line);
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void *, std::size_t),
                                                          void (*free_hook)(const volatile void *));
 
+class QObject;
+
+// A disconnect of the sender's connections is about to be made
+// (TsanQtSync.cpp): an emission on another thread may free them.
+void vmcTsanDisconnecting(const QObject *sender);
+
 namespace vmctsan {
 
 // Qt's definition of a symbol the shim takes the place of; a missing one ends

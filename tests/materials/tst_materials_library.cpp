@@ -21,11 +21,63 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 using vmctest::FakeAnswer;
 using vmctest::FakeBackend;
 
 namespace {
+
+// Whether a debug message of this very text came, from whichever thread, and
+// swallowed as Qt Test's ignoreMessage would: Qt Test's list of ignored
+// messages is not guarded, and the worker thread logs while the test thread
+// does (a message matched and dropped from the list on one thread while the
+// other walks it).
+class MessageSeen
+{
+public:
+    explicit MessageSeen(const char *text)
+    {
+        std::lock_guard<std::mutex> lock(s_lock);
+        s_text = QString::fromLatin1(text);
+        s_seen = false;
+        s_previous = qInstallMessageHandler(&handler);
+    }
+    ~MessageSeen() { qInstallMessageHandler(s_previous); }
+    MessageSeen(const MessageSeen &) = delete;
+    MessageSeen &operator=(const MessageSeen &) = delete;
+
+    bool seen() const
+    {
+        std::lock_guard<std::mutex> lock(s_lock);
+        return s_seen;
+    }
+
+private:
+    static void handler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        QtMessageHandler previous;
+        {
+            std::lock_guard<std::mutex> lock(s_lock);
+            if (type == QtDebugMsg && message == s_text) {
+                s_seen = true;
+                return;
+            }
+            previous = s_previous;
+        }
+        previous(type, context, message);
+    }
+
+    static std::mutex s_lock;
+    static QString s_text;
+    static bool s_seen;
+    static QtMessageHandler s_previous;
+};
+
+std::mutex MessageSeen::s_lock;
+QString MessageSeen::s_text;
+bool MessageSeen::s_seen = false;
+QtMessageHandler MessageSeen::s_previous = nullptr;
 
 const QByteArray kClassPath("/api/v2/material/getclasslist");
 const QByteArray kCatagoryPath("/api/v2/material/getcatagorylist");
@@ -217,9 +269,9 @@ private slots:
         LibraryFixture f;
         f.storeStickerClass();
         f.manage->setLastCheckTime(QStringLiteral("sticker"), QDateTime::currentMSecsSinceEpoch() - checkedAgoMs);
-        if (catagoryRequests == 0)
-            QTest::ignoreMessage(QtDebugMsg, "CZoMaterialManage::switchManage() sticker not timeout ");
+        const MessageSeen notTimedOut("CZoMaterialManage::switchManage() sticker not timeout ");
         f.manage->switchManage(QStringLiteral("sticker"));
+        QCOMPARE(notTimedOut.seen(), catagoryRequests == 0);
         // The cached categories go out at once either way.
         QCOMPARE(f.updates(), QStringList{QStringLiteral("sticker/list/new/0/2")});
         if (catagoryRequests) {
@@ -422,10 +474,10 @@ private slots:
         QFETCH(QString, searchKey);
         QFETCH(bool, valid);
         LibraryFixture f;
-        if (!valid)
-            QTest::ignoreMessage(QtDebugMsg, "onSendMessageList parameter error.");
+        const MessageSeen parameterError("onSendMessageList parameter error.");
         f.manage->onSendMessageList(QVariantMap{{"materialType", "0"}, {"classId", classId}, {"catagoryId", catagoryId},
                                                 {"searchKey", searchKey}, {"startSeq", 0}, {"reqCount", 5}});
+        QCOMPARE(parameterError.seen(), !valid);
         if (valid)
             QTRY_COMPARE(f.requestCount(kItemPath), 1);
         else
