@@ -440,6 +440,31 @@ private slots:
         copy->Release();
     }
 
+    // A value no program wrote yet is copied from the original's display, under
+    // the clone's key: the id its program declares, else the name.
+    void unwrittenValueIsCopiedFromTheDisplay_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("keyTail");
+        QTest::newRow("declared by the program") << "score" << ":VID";
+        QTest::newRow("declared nowhere") << "elsewhere" << ":name:elsewhere";
+    }
+    void unwrittenValueIsCopiedFromTheDisplay()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, keyTail);
+        CKVRootObject *display = name == QLatin1String("score")
+                                     ? m_score
+                                     : addDisplay(name, false, f->owner->getObjectGUID());
+        QVERIFY(enginetest::putProperty(display, 5003, QString("31")));
+        auto *clone = new fwtest::TestShapeObject;
+        QVERIFY(settingAndCounting(clone));
+        const QString key = clone->getObjectGUID() + keyTail;
+        QVERIFY(document()->programVariable(key).isEmpty());
+        document()->copyProgramValues(f->page.page, f->owner->getObjectGUID(), clone->getObjectGUID());
+        QCOMPARE(document()->programVariable(key), QString("31"));
+    }
+
     // A clone keeps its own copy under its own key, never shown on its
     // original's display: the copy the page makes with the clone, or (a clone
     // made without one) what the original's display showed at its first use.

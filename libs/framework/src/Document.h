@@ -187,6 +187,8 @@ private:
     CPage *programPage(const QString &ownerGuid);
     CKVRootObject *programDisplay(int kind, const QVariantMap &command, const QString &name);
     QString programKey(const QVariantMap &command, const QString &name, bool isList);
+    // The id `name` has for `owner`, found on `page`: its program's, else its page's, else the document's.
+    QString varOrListIdOf(IKvPage *page, CKVRootObject *owner, const QString &name, bool isList);
     // The same key from the command's owner, original and page flag.
     QString programKey(const QString &owner, const QString &parent, bool isPage, const QString &name,
                        bool isList);

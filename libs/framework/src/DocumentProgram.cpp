@@ -258,16 +258,23 @@ QString CDocument::getVarOrListId(const QString &ownerGuid, const QString &name,
     QString id;
     if (!ownerGuid.isEmpty()) {
         for (IKvPage *page : pages()) {
-            if (CKVRootObject *obj = page->objectByGUID(ownerGuid)) {
-                id = idInProgram(obj->getOtherParams(key).toString(), name, isList);
-                if (id.isEmpty()) // an object sees its page's names as well
-                    id = idInProgram(page->getNamedProperty(key).toString(), name, isList);
-                break;
-            }
+            if (CKVRootObject *obj = page->objectByGUID(ownerGuid))
+                return varOrListIdOf(page, obj, name, isList);
         }
     } else if (IKvPage *page = getCurrentPage()) {
         id = idInProgram(page->getNamedProperty(key).toString(), name, isList);
     }
+    if (id.isEmpty())
+        id = idInProgram(getProperty(key).toString(), name, isList);
+    return id;
+}
+
+QString CDocument::varOrListIdOf(IKvPage *page, CKVRootObject *owner, const QString &name, bool isList)
+{
+    const QString key = QStringLiteral("vpjson");
+    QString id = idInProgram(owner->getOtherParams(key).toString(), name, isList);
+    if (id.isEmpty()) // an object sees its page's names as well
+        id = idInProgram(page->getNamedProperty(key).toString(), name, isList);
     if (id.isEmpty())
         id = idInProgram(getProperty(key).toString(), name, isList);
     return id;
@@ -513,13 +520,20 @@ void CDocument::copyProgramValues(CPage *page, const QString &fromGuid, const QS
     for (const QString &key : m_programValueKeys.value(fromGuid))
         copies.append({toGuid + QLatin1Char(':') + key.midRef(from), m_programValues.value(key)});
     // A variable no program has written yet holds its value on its display.
+    CKVRootObject *target = nullptr;
     for (CKVRootObject *obj : page->getAllObjects(false, false)) {
         // The owner first: most displays are another's.
         if (obj->GetType() != OT_VP_VARIABLE || obj->getOtherParams(QStringLiteral("vp_owner")).toString() != fromGuid ||
             obj->getOtherParams(QStringLiteral("vp_scope_page")).toBool())
             continue;
         const QString name = obj->getOtherParams(QStringLiteral("vp_name")).toString();
-        const QString key = programKey(toGuid, QString(), false, name, false);
+        // The copy's key as programKey() gives it, the copy looked for on its own page only.
+        if (!target)
+            target = page->objectByGUID(toGuid);
+        QString id = target ? varOrListIdOf(page, target, name, false) : getVarOrListId(toGuid, name, false);
+        if (id.isEmpty())
+            id = QStringLiteral("name:") + name;
+        const QString key = toGuid + QLatin1Char(':') + id;
         if (!copied(key))
             copies.append({key, readValue<QString>(obj, 5003)});
     }

@@ -241,6 +241,13 @@ QList<QObject *> CPage::engines()
         if (it != d->objectEngines.cend() && it->engine)
             result.append(it->engine.data());
     };
+    // Every object with an engine is on the page's tables: when each of them
+    // but the masks lies at the top level, no item need be asked for members.
+    if (d->byId.size() - d->maskIds.size() == d->topLevel.size()) {
+        for (CKVRootObject *obj : qAsConst(d->topLevel))
+            add(obj);
+        return result;
+    }
     for (CKVRootObject *obj : qAsConst(d->topLevel)) {
         add(obj);
         QGraphicsItem *item = itemOf(obj);

@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QUuid>
 #include <QtTest>
 
 #include <cstring>
@@ -133,6 +134,11 @@ private slots:
         QVERIFY(a.getObjectGUID() != b.getObjectGUID());
         const QRegularExpression guidForm(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"));
         QVERIFY(guidForm.match(a.getObjectGUID()).hasMatch());
+        // A random identity as the standard reads it, written as it writes one.
+        const QUuid made(a.getObjectGUID());
+        QCOMPARE(made.version(), QUuid::Random);
+        QCOMPARE(made.variant(), QUuid::DCE);
+        QCOMPARE(made.toString(QUuid::WithoutBraces), a.getObjectGUID());
 
         a.setObjectGUID(QStringLiteral("{0A1B2C3D-0000-4000-8000-00000000ABCD}"));
         QCOMPARE(a.getObjectGUID(), QStringLiteral("0a1b2c3d-0000-4000-8000-00000000abcd"));

@@ -251,6 +251,30 @@ private slots:
         doc = nullptr;
     }
 
+    // The page's engines in stacking order, a group's member's among them and
+    // leaving the group's ranks when it is taken out again.
+    void enginesFollowTheStackAndGroups()
+    {
+        CPage *cpage = dynamic_cast<CPage *>(page);
+        CKVRootObject *below = addShape(kProgram);
+        CKVRootObject *middle = addShape(kProgram);
+        CKVRootObject *above = addShape(kProgram);
+        QCOMPARE(cpage->engines(), (QList<QObject *>{engineOf(below), engineOf(middle), engineOf(above)}));
+        CKVRootObject *group = page->createGroup(nullptr, nullptr, QStringLiteral("Group 1"));
+        QVERIFY(group);
+        QVERIFY(page->moveObjectsInStack(group, nullptr, {middle}, false, QString(), false));
+        QObject *member = engineOf(middle);
+        QVERIFY(member);
+        QList<QObject *> listed = cpage->engines();
+        QCOMPARE(listed.size(), 3);
+        QVERIFY(listed.contains(member));
+        QCOMPARE(listed.indexOf(engineOf(below)) < listed.indexOf(engineOf(above)), true);
+        QVERIFY(page->moveObjectsInStack(nullptr, nullptr, {middle}, false, QString(), false));
+        listed = cpage->engines();
+        QCOMPARE(listed.size(), 3);
+        QVERIFY(listed.contains(engineOf(middle)));
+    }
+
     void duplicatedPageGetsItsOwnEngines()
     {
         page->setNamedProperty("vpjson", kProgram);
