@@ -27,6 +27,26 @@ struct Processed : QObject
     QList<QPair<int, QVariantMap>> tasks;
 };
 
+// Counts the timer events the scheduler receives, so that "no tick" is
+// checked after ticks of its own timer went by rather than after a guessed time.
+struct TimerEvents : QObject
+{
+    explicit TimerEvents(QObject *watched) { watched->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Timer)
+            ++count;
+        return false;
+    }
+    // Waits until `ticks` more timer events came; all but the last have been handled then.
+    bool pass(int ticks)
+    {
+        const int target = count + ticks;
+        return QTest::qWaitFor([&] { return count >= target; }, 5000);
+    }
+    int count = 0;
+};
+
 } // namespace
 
 // The scheduler's queue, thread, tick and settings.
@@ -120,18 +140,25 @@ private slots:
     {
         m_scheduler->getTaskSchedulerSetting()->setSchedulerMode(CAITaskSchedulerSetting::Auto);
         QSignalSpy ticks(m_scheduler.get(), &CAITaskScheduler::notifyAddTaskForTimeIntervalUpdate);
+        TimerEvents timer(m_scheduler.get());
         m_scheduler->startScheduler();
         QVERIFY(m_scheduler->isAutoModeObservingCanvas());
-        QVERIFY(!ticks.wait(150));
+        // Ticks of the timer without a change send nothing.
+        QVERIFY(timer.pass(3));
+        QCOMPARE(ticks.count(), 0);
         m_scheduler->onUndoRedoStatusChanged();
         m_scheduler->onUndoRedoStatusChanged(4);
         QVERIFY(ticks.wait(2000));
-        QVERIFY(!ticks.wait(150));
+        QVERIFY(timer.pass(3));
         QCOMPARE(ticks.count(), 1);
+        // Paused, the timer stops: a change waits for the resume.
         m_scheduler->pauseScheduler();
         QVERIFY(m_scheduler->isAutoModePaused());
+        const int ticksWhenPaused = timer.count;
         m_scheduler->onUndoRedoStatusChanged();
-        QVERIFY(!ticks.wait(150));
+        QCoreApplication::processEvents();
+        QCOMPARE(timer.count, ticksWhenPaused);
+        QCOMPARE(ticks.count(), 1);
         m_scheduler->resumeScheduler();
         QVERIFY(ticks.wait(2000));
     }
