@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
@@ -42,10 +43,11 @@ public:
                          QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + socket});
         if (!m_process.waitForStarted(10000))
             return;
-        // Ready once it listens (or given up once it has ended).
-        (void)QTest::qWaitFor([&] { return QFileInfo::exists(socket) || m_process.state() != QProcess::Running; },
-                              5000);
-        if (!QFileInfo::exists(socket))
+        // Ready once it takes a connection (or given up once it has ended): the
+        // socket's file is there from its bind, a moment before it listens.
+        (void)QTest::qWaitFor([&] { return takesConnections(socket) || m_process.state() != QProcess::Running; },
+                              10000);
+        if (!takesConnections(socket))
             return;
         qputenv("PULSE_SERVER", ("unix:" + socket).toLocal8Bit());
         qputenv("PULSE_SINK", "vmc_null");
@@ -73,6 +75,17 @@ public:
     static QString monitorSource() { return QStringLiteral("vmc_null.monitor"); }
 
 private:
+    static bool takesConnections(const QString &socket)
+    {
+        if (!QFileInfo::exists(socket))
+            return false;
+        QLocalSocket probe;
+        probe.connectToServer(socket);
+        const bool connected = probe.waitForConnected(1000);
+        probe.abort();
+        return connected;
+    }
+
     QTemporaryDir m_dir;
     QProcess m_process;
     bool m_ready = false;
