@@ -45,9 +45,10 @@ public:
             return;
         // Ready once it takes a connection (or given up once it has ended): the
         // socket's file is there from its bind, a moment before it listens.
-        (void)QTest::qWaitFor([&] { return takesConnections(socket) || m_process.state() != QProcess::Running; },
-                              10000);
-        if (!takesConnections(socket))
+        bool listening = false;
+        (void)QTest::qWaitFor(
+            [&] { return (listening = takesConnections(socket)) || m_process.state() != QProcess::Running; }, 10000);
+        if (!listening)
             return;
         qputenv("PULSE_SERVER", ("unix:" + socket).toLocal8Bit());
         qputenv("PULSE_SINK", "vmc_null");
