@@ -94,9 +94,9 @@ void copyMasksOnto(CKVRootObject *to, CKVRootObject *from)
 // Whether `obj` coming or going leaves every variable's display and key as
 // they were: a clone (its variables are its own copies, found through the
 // object it stems from) that is and holds no variable or list display.
-bool leavesVariablesPlaced(CKVRootObject *obj)
+bool leavesVariablesPlaced(CKVRootObject *obj, bool clone)
 {
-    if (obj->getOtherParams(QStringLiteral("vpcloneparent")).toString().isEmpty())
+    if (!clone)
         return false;
     bool display = false;
     visitTree(obj, [&display](CKVRootObject *member) {
@@ -110,10 +110,9 @@ bool leavesVariablesPlaced(CKVRootObject *obj)
 // neighbours', so that every object above keeps its own: the order seen is
 // the same, and making clones one after another renumbers nothing. Only while
 // the others stand in order and the two places leave room between them.
-bool placedBetween(CKVRootObject *obj, const QList<CKVRootObject *> &order, int index)
+bool placedBetween(CKVRootObject *obj, bool clone, const QList<CKVRootObject *> &order, int index)
 {
-    if (index <= 0 || index + 1 >= order.size() ||
-        obj->getOtherParams(QStringLiteral("vpcloneparent")).toString().isEmpty())
+    if (!clone || index <= 0 || index + 1 >= order.size())
         return false;
     double below = -std::numeric_limits<double>::infinity();
     for (int i = 0; i < order.size(); ++i) {
@@ -143,6 +142,8 @@ void CPage::registerTree(CKVRootObject *obj)
         d->byId.insert(entry->getObjId(), entry);
         if (entry->isMaskObject())
             d->maskIds.insert(entry->getObjId());
+        else if (entry->GetType() == OT_VP_VARIABLE)
+            d->variableDisplays.insert(entry->getObjId(), entry);
         d->byGuid.insert(entry->getObjectGUID(), entry);
         d->addedSerial.insert(entry->getObjId(), ++d->nextSerial);
         entry->setBelongPage(this);
@@ -169,6 +170,7 @@ void CPage::unregisterTree(CKVRootObject *obj)
         d->clones.remove(entry->getObjectGUID());
         d->addedSerial.remove(it.key());
         d->maskIds.remove(it.key());
+        d->variableDisplays.remove(it.key());
         dropObjectEngine(it.key());
         // An object gone leaves no engines kept for its clones.
         dropParkedEngines(entry->getObjectGUID());
@@ -326,7 +328,8 @@ bool CPage::appendPlaced(CKVRootObject *obj, CKVRootObject *container, int index
 
 void CPage::placeObject(CKVRootObject *obj, const Placement &placement)
 {
-    if (!leavesVariablesPlaced(obj))
+    const bool clone = isClone(obj);
+    if (!leavesVariablesPlaced(obj, clone))
         SettleProgramValues(); // a display that comes may take a variable's name
     QGraphicsItem *item = itemOf(obj);
     if (!item || item->scene())
@@ -343,7 +346,7 @@ void CPage::placeObject(CKVRootObject *obj, const Placement &placement)
             item->setParentItem(itemOf(container));
         else
             d->scene->addItem(item);
-        if (!placedBetween(obj, order, index))
+        if (!placedBetween(obj, clone, order, index))
             restack(container, order);
         else if (!container)
             d->topLevel = order;
@@ -354,7 +357,7 @@ void CPage::placeObject(CKVRootObject *obj, const Placement &placement)
 
 void CPage::detachObject(CKVRootObject *obj)
 {
-    if (!leavesVariablesPlaced(obj))
+    if (!leavesVariablesPlaced(obj, isClone(obj)))
         SettleProgramValues(); // a display may leave with a variable's value
     QGraphicsItem *item = itemOf(obj);
     if (!item || !isOnPage(obj))
@@ -596,7 +599,23 @@ void CPage::releasePending()
 
 bool CPage::removeObject(CKVRootObject *obj, bool undo)
 {
-    return removeObjects({obj}, undo);
+    // One object is its own list: nothing to sort out, no list made.
+    if (!isOnPage(obj))
+        return false;
+    NoticeHold batch(this, NoticeHold::Batch);
+    if (undo) {
+        pushCommand(new CRemoveObjectsCommand(this, {obj}, QString::fromLatin1(kDeleteText)));
+    } else {
+        removeNow(obj);
+    }
+    return true;
+}
+
+void CPage::removeNow(CKVRootObject *obj)
+{
+    detachObject(obj);
+    queueObjectRemoved(obj);
+    releaseLater(obj);
 }
 
 bool CPage::removeObjects(const QList<CKVRootObject *> &objs, bool undo)
@@ -625,11 +644,8 @@ bool CPage::removeObjects(const QList<CKVRootObject *> &objs, bool undo)
     if (undo) {
         pushCommand(new CRemoveObjectsCommand(this, list, QString::fromLatin1(kDeleteText)));
     } else {
-        for (CKVRootObject *obj : qAsConst(list)) {
-            detachObject(obj);
-            queueObjectRemoved(obj);
-            releaseLater(obj);
-        }
+        for (CKVRootObject *obj : qAsConst(list))
+            removeNow(obj);
     }
     return allFound;
 }
@@ -672,6 +688,11 @@ QList<CKVRootObject *> CPage::getAllObjects(bool topLevelOnly, bool topFirst)
     if (topFirst)
         std::reverse(result.begin(), result.end());
     return result;
+}
+
+const QHash<qint64, CKVRootObject *> &CPage::variableDisplays() const
+{
+    return d->variableDisplays;
 }
 
 QList<CKVRootObject *> CPage::objects()

@@ -106,18 +106,29 @@ void CPage::syncObjectEngine(CKVRootObject *obj)
 namespace {
 
 const QString kCloneOrigin = QStringLiteral("vpcloneorigin");
+const QString kCloneParent = QStringLiteral("vpcloneparent");
 // Parked engines of one object's clones: as many as a program that makes and
 // deletes clones in turn takes up again, not every clone ever made.
 constexpr int kParkedPerOrigin = 8;
 
 } // namespace
 
+bool CPage::isClone(CKVRootObject *obj)
+{
+    return obj == d->cloneInHand || !obj->getOtherParams(kCloneParent).toString().isEmpty();
+}
+
+QString CPage::cloneOrigin(CKVRootObject *obj)
+{
+    return obj == d->cloneInHand ? d->cloneInHandOrigin : obj->getOtherParams(kCloneOrigin).toString();
+}
+
 void CPage::parkCloneEngine(CKVRootObject *clone)
 {
     const auto it = d->objectEngines.find(clone->getObjId());
     if (d->closing || it == d->objectEngines.end() || !it->engine)
         return;
-    const QString origin = clone->getOtherParams(kCloneOrigin).toString();
+    const QString origin = cloneOrigin(clone);
     IBlockEngineDriver *driver = ProgramHost::driverIfLoaded();
     if (origin.isEmpty() || !driver || !objectByGUID(origin))
         return;
@@ -132,7 +143,7 @@ QObject *CPage::takeParkedEngine(CKVRootObject *clone, const QString &program)
 {
     if (d->parkedEngines.isEmpty())
         return nullptr;
-    const auto it = d->parkedEngines.find(clone->getOtherParams(kCloneOrigin).toString());
+    const auto it = d->parkedEngines.find(cloneOrigin(clone));
     IBlockEngineDriver *driver = ProgramHost::driverIfLoaded();
     if (it == d->parkedEngines.end() || !driver)
         return nullptr;
