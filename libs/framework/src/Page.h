@@ -394,6 +394,8 @@ public:
     static constexpr int kMaxClones = 300;
     // Clones on the page now; all of them are removed when programs stop.
     int cloneCount();
+    // Whether `obj` is a clone this page made, or lies in one.
+    bool madeAsClone(CKVRootObject *obj);
     void removeClones();
     // Tells the page's engines that the scene's bounds changed (pop-ups follow).
     void sceneBoundsChanged();

@@ -323,7 +323,10 @@ void CPage::createClone(const QString &guid)
 void CPage::deleteClone(const QString &guid)
 {
     CKVRootObject *clone = objectByGUID(guid);
-    if (!clone || clone->getOtherParams(QStringLiteral("vpcloneparent")).toString().isEmpty())
+    // A clone this page made (the table forgets it as it leaves) carries its
+    // parent's GUID: only another object's params need be asked.
+    if (!clone || (!d->clones.contains(guid) &&
+                   clone->getOtherParams(QStringLiteral("vpcloneparent")).toString().isEmpty()))
         return;
     const CloneInHand hand(*d, clone, clone->getOtherParams(QStringLiteral("vpcloneorigin")).toString());
     parkCloneEngine(clone);
@@ -335,6 +338,17 @@ void CPage::deleteClone(const QString &guid)
 int CPage::cloneCount()
 {
     return d->clones.size();
+}
+
+bool CPage::madeAsClone(CKVRootObject *obj)
+{
+    if (d->clones.isEmpty())
+        return false;
+    for (CKVRootObject *at = obj; at; at = at->parentObject()) {
+        if (d->clones.contains(at->getObjectGUID()))
+            return true;
+    }
+    return false;
 }
 
 void CPage::removeClones()

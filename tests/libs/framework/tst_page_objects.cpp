@@ -446,6 +446,88 @@ private slots:
         callback.streamCreator = nullptr;
     }
 
+    // Deleting a clone takes what the page made as one, or any object that
+    // carries a parent's GUID; never another object, nor the original or the
+    // parent of the clone deleted.
+    void deleteCloneTakesOnlyClones_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("goes");
+        QTest::newRow("a clone the page made") << "clone" << true;
+        QTest::newRow("a clone of that clone") << "second" << true;
+        QTest::newRow("an object given a parent's GUID") << "marked" << true;
+        QTest::newRow("a plain object") << "plain" << false;
+        QTest::newRow("the original") << "original" << false;
+    }
+    void deleteCloneTakesOnlyClones()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, goes);
+        callback.streamCreator = [](int type, unsigned kind, IKvPage *) -> CKVRootObject * {
+            return type == kTestType ? new fwtest::FakeObject(type, int(kind), false) : nullptr;
+        };
+        const QList<CKVRootObject *> objs = addSome(3);
+        objs.at(2)->setOtherParams("vpcloneparent", objs.at(0)->getObjectGUID());
+        page->createClone(objs.at(0)->getObjectGUID());
+        CKVRootObject *clone = page->getAllObjects().at(1);
+        page->createClone(clone->getObjectGUID());
+        CKVRootObject *second = page->getAllObjects().at(2);
+        const QHash<QString, CKVRootObject *> named{{"clone", clone},
+                                                   {"second", second},
+                                                   {"marked", objs.at(2)},
+                                                   {"plain", objs.at(1)},
+                                                   {"original", objs.at(0)}};
+        CKVRootObject *obj = named.value(target);
+        const QList<CKVRootObject *> before = page->getAllObjects();
+        page->deleteClone(obj->getObjectGUID());
+        QList<CKVRootObject *> left = before;
+        if (goes)
+            left.removeAll(obj);
+        QCOMPARE(page->getAllObjects(), left);
+        QCOMPARE(page->objectByGUID(obj->getObjectGUID()) == obj, !goes);
+        callback.streamCreator = nullptr;
+    }
+
+    // Clones make no undo steps: undoing what the user did meanwhile (an
+    // object added, the original deleted) changes that alone, the clones
+    // stay where they are; a clone deleted since is not brought back.
+    void undoAroundClones_data()
+    {
+        QTest::addColumn<bool>("originalDeleted");
+        QTest::newRow("an object added") << false;
+        QTest::newRow("the original deleted") << true;
+    }
+    void undoAroundClones()
+    {
+        QFETCH(bool, originalDeleted);
+        callback.streamCreator = [](int type, unsigned kind, IKvPage *) -> CKVRootObject * {
+            return type == kTestType ? new fwtest::FakeObject(type, int(kind), false) : nullptr;
+        };
+        const QList<CKVRootObject *> objs = addSome(2);
+        page->createClone(objs.at(0)->getObjectGUID());
+        page->createClone(objs.at(0)->getObjectGUID());
+        const QList<CKVRootObject *> made = page->getAllObjects();
+        CKVRootObject *kept = made.at(1);
+        CKVRootObject *gone = made.at(2);
+        const QString goneGuid = gone->getObjectGUID();
+        CKVRootObject *added = nullptr;
+        if (originalDeleted) {
+            QVERIFY(page->removeObject(objs.at(0), true));
+        } else {
+            added = make();
+            QVERIFY(page->addObject(added, QPointF(40, 0), true, false));
+        }
+        page->deleteClone(goneGuid);
+        const QList<CKVRootObject *> after = page->getAllObjects();
+        CUndoRedo::GetInstance()->undo();
+        QCOMPARE(page->getAllObjects(), (QList<CKVRootObject *>{objs.at(0), kept, objs.at(1)}));
+        QVERIFY(page->objectByGUID(goneGuid) == nullptr);
+        CUndoRedo::GetInstance()->redo();
+        QCOMPARE(page->getAllObjects(), after);
+        QCOMPARE(page->getAllObjects().contains(added), !originalDeleted);
+        callback.streamCreator = nullptr;
+    }
+
     // An object's key is its id written out: that spelling finds it, no other does.
     void keyFindsOnlyInItsSpelling_data()
     {
