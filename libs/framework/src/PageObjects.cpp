@@ -374,7 +374,8 @@ void CPage::detachObject(CKVRootObject *obj)
         item->setParentItem(nullptr);
     if (item->scene())
         item->scene()->removeItem(item);
-    d->replacing.remove(obj->getObjectKey());
+    if (!d->replacing.isEmpty())
+        d->replacing.remove(obj->getObjectKey());
     d->composite = QImage();
 }
 
