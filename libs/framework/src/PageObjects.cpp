@@ -264,14 +264,17 @@ CKVRootObject *CPage::containerByKey(const QString &key)
 
 void CPage::restack(CKVRootObject *container, const QList<CKVRootObject *> &order)
 {
-    // Only what moved is told: below an insertion the places stay as they were.
-    for (int i = 0; i < order.size(); ++i) {
-        QGraphicsItem *item = itemOf(order.at(i));
+    // Only what moved is told: below an insertion the places stay as they
+    // were. Read from a list of its own (shared, not copied), which may be
+    // the top level itself.
+    const QList<CKVRootObject *> stacked = order;
+    for (int i = 0; i < stacked.size(); ++i) {
+        QGraphicsItem *item = itemOf(stacked.at(i));
         if (item && item->zValue() != i)
             item->setZValue(i);
     }
     if (!container)
-        d->topLevel = order;
+        d->topLevel = stacked;
 }
 
 CPage::Placement CPage::placementOf(CKVRootObject *obj)
@@ -337,19 +340,20 @@ void CPage::placeObject(CKVRootObject *obj, const Placement &placement)
     CKVRootObject *container = containerByKey(placement.containerKey);
     if (!appendPlaced(obj, container, placement.index)) {
         d->placingOrders.remove(container);
-        QList<CKVRootObject *> order = childrenOf(container);
+        // The top level takes the object where it lies, no copy of it made,
+        // once the item is in the scene.
+        QList<CKVRootObject *> children = container ? childrenOf(container) : QList<CKVRootObject *>();
+        QList<CKVRootObject *> &order = container ? children : d->topLevel;
         order.removeAll(obj);
         const int index = placement.index >= 0 && placement.index <= order.size() ? placement.index
                                                                                   : order.size();
-        order.insert(index, obj);
         if (container)
             item->setParentItem(itemOf(container));
         else
             d->scene->addItem(item);
+        order.insert(index, obj);
         if (!placedBetween(obj, clone, order, index))
             restack(container, order);
-        else if (!container)
-            d->topLevel = order;
     }
     registerTree(obj);
     d->composite = QImage();
