@@ -200,6 +200,9 @@ private:
     // that a clone's values are copied and forgotten without a walk of all.
     QHash<QString, QVector<QString>> m_programValueKeys;
     void keepProgramValue(const QString &key, const QString &value);
+    // Sets the value kept under `key`: true when one was kept, else it is
+    // kept now and the caller files the key under its owner.
+    bool setKeptValue(const QString &key, const QString &value);
     // The same where the caller knows the owner the key names.
     void keepProgramValue(const QString &key, const QString &value, const QString &owner);
     void copyProgramValuesTo(CPage *page, const QString &fromGuid, const QString &toGuid,

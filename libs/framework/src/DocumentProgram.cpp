@@ -488,20 +488,28 @@ QString keyOwner(const QString &key)
 
 } // namespace
 
-void CDocument::keepProgramValue(const QString &key, const QString &value)
-{
-    keepProgramValue(key, value, keyOwner(key));
-}
-
-void CDocument::keepProgramValue(const QString &key, const QString &value, const QString &owner)
+bool CDocument::setKeptValue(const QString &key, const QString &value)
 {
     const auto kept = m_programValues.find(key);
     if (kept != m_programValues.end()) {
         kept.value() = value;
-        return;
+        return true;
     }
     m_programValues.insert(key, value);
-    m_programValueKeys[owner].append(key);
+    return false;
+}
+
+void CDocument::keepProgramValue(const QString &key, const QString &value)
+{
+    // The owner is read from a key only the first time it is kept.
+    if (!setKeptValue(key, value))
+        m_programValueKeys[keyOwner(key)].append(key);
+}
+
+void CDocument::keepProgramValue(const QString &key, const QString &value, const QString &owner)
+{
+    if (!setKeptValue(key, value))
+        m_programValueKeys[owner].append(key);
 }
 
 void CDocument::indexProgramValues()
