@@ -312,7 +312,7 @@ void CPage::createClone(const QString &guid)
             return;
         }
     }
-    d->clones.insert(clone->getObjectGUID());
+    d->clones.insert(clone->getObjectGUID(), origin);
     if (d->document)
         d->document->copyProgramValues(this, guid, clone);
     QObject *engine = objectEngine(clone);
@@ -323,12 +323,18 @@ void CPage::createClone(const QString &guid)
 void CPage::deleteClone(const QString &guid)
 {
     CKVRootObject *clone = objectByGUID(guid);
-    // A clone this page made (the table forgets it as it leaves) carries its
-    // parent's GUID: only another object's params need be asked.
-    if (!clone || (!d->clones.contains(guid) &&
-                   clone->getOtherParams(QStringLiteral("vpcloneparent")).toString().isEmpty()))
+    if (!clone)
         return;
-    const CloneInHand hand(*d, clone, clone->getOtherParams(QStringLiteral("vpcloneorigin")).toString());
+    // A clone this page made (the table forgets it as it leaves) carries its
+    // parent's and its origin's GUIDs as the table holds them: only another
+    // object's params need be asked.
+    const auto made = d->clones.constFind(guid);
+    const bool known = made != d->clones.cend();
+    if (!known && clone->getOtherParams(QStringLiteral("vpcloneparent")).toString().isEmpty())
+        return;
+    const CloneInHand hand(*d, clone,
+                           known ? made.value()
+                                 : clone->getOtherParams(QStringLiteral("vpcloneorigin")).toString());
     parkCloneEngine(clone);
     removeObject(clone, false);
     if (d->document)

@@ -157,8 +157,9 @@ public:
     // since the name was last broadcast.
     QHash<QString, QSet<QString>> receivers;
     QHash<QString, QSet<QString>> runningReceivers;
-    // The clones made and still on the page, by GUID.
-    QSet<QString> clones;
+    // The clones made and still on the page, by GUID, each with the object
+    // its chain stems from as its params were given it.
+    QHash<QString, QString> clones;
     // The clone createClone is placing or deleteClone is taking off, and the
     // object it stems from: its params were just written or read there, so
     // what they say is known while it is in hand, without asking them again.

@@ -1,4 +1,5 @@
 #include "FakeCallbacks.h"
+#include "Page.h"
 #include "TestMain.h"
 
 #include "framework/framework.h"
@@ -485,6 +486,62 @@ private slots:
             left.removeAll(obj);
         QCOMPARE(page->getAllObjects(), left);
         QCOMPARE(page->objectByGUID(obj->getObjectGUID()) == obj, !goes);
+        callback.streamCreator = nullptr;
+    }
+
+    // The page's count of its clones follows them however they go; one gone
+    // as an object is no clone to delete, and the clones left still are.
+    void cloneCountFollowsThePage_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("left");
+        QTest::newRow("a clone deleted") << "delete" << 1;
+        QTest::newRow("a clone removed as an object") << "remove" << 1;
+        QTest::newRow("a clone taken to another page") << "move" << 1;
+        QTest::newRow("its original deleted") << "original" << 2;
+        QTest::newRow("programs stopped") << "stop" << 0;
+    }
+    void cloneCountFollowsThePage()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, left);
+        callback.streamCreator = [](int type, unsigned kind, IKvPage *) -> CKVRootObject * {
+            return type == kTestType ? new fwtest::FakeObject(type, int(kind), false) : nullptr;
+        };
+        auto *own = dynamic_cast<CPage *>(page);
+        QVERIFY(own);
+        const QList<CKVRootObject *> objs = addSome(2);
+        own->createClone(objs.at(0)->getObjectGUID());
+        own->createClone(objs.at(0)->getObjectGUID());
+        QCOMPARE(own->cloneCount(), 2);
+        CKVRootObject *clone = own->getAllObjects().at(1);
+        const QString guid = clone->getObjectGUID();
+        if (change == "delete") {
+            own->deleteClone(guid);
+        } else if (change == "remove") {
+            QVERIFY(own->removeObject(clone, false));
+        } else if (change == "move") {
+            auto *other = dynamic_cast<CPage *>(doc->createPage());
+            QVERIFY(other && doc->insertPage(1, other));
+            own->detachObject(clone);
+            QVERIFY(other->addObject(clone, QPointF(0, 0), false, false));
+            QCOMPARE(other->cloneCount(), 0);
+        } else if (change == "original") {
+            QVERIFY(own->removeObject(objs.at(0), false));
+        } else {
+            own->removeClones();
+        }
+        QCOMPARE(own->cloneCount(), left);
+        if (change != "original") {
+            own->deleteClone(guid); // gone from this page: nothing more happens
+            QCOMPARE(own->cloneCount(), left);
+        }
+        for (CKVRootObject *obj : own->getAllObjects()) {
+            if (obj != objs.at(0) && obj != objs.at(1))
+                own->deleteClone(obj->getObjectGUID());
+        }
+        QCOMPARE(own->cloneCount(), 0);
+        QCOMPARE(own->getAllObjects().size(), change == "original" ? 1 : 2);
         callback.streamCreator = nullptr;
     }
 
