@@ -42,6 +42,14 @@ private:
         return fw->createObject(kTestType, -1, true, page);
     }
 
+    // Clones of the test's objects are made from their records.
+    void clonesFromRecords()
+    {
+        callback.streamCreator = [](int type, unsigned kind, IKvPage *) -> CKVRootObject * {
+            return type == kTestType ? new fwtest::FakeObject(type, int(kind), false) : nullptr;
+        };
+    }
+
     // n objects added without undo, bottom to top.
     QList<CKVRootObject *> addSome(int n)
     {
@@ -372,9 +380,7 @@ private slots:
     // and none of it is an undo step.
     void clonesComeAndGoInPlace()
     {
-        callback.streamCreator = [](int type, unsigned kind, IKvPage *) -> CKVRootObject * {
-            return type == kTestType ? new fwtest::FakeObject(type, int(kind), false) : nullptr;
-        };
+        clonesFromRecords();
         const QList<CKVRootObject *> objs = addSome(3);
         const int steps = page->undoStack()->count();
         page->createClone(objs.at(0)->getObjectGUID());
@@ -420,9 +426,7 @@ private slots:
     // belongs, every other object stays in order, the last stays on top.
     void manyClonesStackInOrder()
     {
-        callback.streamCreator = [](int type, unsigned kind, IKvPage *) -> CKVRootObject * {
-            return type == kTestType ? new fwtest::FakeObject(type, int(kind), false) : nullptr;
-        };
+        clonesFromRecords();
         const QList<CKVRootObject *> objs = addSome(3);
         for (int made = 1; made <= 120; ++made) {
             page->createClone(objs.at(1)->getObjectGUID());
@@ -464,9 +468,7 @@ private slots:
     {
         QFETCH(QString, target);
         QFETCH(bool, goes);
-        callback.streamCreator = [](int type, unsigned kind, IKvPage *) -> CKVRootObject * {
-            return type == kTestType ? new fwtest::FakeObject(type, int(kind), false) : nullptr;
-        };
+        clonesFromRecords();
         const QList<CKVRootObject *> objs = addSome(3);
         objs.at(2)->setOtherParams("vpcloneparent", objs.at(0)->getObjectGUID());
         page->createClone(objs.at(0)->getObjectGUID());
@@ -505,9 +507,7 @@ private slots:
     {
         QFETCH(QString, change);
         QFETCH(int, left);
-        callback.streamCreator = [](int type, unsigned kind, IKvPage *) -> CKVRootObject * {
-            return type == kTestType ? new fwtest::FakeObject(type, int(kind), false) : nullptr;
-        };
+        clonesFromRecords();
         auto *own = dynamic_cast<CPage *>(page);
         QVERIFY(own);
         const QList<CKVRootObject *> objs = addSome(2);
@@ -557,9 +557,7 @@ private slots:
     void undoAroundClones()
     {
         QFETCH(bool, originalDeleted);
-        callback.streamCreator = [](int type, unsigned kind, IKvPage *) -> CKVRootObject * {
-            return type == kTestType ? new fwtest::FakeObject(type, int(kind), false) : nullptr;
-        };
+        clonesFromRecords();
         const QList<CKVRootObject *> objs = addSome(2);
         page->createClone(objs.at(0)->getObjectGUID());
         page->createClone(objs.at(0)->getObjectGUID());
