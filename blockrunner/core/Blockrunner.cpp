@@ -427,7 +427,10 @@ int CBlockrunner::factoryCreate(QJsonObject &json, const CParsedBlock *parsed)
 
 void CBlockrunner::reinitBlocks()
 {
-    for (CVPBaseBlock *block : m_blocks.inOrder())
+    // A block's reset may make another (a change of the table): each block
+    // of the table as it stood resets.
+    const QList<CVPBaseBlock *> blocks = m_blocks.inOrder();
+    for (CVPBaseBlock *block : blocks)
         block->reset();
     m_calls.endAll();
 }

@@ -469,6 +469,110 @@ private slots:
         f->page->deleteClone(second->getObjectGUID());
     }
 
+    // The clone blocks reach the page straight when nothing but the engine
+    // watches its commands, as command maps when something does, and end
+    // alike. The clone's move goes with it; the original, no clone, stays
+    // where its moves put it, and the next clone starts where it stands.
+    void cloneBlocksEndAliveWatchedOrNot_data()
+    {
+        QTest::addColumn<bool>("watched");
+        QTest::newRow("straight") << false;
+        QTest::newRow("command maps") << true;
+    }
+    void cloneBlocksEndAliveWatchedOrNot()
+    {
+        QFETCH(bool, watched);
+        auto steps = [](const QString &id, const QString &next, const char *n) {
+            return block(id, "motion_movesteps", next, false, {{"STEPS", input({}, n)}});
+        };
+        CKVRootObject *original = programmed(program(
+            {block("hat", "event_whenflagclicked", "m1", true), steps("m1", "cc", "10"),
+             block("cc", "control_create_clone_of", "m2", false, {}, {{"CLONE_OPTION", field("_myself_")}}),
+             steps("m2", "d", "10"), block("d", "control_delete_this_clone", "m3"), steps("m3", "after", "10"),
+             block("after", "probe_done"),
+             block("sh", "control_start_as_clone", "cm", true), steps("cm", "cd", "5"),
+             block("cd", "control_delete_this_clone", "gone"), block("gone", "probe_done")}));
+        CBlockrunner *engine = engineOf(original);
+        const QPointF start = original->getPos();
+        std::unique_ptr<QSignalSpy> spy;
+        if (watched)
+            spy = std::make_unique<QSignalSpy>(engine, &CBlockrunner::sendCommand);
+        QCOMPARE(engine->commandsWatched(), watched);
+        runAll();
+        // A move yields: each tick moves once, and the moves wait for the
+        // frame, so each delete finds its engine's last move still pending.
+        for (int tick = 0; tick < 4; ++tick) {
+            engine->process();
+            for (CKVRootObject *clone : clones())
+                engineOf(clone)->process();
+        }
+        engine->settleMove();
+        QCOMPARE(runs(), QStringList{"after"});
+        QCOMPARE(f->page->cloneCount(), 0);
+        QCOMPARE(QLineF(start, original->getPos()).length(), 30.0);
+        if (watched) {
+            QStringList names;
+            for (const QList<QVariant> &sent : qAsConst(*spy))
+                names.append(sent.at(0).toMap().value("command").toString());
+            QCOMPARE(names, (QStringList{"motion_movesteps", "control_create_clone_of", "motion_movesteps",
+                                         "control_delete_this_clone", "motion_movesteps"}));
+            QCOMPARE(spy->at(1).at(0).toMap().value("value").toString(), QStringLiteral("_myself_"));
+        }
+        CKVRootObject *next = cloneOf(original);
+        QVERIFY(next);
+        engineOf(next)->settleMove();
+        QCOMPARE(next->getPos(), original->getPos());
+        engine->resetRunningBlock();
+    }
+
+    // The clone commands as maps, as a watcher or the page's own callers send
+    // them, do what the blocks do: a clone of the GUID named, and the end of
+    // the engine's clone with its run and its pending move.
+    void cloneCommandMapsDoWhatTheBlocksDo_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("myself");
+        QTest::newRow("create, myself") << "control_create_clone_of" << true;
+        QTest::newRow("create, by GUID") << "control_create_clone_of" << false;
+        QTest::newRow("delete this clone") << "control_delete_this_clone" << false;
+    }
+    void cloneCommandMapsDoWhatTheBlocksDo()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, myself);
+        CKVRootObject *original = cloning(countingThen());
+        CKVRootObject *clone = cloneOf(original);
+        QPointer<CBlockrunner> engine = engineOf(clone);
+        QVERIFY(engine);
+        engine->process();
+        QVERIFY(engine->hasScriptUnderWay());
+        QVariantMap sent{{"command", command}};
+        if (command == QLatin1String("control_create_clone_of")) {
+            sent.insert("value", myself ? QStringLiteral("_myself_") : original->getObjectGUID());
+            const QList<CKVRootObject *> before = clones();
+            engine->doSendCommand(sent);
+            QCOMPARE(f->page->cloneCount(), 2);
+            CKVRootObject *made = nullptr;
+            for (CKVRootObject *one : clones())
+                made = before.contains(one) ? made : one;
+            QVERIFY(made);
+            QCOMPARE(made->getOtherParams("vpcloneorigin").toString(), original->getObjectGUID());
+            engine->settleMove();
+            engineOf(made)->settleMove();
+            QCOMPARE(made->getPos(), (myself ? clone : original)->getPos());
+        } else {
+            engine->doSendCommand(sent);
+            QCOMPARE(f->page->cloneCount(), 0);
+            QVERIFY(engine);
+            QVERIFY(!engine->getBelongPage());
+            QVERIFY(!engine->hasScriptUnderWay());
+            CKVRootObject *next = cloneOf(original);
+            QCOMPARE(engineOf(next), engine.data());
+            engine->settleMove();
+            QCOMPARE(next->getPos(), original->getPos());
+        }
+    }
+
     // A clone that deletes itself inside a loop leaves its run with its engine
     // parked, its object still its own until the run is over.
     void aCloneDeletedInsideALoopIsParkedAsItsRunEnds()
