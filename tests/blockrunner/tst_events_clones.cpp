@@ -469,6 +469,61 @@ private slots:
         f->page->deleteClone(second->getObjectGUID());
     }
 
+    // A parked engine hears nothing while parked, whatever the page does
+    // meanwhile (a message, a stop, a start, which drops the parked engines);
+    // the next clone, on the parked engine or a new one, hears a message as a
+    // fresh engine does: once, with its receiver registered anew.
+    void aParkedEngineHearsAsAFreshOne_data()
+    {
+        QTest::addColumn<int>("meanwhile");
+        QTest::addColumn<bool>("reused");
+        QTest::newRow("a message") << 0 << true;
+        QTest::newRow("stop") << 1 << true;
+        QTest::newRow("start") << 2 << false;
+    }
+    void aParkedEngineHearsAsAFreshOne()
+    {
+        QFETCH(int, meanwhile);
+        QFETCH(bool, reused);
+        CKVRootObject *original = programmed(program(
+            {block("sh", "control_start_as_clone", "w", true), block("w", "probe_wait"),
+             block("rh", "event_whenbroadcastreceived", "got", true, {}, broadcastField("m")),
+             block("got", "probe_done")}));
+        auto *scene = qobject_cast<CKVPageScene *>(f->page->getScene());
+        QVERIFY(scene);
+        CKVRootObject *first = cloneOf(original);
+        QPointer<CBlockrunner> parked = engineOf(first);
+        QVERIFY(parked);
+        parked->process();
+        f->page->deleteClone(first->getObjectGUID());
+        QVERIFY(parked && !parked->getBelongPage());
+        if (meanwhile == 0)
+            emit scene->messageForVP(QStringLiteral("m"));
+        else if (meanwhile == 1)
+            emit scene->stopScriptForVP();
+        else
+            runAll();
+        if (parked) {
+            parked->process();
+            QVERIFY(!parked->hasScriptUnderWay());
+        }
+        log().clear();
+
+        CKVRootObject *second = cloneOf(original);
+        QVERIFY(second);
+        CBlockrunner *engine = engineOf(second);
+        QVERIFY(engine);
+        QCOMPARE(engine == parked.data(), reused);
+        engine->process();
+        QVERIFY(!runs().contains("got"));
+        emit scene->messageForVP(QStringLiteral("m"));
+        for (int tick = 0; tick < 3; ++tick)
+            engine->process();
+        // The wait's runs around the receiver's one, as on a new engine.
+        QCOMPARE(runs(), (QStringList{"w", "w", "got", "w", "w"}));
+        engine->resetRunningBlock();
+    }
+
     // The clone blocks reach the page straight when nothing but the engine
     // watches its commands, as command maps when something does, and end
     // alike. The clone's move goes with it; the original, no clone, stays
