@@ -11,6 +11,7 @@
 #include "framework/KVRootObject.h"
 
 #include <QDataStream>
+#include <QGraphicsItem>
 
 #include <algorithm>
 #include <cmath>
@@ -91,7 +92,12 @@ void CBlockCommandTable::deleteThisClone(CBlockrunner &e)
     e.m_move.drop();
     const QString guid = object->getObjectGUID();
     page->deleteClone(guid);
-    if (held.pending() && e.m_pPage == page && page->objectByGUID(guid) == object) {
+    // Kept: still in the scene, or still the page's object of its GUID.
+    const auto kept = [&] {
+        const QGraphicsItem *item = object->GetGraphicsItemPtr();
+        return (item && item->scene()) || page->objectByGUID(guid) == object;
+    };
+    if (held.pending() && e.m_pPage == page && kept()) {
         e.m_move = held;
         e.settleMove();
     }

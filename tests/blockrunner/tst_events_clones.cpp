@@ -531,22 +531,29 @@ private slots:
     void cloneBlocksEndAliveWatchedOrNot_data()
     {
         QTest::addColumn<bool>("watched");
-        QTest::newRow("straight") << false;
-        QTest::newRow("command maps") << true;
+        // A program naming a list: the clone's engine goes with it, unparked.
+        QTest::addColumn<bool>("withList");
+        QTest::newRow("straight") << false << false;
+        QTest::newRow("command maps") << true << false;
+        QTest::newRow("straight, engines not parked") << false << true;
+        QTest::newRow("command maps, engines not parked") << true << true;
     }
     void cloneBlocksEndAliveWatchedOrNot()
     {
         QFETCH(bool, watched);
+        QFETCH(bool, withList);
         auto steps = [](const QString &id, const QString &next, const char *n) {
             return block(id, "motion_movesteps", next, false, {{"STEPS", input({}, n)}});
         };
-        CKVRootObject *original = programmed(program(
-            {block("hat", "event_whenflagclicked", "m1", true), steps("m1", "cc", "10"),
+        QJsonArray blocks{block("hat", "event_whenflagclicked", "m1", true), steps("m1", "cc", "10"),
              block("cc", "control_create_clone_of", "m2", false, {}, {{"CLONE_OPTION", field("_myself_")}}),
              steps("m2", "d", "10"), block("d", "control_delete_this_clone", "m3"), steps("m3", "after", "10"),
              block("after", "probe_done"),
              block("sh", "control_start_as_clone", "cm", true), steps("cm", "cd", "5"),
-             block("cd", "control_delete_this_clone", "gone"), block("gone", "probe_done")}));
+             block("cd", "control_delete_this_clone", "gone"), block("gone", "probe_done")};
+        if (withList)
+            blocks.append(block("list", "data_deletealloflist", QString(), true, {}, {{"LIST", field("l")}}));
+        CKVRootObject *original = programmed(program(blocks));
         CBlockrunner *engine = engineOf(original);
         const QPointF start = original->getPos();
         std::unique_ptr<QSignalSpy> spy;
@@ -556,11 +563,15 @@ private slots:
         runAll();
         // A move yields: each tick moves once, and the moves wait for the
         // frame, so each delete finds its engine's last move still pending.
+        QPointer<CBlockrunner> cloneEngine;
         for (int tick = 0; tick < 4; ++tick) {
             engine->process();
-            for (CKVRootObject *clone : clones())
-                engineOf(clone)->process();
+            for (CKVRootObject *clone : clones()) {
+                cloneEngine = engineOf(clone);
+                cloneEngine->process();
+            }
         }
+        QVERIFY(cloneEngine);
         engine->settleMove();
         QCOMPARE(runs(), QStringList{"after"});
         QCOMPARE(f->page->cloneCount(), 0);
@@ -575,6 +586,7 @@ private slots:
         }
         CKVRootObject *next = cloneOf(original);
         QVERIFY(next);
+        QCOMPARE(engineOf(next) == cloneEngine.data(), !withList);
         engineOf(next)->settleMove();
         QCOMPARE(next->getPos(), original->getPos());
         engine->resetRunningBlock();
