@@ -469,6 +469,48 @@ private slots:
         f->page->deleteClone(second->getObjectGUID());
     }
 
+    // Whoever watched a clone's engine (its commands, its run states) hears
+    // nothing of the next clone that takes the engine up; an engine nobody
+    // watched is taken up unwatched as well.
+    void theNextCloneOfAWatchedEngineIsUnwatched_data()
+    {
+        QTest::addColumn<int>("watch");
+        QTest::newRow("nobody") << 0;
+        QTest::newRow("its commands") << 1;
+        QTest::newRow("its run states") << 2;
+        QTest::newRow("both") << 3;
+    }
+    void theNextCloneOfAWatchedEngineIsUnwatched()
+    {
+        QFETCH(int, watch);
+        CKVRootObject *original = cloning(countingThen());
+        CKVRootObject *first = cloneOf(original);
+        QPointer<CBlockrunner> engine = engineOf(first);
+        QVERIFY(engine);
+        std::unique_ptr<QSignalSpy> commands;
+        std::unique_ptr<QSignalSpy> states;
+        if (watch & 1)
+            commands = std::make_unique<QSignalSpy>(engine.data(), &CBlockrunner::sendCommand);
+        if (watch & 2)
+            states = std::make_unique<QSignalSpy>(engine.data(), &CBlockrunner::vpRunningStateChanged);
+        QCOMPARE(engine->commandsWatched(), bool(watch & 1));
+        engine->process();
+        if (commands)
+            QVERIFY(!commands->isEmpty());
+        f->page->deleteClone(first->getObjectGUID());
+        CKVRootObject *second = cloneOf(original);
+        QCOMPARE(engineOf(second), engine.data());
+        QVERIFY(!engine->commandsWatched());
+        const int heard = commands ? commands->count() : 0;
+        const int stateChanges = states ? states->count() : 0;
+        engine->process();
+        emit engine->vpRunningStateChanged(QStringLiteral("id"), true, false);
+        QCOMPARE(commands ? commands->count() : 0, heard);
+        QCOMPARE(states ? states->count() : 0, stateChanges);
+        engine->settleMove();
+        QCOMPARE(second->getPos().x() - original->getPos().x(), 1.0);
+    }
+
     // A parked engine hears nothing while parked, whatever the page does
     // meanwhile (a message, a stop, a start, which drops the parked engines);
     // the next clone, on the parked engine or a new one, hears a message as a
