@@ -309,12 +309,22 @@ CBaseObject *CImageObject::copyAsRecorded()
     // A kind built on this one may hold more than the picture's record.
     if (typeid(*this) != typeid(CImageObject) || d->waiting())
         return nullptr;
-    // The record would carry the references written last, for this document only.
-    const QString store = storeIdOf(getDocument());
+    // The record carries the references written last, for this document only;
+    // pixels not written for it yet are written as save() writes them.
+    IDocument *doc = getDocument();
+    const QString store = storeIdOf(doc);
     const auto written = [&store](const QImage &image, const PixelReference &ref) {
         return image.isNull() ? ref.bytes.isEmpty() : !ref.bytes.isEmpty() && ref.documentGuid == store;
     };
-    if (!written(d->source, d->sourceRef) || (!d->currentIsSource && !written(d->current, d->currentRef)))
+    const auto write = [&](const QImage &image, PixelReference &ref, const QByteArray &png) {
+        if (written(image, ref))
+            return true;
+        // A reference without pixels (they did not decode) is left to the record.
+        QByteArray bytes;
+        return !image.isNull() && writePixels(image, doc, ref, bytes, png) && written(image, ref);
+    };
+    if (!write(d->source, d->sourceRef, d->sourcePng)
+        || (!d->currentIsSource && !write(d->current, d->currentRef, QByteArray())))
         return nullptr;
     auto *copy = new CImageObject(GetSubType(), true);
     copy->setBelongPage(getBelongPage());
