@@ -39,6 +39,9 @@ struct CBaseObject::BaseState
     QList<int> supportedActions;
     QVariantMap unknownKeys;     // of a newer writer, written back
     QVariantMap unknownObjectDataKeys;
+    // A copy between live objects (copyBaseDataFrom): the object data goes its
+    // own way (not captured, not applied) and the GUID is already spelled as kept.
+    bool directCopy = false;
 };
 
 namespace BaseStateIO {

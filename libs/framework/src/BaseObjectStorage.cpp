@@ -197,7 +197,8 @@ void CBaseObject::captureBaseState(BaseState &state, QGraphicsItem *item)
     state.vpResizeAlign = m_priv->vpResizeAlign;
     state.vpDraggable = m_priv->vpDraggable;
     state.motion = m_priv->motionJson;
-    state.objectData = m_objectData;
+    if (!state.directCopy)
+        state.objectData = m_objectData;
     state.actions = m_priv->actionLog;
     state.supportedActions = m_actionIds;
     state.unknownKeys = m_priv->unknownBaseKeys;
@@ -207,19 +208,31 @@ void CBaseObject::captureBaseState(BaseState &state, QGraphicsItem *item)
 void CBaseObject::applyBaseState(const BaseState &state, QGraphicsItem *item)
 {
     QGraphicsItem *target = item ? item : this;
-    setObjectGUID(state.guid);
+    if (state.directCopy)
+        m_priv->guid = state.guid;
+    else
+        setObjectGUID(state.guid);
     m_strObjName = state.name;
     m_nSubType = state.subtype;
     if (m_objRect != state.rect) {
         prepareGeometryChange();
         m_objRect = state.rect;
     }
-    target->setTransformOriginPoint(state.rect.center());
-    target->setRotation(state.rotate);
+    // Each setter announces a change to the item and its scene even when the
+    // value stays: only values that differ are set.
+    const QPointF origin = state.rect.center();
+    const QPointF heldOrigin = target->transformOriginPoint();
+    if (heldOrigin.x() != origin.x() || heldOrigin.y() != origin.y())
+        target->setTransformOriginPoint(origin);
+    if (target->rotation() != state.rotate)
+        target->setRotation(state.rotate);
     target->setPos(state.pos);
-    target->setZValue(state.z);
+    if (target->zValue() != state.z)
+        target->setZValue(state.z);
     target->setVisible(state.visible);
-    target->setOpacity(qBound(0, state.opacity, 100) / 100.0);
+    const double opacity = qBound(0, state.opacity, 100) / 100.0;
+    if (target->opacity() != opacity)
+        target->setOpacity(opacity);
     m_priv->showContent = state.showContent;
     m_priv->locked = state.locked;
     m_bMirror = state.mirror;
@@ -234,7 +247,8 @@ void CBaseObject::applyBaseState(const BaseState &state, QGraphicsItem *item)
     m_priv->vpResizeAlign = state.vpResizeAlign;
     m_priv->vpDraggable = state.vpDraggable;
     m_priv->motionJson = state.motion;
-    m_objectData = state.objectData;
+    if (!state.directCopy)
+        m_objectData = state.objectData;
     m_priv->actionLog = state.actions;
     m_actionIds = state.supportedActions;
     m_priv->unknownBaseKeys = state.unknownKeys;
@@ -401,28 +415,26 @@ CBaseObject *CBaseObject::copyAsRecorded()
 bool CBaseObject::copyBaseDataFrom(CBaseObject &other)
 {
     BaseState state;
+    state.directCopy = true;
     other.captureBaseState(state, nullptr);
     // What LoadBaseData() refuses, the copy refuses.
     if (!isFinitePoint(state.pos) || !BaseStateIO::isFiniteRect(state.rect) || !BaseStateIO::isUsablePen(state.pen)
         || !qIsFinite(state.rotate) || !qIsFinite(state.z) || !qIsFinite(state.vpRotateDegree))
         return false;
     // The object data travels as its saved fields, onto this object's own, so
-    // what a record leaves out stays as this object has it.
+    // what a record leaves out stays as this object has it (both ways leave it
+    // unchanged when they refuse).
     if (state.unknownObjectDataKeys.isEmpty()) {
-        CObjectData copied = m_objectData;
-        if (!copied.copySavedFields(state.objectData))
+        if (!m_objectData.copySavedFields(other.m_objectData))
             return false;
-        state.objectData = std::move(copied);
-        applyBaseState(state, nullptr);
-        return true;
+    } else {
+        QVariantMap objectData = state.unknownObjectDataKeys;
+        const QVariantMap saved = other.m_objectData.toSavedMap();
+        for (auto it = saved.cbegin(); it != saved.cend(); ++it)
+            objectData.insert(it.key(), it.value());
+        if (!m_objectData.fromSavedMap(objectData, &state.unknownObjectDataKeys))
+            return false;
     }
-    QVariantMap objectData = state.unknownObjectDataKeys;
-    const QVariantMap saved = state.objectData.toSavedMap();
-    for (auto it = saved.cbegin(); it != saved.cend(); ++it)
-        objectData.insert(it.key(), it.value());
-    state.objectData = m_objectData;
-    if (!state.objectData.fromSavedMap(objectData, &state.unknownObjectDataKeys))
-        return false;
     applyBaseState(state, nullptr);
     return true;
 }
