@@ -54,11 +54,10 @@ bool ownerRunsAProgram(CBaseObject *obj)
 
 } // namespace
 
-void applyUndoable(CBaseObject *obj, bool undo, const char *textKey,
-                   const std::function<void()> &change)
+void recordUndoable(CBaseObject *obj, const char *textKey, const std::function<void()> &change)
 {
     // Edits made while a step is undone or redone are part of that step.
-    if (!undo || !obj || CUndoRedo::GetInstance()->isUndoRedoRunning() || ownerRunsAProgram(obj)) {
+    if (CUndoRedo::GetInstance()->isUndoRedoRunning() || ownerRunsAProgram(obj)) {
         change();
         return;
     }

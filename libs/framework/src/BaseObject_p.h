@@ -156,6 +156,16 @@ QByteArray objectStateBytes(CKVRootObject *obj);
 // Pushes one undo step taking the object from `before` to its present record;
 // nothing when the record did not change.
 void recordObjectChange(CBaseObject *obj, const QByteArray &before, const char *textKey);
-// Runs `change`; with undo, as one undo step.
-void applyUndoable(CBaseObject *obj, bool undo, const char *textKey,
-                   const std::function<void()> &change);
+// Runs `change` as one undo step (or alone where no step is recorded).
+void recordUndoable(CBaseObject *obj, const char *textKey, const std::function<void()> &change);
+// Runs `change`; with undo, as one undo step. Without undo (a program's moves,
+// clones being made) the change runs at once, with nothing built around it.
+template<typename Change>
+inline void applyUndoable(CBaseObject *obj, bool undo, const char *textKey, Change &&change)
+{
+    if (!undo || !obj) {
+        change();
+        return;
+    }
+    recordUndoable(obj, textKey, change);
+}
