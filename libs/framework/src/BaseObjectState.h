@@ -28,7 +28,7 @@ struct CBaseObject::BaseState
     int opacity = 100;
     QPen pen;
     CPageBgProp fill;
-    QVariantMap other;
+    CObjectParams other;
     int vpRotateType = VP_ROTATE_ALL_AROUND;
     double vpRotateDegree = 90;
     QString vpResizeAlign;
@@ -39,9 +39,11 @@ struct CBaseObject::BaseState
     QList<int> supportedActions;
     QVariantMap unknownKeys;     // of a newer writer, written back
     QVariantMap unknownObjectDataKeys;
-    // A copy between live objects (copyBaseDataFrom): the object data goes its
-    // own way (not captured, not applied) and the GUID is already spelled as kept.
-    bool directCopy = false;
+    // A copy between live objects (copyBaseDataFrom), the object copied: the
+    // object data goes its own way (neither captured nor applied), the other
+    // parameters are taken from it as they are (not captured), and the GUID is
+    // already spelled as kept.
+    const CBaseObject *copiedFrom = nullptr;
 };
 
 namespace BaseStateIO {

@@ -191,13 +191,14 @@ void CBaseObject::captureBaseState(BaseState &state, QGraphicsItem *item)
     state.opacity = qRound(target->opacity() * 100);
     state.pen = m_pen;
     state.fill = m_fillProp;
-    state.other = m_otherParams;
+    if (!state.copiedFrom)
+        state.other = m_otherParams;
     state.vpRotateType = m_priv->vpRotateType;
     state.vpRotateDegree = m_priv->vpRotateDegree;
     state.vpResizeAlign = m_priv->vpResizeAlign;
     state.vpDraggable = m_priv->vpDraggable;
     state.motion = m_priv->motionJson;
-    if (!state.directCopy)
+    if (!state.copiedFrom)
         state.objectData = m_objectData;
     state.actions = m_priv->actionLog;
     state.supportedActions = m_actionIds;
@@ -208,7 +209,7 @@ void CBaseObject::captureBaseState(BaseState &state, QGraphicsItem *item)
 void CBaseObject::applyBaseState(const BaseState &state, QGraphicsItem *item)
 {
     QGraphicsItem *target = item ? item : this;
-    if (state.directCopy)
+    if (state.copiedFrom)
         m_priv->guid = state.guid;
     else
         setObjectGUID(state.guid);
@@ -241,13 +242,13 @@ void CBaseObject::applyBaseState(const BaseState &state, QGraphicsItem *item)
     m_fillProp = state.fill;
     if (scene() || target->scene()) // an object on no scene places no variable
         SettleProgramValues();
-    m_otherParams = state.other;
+    m_otherParams = state.copiedFrom ? state.copiedFrom->m_otherParams : state.other;
     setVPRotateType(state.vpRotateType);
     setVPRotateDegree(state.vpRotateDegree);
     m_priv->vpResizeAlign = state.vpResizeAlign;
     m_priv->vpDraggable = state.vpDraggable;
     m_priv->motionJson = state.motion;
-    if (!state.directCopy)
+    if (!state.copiedFrom)
         m_objectData = state.objectData;
     m_priv->actionLog = state.actions;
     m_actionIds = state.supportedActions;
@@ -290,7 +291,7 @@ bool CBaseObject::SaveBaseData(QDataStream &stream, QGraphicsItem *item)
     map.insert(StoreKey::Opacity, state.opacity);
     map.insert(StoreKey::Pen, state.pen);
     map.insert(StoreKey::Fill, BaseStateIO::fillBytes(state.fill));
-    map.insert(StoreKey::Other, state.other);
+    map.insert(StoreKey::Other, state.other.map());
     map.insert(StoreKey::VPRotateType, state.vpRotateType);
     map.insert(StoreKey::VPRotateDegree, state.vpRotateDegree);
     map.insert(StoreKey::VPResizeAlign, state.vpResizeAlign);
@@ -361,7 +362,9 @@ bool CBaseObject::LoadBaseData(QDataStream &stream, QGraphicsItem *item)
     read.typed(StoreKey::Flip, state.flip, QMetaType::Bool);
     read.integer(StoreKey::Opacity, state.opacity);
     read.typed(StoreKey::Pen, state.pen, QMetaType::QPen);
-    read.typed(StoreKey::Other, state.other, QMetaType::QVariantMap);
+    QVariantMap other = state.other;
+    read.typed(StoreKey::Other, other, QMetaType::QVariantMap);
+    state.other = other;
     read.integer(StoreKey::VPRotateType, state.vpRotateType);
     read.number(StoreKey::VPRotateDegree, state.vpRotateDegree);
     read.typed(StoreKey::VPResizeAlign, state.vpResizeAlign, QMetaType::QString);
@@ -415,7 +418,7 @@ CBaseObject *CBaseObject::copyAsRecorded()
 bool CBaseObject::copyBaseDataFrom(CBaseObject &other)
 {
     BaseState state;
-    state.directCopy = true;
+    state.copiedFrom = &other;
     other.captureBaseState(state, nullptr);
     // What LoadBaseData() refuses, the copy refuses.
     if (!isFinitePoint(state.pos) || !BaseStateIO::isFiniteRect(state.rect) || !BaseStateIO::isUsablePen(state.pen)
