@@ -47,6 +47,12 @@ qint64 nextObjectId()
 
 
 CBaseObject::CBaseObject(int kind, bool isNew, QGraphicsItem *parent)
+    : CBaseObject(Copying{}, kind, isNew, parent)
+{
+    m_priv->guid = newObjectGuid();
+}
+
+CBaseObject::CBaseObject(Copying, int kind, bool isNew, QGraphicsItem *parent)
     : QGraphicsTextItem(parent)
     , m_pen(QColor(10, 10, 10), 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin)
     , m_bCreateFinished(!isNew)
@@ -55,7 +61,6 @@ CBaseObject::CBaseObject(int kind, bool isNew, QGraphicsItem *parent)
     , m_priv(std::make_unique<CBaseObjectPrivate>())
 {
     m_priv->objId = nextObjectId();
-    m_priv->guid = newObjectGuid();
     // Not focusable and without text interaction, as the item starts; its text
     // document is made when a kind first asks for it (most kinds never do).
     setFlags(ItemIsSelectable | ItemIsMovable | ItemSendsGeometryChanges);

@@ -17,6 +17,7 @@
 #include <QLoggingCategory>
 
 #include <typeinfo>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcImageObject, "vmc.kvobjects.image")
 
@@ -326,7 +327,7 @@ CBaseObject *CImageObject::copyAsRecorded()
     if (!write(d->source, d->sourceRef, d->sourcePng)
         || (!d->currentIsSource && !write(d->current, d->currentRef, QByteArray())))
         return nullptr;
-    auto *copy = new CImageObject(GetSubType(), true);
+    auto *copy = new CImageObject(GetSubType(), Copying{});
     copy->setBelongPage(getBelongPage());
     if (!copy->copyBaseDataFrom(*this)) {
         copy->Release();
@@ -339,7 +340,7 @@ CBaseObject *CImageObject::copyAsRecorded()
     source.setIccProfile(d->source.getIccProfile());
     source.setCmyk(d->source.isCmyk());
     source.setExifData(copy->m_objectData.exifData);
-    c.source = source;
+    c.source = std::move(source);
     c.currentIsSource = d->currentIsSource;
     c.current = d->currentIsSource ? static_cast<const QImage &>(d->source) : d->current;
     c.sourceFormat = d->sourceFormat;

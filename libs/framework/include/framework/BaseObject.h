@@ -335,6 +335,12 @@ protected:
     // copyAsRecorded() of a kind: takes the base data of `other` as a load of
     // its record would, or answers false where that load would fail.
     bool copyBaseDataFrom(CBaseObject &other);
+    // Constructs the object copyAsRecorded() makes: it draws no identity of its
+    // own, copyBaseDataFrom() gives it the original's.
+    struct Copying
+    {
+    };
+    CBaseObject(Copying, int kind, bool isNew, QGraphicsItem *parent = nullptr);
 
     QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
 
