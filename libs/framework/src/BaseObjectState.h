@@ -39,10 +39,10 @@ struct CBaseObject::BaseState
     QList<int> supportedActions;
     QVariantMap unknownKeys;     // of a newer writer, written back
     QVariantMap unknownObjectDataKeys;
-    // A copy between live objects (copyBaseDataFrom), the object copied: the
-    // object data goes its own way (neither captured nor applied), the other
-    // parameters are taken from it as they are (not captured), and the GUID is
-    // already spelled as kept.
+    // A copy between live objects (copyBaseDataFrom), the object copied: only
+    // the item's state and the plain values are captured, the fields held as
+    // they are (GUID, name, pen, fill, other parameters, ...) are taken from
+    // it when applied, and the object data goes its own way.
     const CBaseObject *copiedFrom = nullptr;
 };
 

@@ -174,8 +174,6 @@ QByteArray fillBytes(const CPageBgProp &fill)
 void CBaseObject::captureBaseState(BaseState &state, QGraphicsItem *item)
 {
     QGraphicsItem *target = item ? item : this;
-    state.guid = m_priv->guid;
-    state.name = m_strObjName;
     state.subtype = m_nSubType;
     // Records turn objects about their centre; a kind that left its origin
     // elsewhere is written as if it had moved it there.
@@ -189,17 +187,21 @@ void CBaseObject::captureBaseState(BaseState &state, QGraphicsItem *item)
     state.mirror = m_bMirror;
     state.flip = m_bFlip;
     state.opacity = qRound(target->opacity() * 100);
-    state.pen = m_pen;
-    state.fill = m_fillProp;
-    if (!state.copiedFrom)
-        state.other = m_otherParams;
     state.vpRotateType = m_priv->vpRotateType;
     state.vpRotateDegree = m_priv->vpRotateDegree;
-    state.vpResizeAlign = m_priv->vpResizeAlign;
     state.vpDraggable = m_priv->vpDraggable;
+    // The fields held as they are: a direct copy takes them from the object
+    // itself (applyBaseState).
+    if (state.copiedFrom)
+        return;
+    state.guid = m_priv->guid;
+    state.name = m_strObjName;
+    state.pen = m_pen;
+    state.fill = m_fillProp;
+    state.other = m_otherParams;
+    state.vpResizeAlign = m_priv->vpResizeAlign;
     state.motion = m_priv->motionJson;
-    if (!state.copiedFrom)
-        state.objectData = m_objectData;
+    state.objectData = m_objectData;
     state.actions = m_priv->actionLog;
     state.supportedActions = m_actionIds;
     state.unknownKeys = m_priv->unknownBaseKeys;
@@ -209,11 +211,15 @@ void CBaseObject::captureBaseState(BaseState &state, QGraphicsItem *item)
 void CBaseObject::applyBaseState(const BaseState &state, QGraphicsItem *item)
 {
     QGraphicsItem *target = item ? item : this;
-    if (state.copiedFrom)
-        m_priv->guid = state.guid;
+    // A direct copy: the fields held as they are come from the object copied
+    // (its GUID is spelled as kept), its object data apart (copyBaseDataFrom).
+    const CBaseObject *from = state.copiedFrom;
+    const CBaseObjectPrivate *fromPriv = from ? from->m_priv.get() : nullptr;
+    if (from)
+        m_priv->guid = fromPriv->guid;
     else
         setObjectGUID(state.guid);
-    m_strObjName = state.name;
+    m_strObjName = from ? from->m_strObjName : state.name;
     m_nSubType = state.subtype;
     if (m_objRect != state.rect) {
         prepareGeometryChange();
@@ -238,22 +244,22 @@ void CBaseObject::applyBaseState(const BaseState &state, QGraphicsItem *item)
     m_priv->locked = state.locked;
     m_bMirror = state.mirror;
     m_bFlip = state.flip;
-    m_pen = state.pen;
-    m_fillProp = state.fill;
+    m_pen = from ? from->m_pen : state.pen;
+    m_fillProp = from ? from->m_fillProp : state.fill;
     if (scene() || target->scene()) // an object on no scene places no variable
         SettleProgramValues();
-    m_otherParams = state.copiedFrom ? state.copiedFrom->m_otherParams : state.other;
+    m_otherParams = from ? from->m_otherParams : state.other;
     setVPRotateType(state.vpRotateType);
     setVPRotateDegree(state.vpRotateDegree);
-    m_priv->vpResizeAlign = state.vpResizeAlign;
+    m_priv->vpResizeAlign = from ? fromPriv->vpResizeAlign : state.vpResizeAlign;
     m_priv->vpDraggable = state.vpDraggable;
-    m_priv->motionJson = state.motion;
-    if (!state.copiedFrom)
+    m_priv->motionJson = from ? fromPriv->motionJson : state.motion;
+    if (!from)
         m_objectData = state.objectData;
-    m_priv->actionLog = state.actions;
-    m_actionIds = state.supportedActions;
-    m_priv->unknownBaseKeys = state.unknownKeys;
-    m_priv->unknownObjectDataKeys = state.unknownObjectDataKeys;
+    m_priv->actionLog = from ? fromPriv->actionLog : state.actions;
+    m_actionIds = from ? from->m_actionIds : state.supportedActions;
+    m_priv->unknownBaseKeys = from ? fromPriv->unknownBaseKeys : state.unknownKeys;
+    m_priv->unknownObjectDataKeys = from ? fromPriv->unknownObjectDataKeys : state.unknownObjectDataKeys;
 }
 
 bool CBaseObject::save(QDataStream &stream)
@@ -421,24 +427,28 @@ bool CBaseObject::copyBaseDataFrom(CBaseObject &other)
     state.copiedFrom = &other;
     other.captureBaseState(state, nullptr);
     // What LoadBaseData() refuses, the copy refuses.
-    if (!isFinitePoint(state.pos) || !BaseStateIO::isFiniteRect(state.rect) || !BaseStateIO::isUsablePen(state.pen)
+    if (!isFinitePoint(state.pos) || !BaseStateIO::isFiniteRect(state.rect) || !BaseStateIO::isUsablePen(other.m_pen)
         || !qIsFinite(state.rotate) || !qIsFinite(state.z) || !qIsFinite(state.vpRotateDegree))
         return false;
     // The object data travels as its saved fields, onto this object's own, so
     // what a record leaves out stays as this object has it (both ways leave it
     // unchanged when they refuse).
-    if (state.unknownObjectDataKeys.isEmpty()) {
+    const QVariantMap &unknown = other.m_priv->unknownObjectDataKeys;
+    if (unknown.isEmpty()) {
         if (!m_objectData.copySavedFields(other.m_objectData))
             return false;
-    } else {
-        QVariantMap objectData = state.unknownObjectDataKeys;
-        const QVariantMap saved = other.m_objectData.toSavedMap();
-        for (auto it = saved.cbegin(); it != saved.cend(); ++it)
-            objectData.insert(it.key(), it.value());
-        if (!m_objectData.fromSavedMap(objectData, &state.unknownObjectDataKeys))
-            return false;
+        applyBaseState(state, nullptr);
+        return true;
     }
+    QVariantMap objectData = unknown;
+    const QVariantMap saved = other.m_objectData.toSavedMap();
+    for (auto it = saved.cbegin(); it != saved.cend(); ++it)
+        objectData.insert(it.key(), it.value());
+    QVariantMap readUnknown;
+    if (!m_objectData.fromSavedMap(objectData, &readUnknown))
+        return false;
     applyBaseState(state, nullptr);
+    m_priv->unknownObjectDataKeys = readUnknown;
     return true;
 }
 

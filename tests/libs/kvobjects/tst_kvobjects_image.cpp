@@ -309,7 +309,8 @@ void TestKvImageObject::copyFollowsTheOriginalsChanges_data()
     QTest::addColumn<bool>("inDocument");
     for (const bool inDocument : {false, true}) {
         const char *where = inDocument ? " (document image store)" : " (embedded)";
-        for (const char *change : {"moved", "resized", "turned", "costume", "opacity", "hidden", "other param", "mirrored"})
+        for (const char *change : {"moved", "resized", "turned", "costume", "opacity", "hidden", "other param", "mirrored",
+                                   "renamed", "pen", "locked", "motion", "unknown keys"})
             QTest::newRow(qPrintable(QLatin1String(change) + QLatin1String(where))) << QString::fromLatin1(change)
                                                                                    << inDocument;
     }
@@ -345,8 +346,32 @@ void TestKvImageObject::copyFollowsTheOriginalsChanges()
         obj->setVisible(false, false);
     else if (change == QLatin1String("other param"))
         obj->setOtherParams(QStringLiteral("vp_costume"), QStringLiteral("second"));
-    else
+    else if (change == QLatin1String("mirrored"))
         obj->setMirror(true, false);
+    else if (change == QLatin1String("renamed"))
+        obj->setObjName(QStringLiteral("Sprite 2"));
+    else if (change == QLatin1String("pen"))
+        obj->setMyPen(QPen(Qt::blue, 3), false);
+    else if (change == QLatin1String("locked"))
+        obj->setLocked(true, false, false);
+    else if (change == QLatin1String("motion"))
+        obj->setMotionJson(QStringLiteral("{\"steps\":3}"), false);
+    else {
+        // A newer writer's keys, of the base data and of the object data, go with the copy.
+        const QVariantMap fields{{QStringLiteral("futureKey"), 5},
+                                 {QStringLiteral("objectData"), QVariantMap{{QStringLiteral("futureField"), true}}}};
+        QByteArray blob;
+        QDataStream fieldsOut(&blob, QIODevice::WriteOnly);
+        fieldsOut.setVersion(QDataStream::Qt_5_15);
+        fieldsOut << fields;
+        QByteArray base;
+        QDataStream baseOut(&base, QIODevice::WriteOnly);
+        baseOut.setVersion(QDataStream::Qt_5_15);
+        baseOut << quint16(1) << blob;
+        QDataStream in(base);
+        in.setVersion(QDataStream::Qt_5_15);
+        QVERIFY(picture(obj)->LoadBaseData(in));
+    }
 
     CBaseObject *copy = picture(obj)->copyAsRecorded();
     QVERIFY(picture(copy));
@@ -365,6 +390,10 @@ void TestKvImageObject::copyFollowsTheOriginalsChanges()
     QCOMPARE(copy->isVisible(), obj->isVisible());
     QCOMPARE(copy->isMirror(), obj->isMirror());
     QCOMPARE(copy->getOtherParams(), obj->getOtherParams());
+    QCOMPARE(copy->getObjName(), obj->getObjName());
+    QCOMPARE(copy->getMyPen(), obj->getMyPen());
+    QCOMPARE(copy->isLocked(), obj->isLocked());
+    QCOMPARE(copy->getMotionJson(), obj->getMotionJson());
     QCOMPARE(argb(copy->getImage()), argb(obj->getImage()));
     QCOMPARE(argb(copy->getImage()), argb(loaded->getImage()));
     if (change == QLatin1String("costume"))
