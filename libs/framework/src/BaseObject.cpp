@@ -15,6 +15,7 @@
 #include <QDataStream>
 
 #include <atomic>
+#include <cstring>
 
 namespace {
 
@@ -46,6 +47,12 @@ qint64 nextObjectId()
 
 
 CBaseObject::CBaseObject(int kind, bool isNew, QGraphicsItem *parent)
+    : CBaseObject(Copying{}, kind, isNew, parent)
+{
+    m_priv->guid = newObjectGuid();
+}
+
+CBaseObject::CBaseObject(Copying, int kind, bool isNew, QGraphicsItem *parent)
     : QGraphicsTextItem(parent)
     , m_pen(QColor(10, 10, 10), 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin)
     , m_bCreateFinished(!isNew)
@@ -54,7 +61,6 @@ CBaseObject::CBaseObject(int kind, bool isNew, QGraphicsItem *parent)
     , m_priv(std::make_unique<CBaseObjectPrivate>())
 {
     m_priv->objId = nextObjectId();
-    m_priv->guid = newObjectGuid();
     // Not focusable and without text interaction, as the item starts; its text
     // document is made when a kind first asks for it (most kinds never do).
     setFlags(ItemIsSelectable | ItemIsMovable | ItemSendsGeometryChanges);
@@ -406,6 +412,116 @@ QVariant CBaseObject::execCommand(const QString &name, const QVariantList &args)
 }
 
 // --- parameters, attributes, properties --------------------------------------
+
+int CObjectParams::heldPlace(const QString &key)
+{
+    static constexpr char16_t names[kHeld][14] = {u"vpjson",        u"vp_name",       u"vp_owner",
+                                                  u"object_name",   u"vpcloneparent", u"vpcloneorigin",
+                                                  u"vp_scope_page"};
+    // By length, then (where names share one) by a letter they differ in: one
+    // text is compared whole.
+    const int size = key.size();
+    const QChar *text = key.constData();
+    int place = -1;
+    switch (size) {
+    case 6:
+        place = 0;
+        break;
+    case 7:
+        place = 1;
+        break;
+    case 8:
+        place = 2;
+        break;
+    case 11:
+        place = 3;
+        break;
+    case 13:
+        place = text[2] == QLatin1Char('_') ? 6 : text[7] == QLatin1Char('p') ? 4 : 5;
+        break;
+    default:
+        return -1;
+    }
+    return std::memcmp(text, names[place], size_t(size) * sizeof(char16_t)) == 0 ? place : -1;
+}
+
+CObjectParams::CObjectParams(const CObjectParams &other)
+    : m_map(other.m_map)
+    , m_present(other.m_present)
+{
+    for (int place = 0; place < kHeld; ++place) {
+        if (m_present & (1u << place))
+            m_held[place] = other.m_held[place];
+    }
+}
+
+CObjectParams &CObjectParams::operator=(const CObjectParams &other)
+{
+    if (this == &other)
+        return *this;
+    m_map = other.m_map;
+    // A name not present holds no value.
+    for (int place = 0; place < kHeld; ++place) {
+        const unsigned bit = 1u << place;
+        if (other.m_present & bit)
+            m_held[place] = other.m_held[place];
+        else if (m_present & bit)
+            m_held[place] = QVariant();
+    }
+    m_present = other.m_present;
+    return *this;
+}
+
+void CObjectParams::assign(const QVariantMap &map)
+{
+    m_map = map;
+    for (int place = 0; place < kHeld; ++place) {
+        if (m_present & (1u << place))
+            m_held[place] = QVariant();
+    }
+    m_present = 0;
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        const int place = heldPlace(it.key());
+        if (place >= 0) {
+            m_held[place] = it.value();
+            m_present |= quint8(1u << place);
+        }
+    }
+}
+
+QVariant CObjectParams::value(const QString &key, const QVariant &fallback) const
+{
+    const int place = heldPlace(key);
+    if (place < 0)
+        return m_map.value(key, fallback);
+    return m_present & (1u << place) ? m_held[place] : fallback;
+}
+
+bool CObjectParams::contains(const QString &key) const
+{
+    const int place = heldPlace(key);
+    return place < 0 ? m_map.contains(key) : (m_present & (1u << place)) != 0;
+}
+
+void CObjectParams::insert(const QString &key, const QVariant &value)
+{
+    m_map.insert(key, value);
+    const int place = heldPlace(key);
+    if (place >= 0) {
+        m_held[place] = value;
+        m_present |= quint8(1u << place);
+    }
+}
+
+int CObjectParams::remove(const QString &key)
+{
+    const int place = heldPlace(key);
+    if (place >= 0) {
+        m_held[place] = QVariant();
+        m_present &= quint8(~(1u << place));
+    }
+    return m_map.remove(key);
+}
 
 QVariantMap CBaseObject::getOtherParams()
 {

@@ -252,7 +252,9 @@ QVariant CBaseObject::itemChange(GraphicsItemChange change, const QVariant &valu
     } else if (change == ItemSelectedHasChanged) {
         recalHandlePosData();
     }
-    return QGraphicsTextItem::itemChange(change, value);
+    // What the item's own handler answers for every change (the text item has
+    // none of its own): the value as it came.
+    return value;
 }
 
 bool CBaseObject::contains(const QPointF &point) const

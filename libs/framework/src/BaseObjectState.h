@@ -28,7 +28,7 @@ struct CBaseObject::BaseState
     int opacity = 100;
     QPen pen;
     CPageBgProp fill;
-    QVariantMap other;
+    CObjectParams other;
     int vpRotateType = VP_ROTATE_ALL_AROUND;
     double vpRotateDegree = 90;
     QString vpResizeAlign;
@@ -39,6 +39,11 @@ struct CBaseObject::BaseState
     QList<int> supportedActions;
     QVariantMap unknownKeys;     // of a newer writer, written back
     QVariantMap unknownObjectDataKeys;
+    // A copy between live objects (copyBaseDataFrom), the object copied: only
+    // the item's state and the plain values are captured, the fields held as
+    // they are (GUID, name, pen, fill, other parameters, ...) are taken from
+    // it when applied, and the object data goes its own way.
+    const CBaseObject *copiedFrom = nullptr;
 };
 
 namespace BaseStateIO {

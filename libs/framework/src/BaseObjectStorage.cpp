@@ -174,8 +174,6 @@ QByteArray fillBytes(const CPageBgProp &fill)
 void CBaseObject::captureBaseState(BaseState &state, QGraphicsItem *item)
 {
     QGraphicsItem *target = item ? item : this;
-    state.guid = m_priv->guid;
-    state.name = m_strObjName;
     state.subtype = m_nSubType;
     // Records turn objects about their centre; a kind that left its origin
     // elsewhere is written as if it had moved it there.
@@ -189,13 +187,19 @@ void CBaseObject::captureBaseState(BaseState &state, QGraphicsItem *item)
     state.mirror = m_bMirror;
     state.flip = m_bFlip;
     state.opacity = qRound(target->opacity() * 100);
+    state.vpRotateType = m_priv->vpRotateType;
+    state.vpRotateDegree = m_priv->vpRotateDegree;
+    state.vpDraggable = m_priv->vpDraggable;
+    // The fields held as they are: a direct copy takes them from the object
+    // itself (applyBaseState).
+    if (state.copiedFrom)
+        return;
+    state.guid = m_priv->guid;
+    state.name = m_strObjName;
     state.pen = m_pen;
     state.fill = m_fillProp;
     state.other = m_otherParams;
-    state.vpRotateType = m_priv->vpRotateType;
-    state.vpRotateDegree = m_priv->vpRotateDegree;
     state.vpResizeAlign = m_priv->vpResizeAlign;
-    state.vpDraggable = m_priv->vpDraggable;
     state.motion = m_priv->motionJson;
     state.objectData = m_objectData;
     state.actions = m_priv->actionLog;
@@ -207,38 +211,55 @@ void CBaseObject::captureBaseState(BaseState &state, QGraphicsItem *item)
 void CBaseObject::applyBaseState(const BaseState &state, QGraphicsItem *item)
 {
     QGraphicsItem *target = item ? item : this;
-    setObjectGUID(state.guid);
-    m_strObjName = state.name;
+    // A direct copy: the fields held as they are come from the object copied
+    // (its GUID is spelled as kept), its object data apart (copyBaseDataFrom).
+    const CBaseObject *from = state.copiedFrom;
+    const CBaseObjectPrivate *fromPriv = from ? from->m_priv.get() : nullptr;
+    if (from)
+        m_priv->guid = fromPriv->guid;
+    else
+        setObjectGUID(state.guid);
+    m_strObjName = from ? from->m_strObjName : state.name;
     m_nSubType = state.subtype;
     if (m_objRect != state.rect) {
         prepareGeometryChange();
         m_objRect = state.rect;
     }
-    target->setTransformOriginPoint(state.rect.center());
-    target->setRotation(state.rotate);
+    // Each setter announces a change to the item and its scene even when the
+    // value stays: only values that differ are set.
+    const QPointF origin = state.rect.center();
+    const QPointF heldOrigin = target->transformOriginPoint();
+    if (heldOrigin.x() != origin.x() || heldOrigin.y() != origin.y())
+        target->setTransformOriginPoint(origin);
+    if (target->rotation() != state.rotate)
+        target->setRotation(state.rotate);
     target->setPos(state.pos);
-    target->setZValue(state.z);
+    if (target->zValue() != state.z)
+        target->setZValue(state.z);
     target->setVisible(state.visible);
-    target->setOpacity(qBound(0, state.opacity, 100) / 100.0);
+    const double opacity = qBound(0, state.opacity, 100) / 100.0;
+    if (target->opacity() != opacity)
+        target->setOpacity(opacity);
     m_priv->showContent = state.showContent;
     m_priv->locked = state.locked;
     m_bMirror = state.mirror;
     m_bFlip = state.flip;
-    m_pen = state.pen;
-    m_fillProp = state.fill;
+    m_pen = from ? from->m_pen : state.pen;
+    m_fillProp = from ? from->m_fillProp : state.fill;
     if (scene() || target->scene()) // an object on no scene places no variable
         SettleProgramValues();
-    m_otherParams = state.other;
+    m_otherParams = from ? from->m_otherParams : state.other;
     setVPRotateType(state.vpRotateType);
     setVPRotateDegree(state.vpRotateDegree);
-    m_priv->vpResizeAlign = state.vpResizeAlign;
+    m_priv->vpResizeAlign = from ? fromPriv->vpResizeAlign : state.vpResizeAlign;
     m_priv->vpDraggable = state.vpDraggable;
-    m_priv->motionJson = state.motion;
-    m_objectData = state.objectData;
-    m_priv->actionLog = state.actions;
-    m_actionIds = state.supportedActions;
-    m_priv->unknownBaseKeys = state.unknownKeys;
-    m_priv->unknownObjectDataKeys = state.unknownObjectDataKeys;
+    m_priv->motionJson = from ? fromPriv->motionJson : state.motion;
+    if (!from)
+        m_objectData = state.objectData;
+    m_priv->actionLog = from ? fromPriv->actionLog : state.actions;
+    m_actionIds = from ? from->m_actionIds : state.supportedActions;
+    m_priv->unknownBaseKeys = from ? fromPriv->unknownBaseKeys : state.unknownKeys;
+    m_priv->unknownObjectDataKeys = from ? fromPriv->unknownObjectDataKeys : state.unknownObjectDataKeys;
 }
 
 bool CBaseObject::save(QDataStream &stream)
@@ -276,7 +297,7 @@ bool CBaseObject::SaveBaseData(QDataStream &stream, QGraphicsItem *item)
     map.insert(StoreKey::Opacity, state.opacity);
     map.insert(StoreKey::Pen, state.pen);
     map.insert(StoreKey::Fill, BaseStateIO::fillBytes(state.fill));
-    map.insert(StoreKey::Other, state.other);
+    map.insert(StoreKey::Other, state.other.map());
     map.insert(StoreKey::VPRotateType, state.vpRotateType);
     map.insert(StoreKey::VPRotateDegree, state.vpRotateDegree);
     map.insert(StoreKey::VPResizeAlign, state.vpResizeAlign);
@@ -347,7 +368,9 @@ bool CBaseObject::LoadBaseData(QDataStream &stream, QGraphicsItem *item)
     read.typed(StoreKey::Flip, state.flip, QMetaType::Bool);
     read.integer(StoreKey::Opacity, state.opacity);
     read.typed(StoreKey::Pen, state.pen, QMetaType::QPen);
-    read.typed(StoreKey::Other, state.other, QMetaType::QVariantMap);
+    QVariantMap other = state.other;
+    read.typed(StoreKey::Other, other, QMetaType::QVariantMap);
+    state.other = other;
     read.integer(StoreKey::VPRotateType, state.vpRotateType);
     read.number(StoreKey::VPRotateDegree, state.vpRotateDegree);
     read.typed(StoreKey::VPResizeAlign, state.vpResizeAlign, QMetaType::QString);
@@ -401,29 +424,31 @@ CBaseObject *CBaseObject::copyAsRecorded()
 bool CBaseObject::copyBaseDataFrom(CBaseObject &other)
 {
     BaseState state;
+    state.copiedFrom = &other;
     other.captureBaseState(state, nullptr);
     // What LoadBaseData() refuses, the copy refuses.
-    if (!isFinitePoint(state.pos) || !BaseStateIO::isFiniteRect(state.rect) || !BaseStateIO::isUsablePen(state.pen)
+    if (!isFinitePoint(state.pos) || !BaseStateIO::isFiniteRect(state.rect) || !BaseStateIO::isUsablePen(other.m_pen)
         || !qIsFinite(state.rotate) || !qIsFinite(state.z) || !qIsFinite(state.vpRotateDegree))
         return false;
     // The object data travels as its saved fields, onto this object's own, so
-    // what a record leaves out stays as this object has it.
-    if (state.unknownObjectDataKeys.isEmpty()) {
-        CObjectData copied = m_objectData;
-        if (!copied.copySavedFields(state.objectData))
+    // what a record leaves out stays as this object has it (both ways leave it
+    // unchanged when they refuse).
+    const QVariantMap &unknown = other.m_priv->unknownObjectDataKeys;
+    if (unknown.isEmpty()) {
+        if (!m_objectData.copySavedFields(other.m_objectData))
             return false;
-        state.objectData = std::move(copied);
         applyBaseState(state, nullptr);
         return true;
     }
-    QVariantMap objectData = state.unknownObjectDataKeys;
-    const QVariantMap saved = state.objectData.toSavedMap();
+    QVariantMap objectData = unknown;
+    const QVariantMap saved = other.m_objectData.toSavedMap();
     for (auto it = saved.cbegin(); it != saved.cend(); ++it)
         objectData.insert(it.key(), it.value());
-    state.objectData = m_objectData;
-    if (!state.objectData.fromSavedMap(objectData, &state.unknownObjectDataKeys))
+    QVariantMap readUnknown;
+    if (!m_objectData.fromSavedMap(objectData, &readUnknown))
         return false;
     applyBaseState(state, nullptr);
+    m_priv->unknownObjectDataKeys = readUnknown;
     return true;
 }
 

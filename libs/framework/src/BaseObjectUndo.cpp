@@ -54,14 +54,14 @@ bool ownerRunsAProgram(CBaseObject *obj)
 
 } // namespace
 
-void applyUndoable(CBaseObject *obj, bool undo, const char *textKey,
-                   const std::function<void()> &change)
+bool recordsUndoSteps(CBaseObject *obj)
 {
     // Edits made while a step is undone or redone are part of that step.
-    if (!undo || !obj || CUndoRedo::GetInstance()->isUndoRedoRunning() || ownerRunsAProgram(obj)) {
-        change();
-        return;
-    }
+    return !CUndoRedo::GetInstance()->isUndoRedoRunning() && !ownerRunsAProgram(obj);
+}
+
+void recordUndoable(CBaseObject *obj, const char *textKey, const std::function<void()> &change)
+{
     const QByteArray before = objectStateBytes(obj);
     change();
     recordObjectChange(obj, before, textKey);

@@ -156,6 +156,21 @@ QByteArray objectStateBytes(CKVRootObject *obj);
 // Pushes one undo step taking the object from `before` to its present record;
 // nothing when the record did not change.
 void recordObjectChange(CBaseObject *obj, const QByteArray &before, const char *textKey);
-// Runs `change`; with undo, as one undo step.
-void applyUndoable(CBaseObject *obj, bool undo, const char *textKey,
-                   const std::function<void()> &change);
+// Whether an edit of `obj` asked with undo is recorded as a step now: not while
+// a step is undone or redone (the edit is part of it), nor while the object's
+// document runs a program (its moves are no steps).
+bool recordsUndoSteps(CBaseObject *obj);
+// Runs `change` as one undo step.
+void recordUndoable(CBaseObject *obj, const char *textKey, const std::function<void()> &change);
+// Runs `change`; with undo, as one undo step. Where no step is recorded (no
+// undo asked, a program's moves, clones being made) the change runs at once,
+// with nothing built around it.
+template<typename Change>
+inline void applyUndoable(CBaseObject *obj, bool undo, const char *textKey, Change &&change)
+{
+    if (!undo || !obj || !recordsUndoSteps(obj)) {
+        change();
+        return;
+    }
+    recordUndoable(obj, textKey, change);
+}

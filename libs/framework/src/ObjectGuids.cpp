@@ -4,6 +4,7 @@
 #include <QRandomGenerator>
 #include <QUuid>
 
+#include <array>
 #include <cstring>
 
 namespace {
@@ -45,16 +46,32 @@ QString newObjectGuid()
     bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0f) | 0x40); // version 4
     bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3f) | 0x80); // variant 1
     // Written straight in the spelling kept: the bytes in order as lower-case
-    // hex digits, 8-4-4-4-12.
-    static const char digits[] = "0123456789abcdef";
+    // hex digits, 8-4-4-4-12, each byte's two digits from one table.
+    static const std::array<std::array<QChar, 2>, 256> pairs = [] {
+        static const char digits[] = "0123456789abcdef";
+        std::array<std::array<QChar, 2>, 256> table{};
+        for (int b = 0; b < 256; ++b)
+            table[b] = {QLatin1Char(digits[b >> 4]), QLatin1Char(digits[b & 0x0f])};
+        return table;
+    }();
     QString text(36, Qt::Uninitialized);
     QChar *out = text.data();
-    for (int i = 0; i < 16; ++i) {
-        if (i == 4 || i == 6 || i == 8 || i == 10)
-            *out++ = QLatin1Char('-');
-        *out++ = QLatin1Char(digits[bytes[i] >> 4]);
-        *out++ = QLatin1Char(digits[bytes[i] & 0x0f]);
-    }
+    const auto put = [&out, &bytes](int from, int to) {
+        for (int i = from; i < to; ++i) {
+            const std::array<QChar, 2> &pair = pairs[bytes[i]];
+            *out++ = pair[0];
+            *out++ = pair[1];
+        }
+    };
+    put(0, 4);
+    *out++ = QLatin1Char('-');
+    put(4, 6);
+    *out++ = QLatin1Char('-');
+    put(6, 8);
+    *out++ = QLatin1Char('-');
+    put(8, 10);
+    *out++ = QLatin1Char('-');
+    put(10, 16);
     return text;
 }
 

@@ -55,6 +55,16 @@ bool acceptableSize(const QSize &size)
 
 CImageObject::CImageObject(int kind, bool isNew) : CBaseObject(kind, isNew), d(new Private(this))
 {
+    init();
+}
+
+CImageObject::CImageObject(int kind, Copying copying) : CBaseObject(copying, kind, true), d(new Private(this))
+{
+    init();
+}
+
+void CImageObject::init()
+{
     setObjectType(OT_IMAGE);
     m_strObjName = QStringLiteral("Image Object");
 }

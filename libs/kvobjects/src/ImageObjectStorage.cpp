@@ -17,6 +17,7 @@
 #include <QLoggingCategory>
 
 #include <typeinfo>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcImageObject, "vmc.kvobjects.image")
 
@@ -309,14 +310,24 @@ CBaseObject *CImageObject::copyAsRecorded()
     // A kind built on this one may hold more than the picture's record.
     if (typeid(*this) != typeid(CImageObject) || d->waiting())
         return nullptr;
-    // The record would carry the references written last, for this document only.
-    const QString store = storeIdOf(getDocument());
+    // The record carries the references written last, for this document only;
+    // pixels not written for it yet are written as save() writes them.
+    IDocument *doc = getDocument();
+    const QString store = storeIdOf(doc);
     const auto written = [&store](const QImage &image, const PixelReference &ref) {
         return image.isNull() ? ref.bytes.isEmpty() : !ref.bytes.isEmpty() && ref.documentGuid == store;
     };
-    if (!written(d->source, d->sourceRef) || (!d->currentIsSource && !written(d->current, d->currentRef)))
+    const auto write = [&](const QImage &image, PixelReference &ref, const QByteArray &png) {
+        if (written(image, ref))
+            return true;
+        // A reference without pixels (they did not decode) is left to the record.
+        QByteArray bytes;
+        return !image.isNull() && writePixels(image, doc, ref, bytes, png) && written(image, ref);
+    };
+    if (!write(d->source, d->sourceRef, d->sourcePng)
+        || (!d->currentIsSource && !write(d->current, d->currentRef, QByteArray())))
         return nullptr;
-    auto *copy = new CImageObject(GetSubType(), true);
+    auto *copy = new CImageObject(GetSubType(), Copying{});
     copy->setBelongPage(getBelongPage());
     if (!copy->copyBaseDataFrom(*this)) {
         copy->Release();
@@ -329,7 +340,7 @@ CBaseObject *CImageObject::copyAsRecorded()
     source.setIccProfile(d->source.getIccProfile());
     source.setCmyk(d->source.isCmyk());
     source.setExifData(copy->m_objectData.exifData);
-    c.source = source;
+    c.source = std::move(source);
     c.currentIsSource = d->currentIsSource;
     c.current = d->currentIsSource ? static_cast<const QImage &>(d->source) : d->current;
     c.sourceFormat = d->sourceFormat;

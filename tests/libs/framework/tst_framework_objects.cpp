@@ -383,6 +383,97 @@ private slots:
         QVERIFY(obj.isSupportProperty(SA_PLUGIN_1));
     }
 
+    // Names held beside the map answer as the map does, whatever was done to
+    // them, and the record carries the map as it is.
+    void otherParamsHeldAndMappedAgree_data()
+    {
+        QTest::addColumn<QString>("key");
+        for (const char *key : {"vpjson", "vp_name", "vp_owner", "object_name", "vpcloneparent", "vpcloneorigin",
+                                "vp_scope_page", "vpjsoN", "vp_namf", "vp_owned", "object_namE", "vpcloneparenu",
+                                "vpcloneorigim", "vp_scope_pagf", "abcdefghijklm", "layerStyleData", ""})
+            QTest::newRow(*key ? key : "(empty)") << QString::fromLatin1(key);
+    }
+
+    void otherParamsHeldAndMappedAgree()
+    {
+        QFETCH(QString, key);
+        const QVariant fallback(QStringLiteral("fallback"));
+        CObjectParams params;
+        QVariantMap plain;
+        const auto agree = [&] {
+            QCOMPARE(params.map(), plain);
+            QCOMPARE(params.contains(key), plain.contains(key));
+            QCOMPARE(params.value(key), plain.value(key));
+            QCOMPARE(params.value(key, fallback), plain.value(key, fallback));
+            // A copy holds what the original holds.
+            const CObjectParams copy = params;
+            QCOMPARE(copy.value(key, fallback), plain.value(key, fallback));
+            QCOMPARE(copy.contains(key), plain.contains(key));
+        };
+        agree();
+        params.insert(key, 12);
+        plain.insert(key, 12);
+        agree();
+        params.insert(QStringLiteral("other"), true);
+        plain.insert(QStringLiteral("other"), true);
+        params.insert(key, QStringLiteral("text"));
+        plain.insert(key, QStringLiteral("text"));
+        agree();
+        // Present without a value: not the fallback.
+        params.insert(key, QVariant());
+        plain.insert(key, QVariant());
+        agree();
+        QCOMPARE(params.remove(key), plain.remove(key));
+        agree();
+        QCOMPARE(params.remove(key), plain.remove(key));
+        agree();
+        plain.insert(key, 3.5);
+        params = plain;
+        agree();
+        params = QVariantMap();
+        plain.clear();
+        agree();
+
+        // On an object: through one key and the whole map, and its record.
+        fwtest::FakeObject obj(OT_TEXT);
+        obj.setOtherParams(key, QStringLiteral("first"));
+        obj.setOtherParams({{key, QStringLiteral("second")}, {QStringLiteral("obj_expand"), true}}, false);
+        const QVariantMap expected{{key, QStringLiteral("second")}, {QStringLiteral("obj_expand"), true}};
+        QCOMPARE(obj.getOtherParams(), expected);
+        QCOMPARE(obj.getOtherParams(key), expected.value(key));
+        QByteArray bytes;
+        {
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            out.setVersion(QDataStream::Qt_5_15);
+            QVERIFY(obj.SaveBaseData(out));
+        }
+        {
+            QDataStream in(bytes);
+            in.setVersion(QDataStream::Qt_5_15);
+            quint16 version = 0;
+            QByteArray blob;
+            in >> version >> blob;
+            QDataStream fields(blob);
+            fields.setVersion(QDataStream::Qt_5_15);
+            QVariantMap map;
+            fields >> map;
+            QCOMPARE(map.value(QStringLiteral("other")).toMap(), expected);
+        }
+        fwtest::FakeObject loaded(OT_TEXT);
+        {
+            QDataStream in(bytes);
+            in.setVersion(QDataStream::Qt_5_15);
+            QVERIFY(loaded.LoadBaseData(in));
+        }
+        QCOMPARE(loaded.getOtherParams(key), expected.value(key));
+        QCOMPARE(loaded.getOtherParams(), expected);
+        QByteArray again;
+        QDataStream out(&again, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_5_15);
+        QVERIFY(loaded.SaveBaseData(out));
+        QCOMPARE(again, bytes);
+    }
+
     void geometry()
     {
         fwtest::FakeObject obj(OT_TEXT);

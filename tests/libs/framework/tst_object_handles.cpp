@@ -614,6 +614,53 @@ private slots:
         }
     }
 
+    // An edit asked with undo is one step that undo takes back to the record
+    // before it; without undo (a program's moves) it records nothing.
+    void editsRecordAStepOnlyWithUndo_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<bool>("undo");
+        for (const char *edit : {"centre", "translate", "position", "turn", "mirror", "flip"}) {
+            QTest::newRow(qPrintable(QString::fromLatin1(edit) + QLatin1String(", with undo"))) << edit << true;
+            QTest::newRow(qPrintable(QString::fromLatin1(edit) + QLatin1String(", without"))) << edit << false;
+        }
+    }
+
+    void editsRecordAStepOnlyWithUndo()
+    {
+        QFETCH(QString, edit);
+        QFETCH(bool, undo);
+        const auto record = [this] {
+            QByteArray bytes;
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            out.setVersion(QDataStream::Qt_5_15);
+            return m_obj->save(out) ? bytes : QByteArray();
+        };
+        const QByteArray before = record();
+        const int steps = CUndoRedo::GetInstance()->count();
+        if (edit == QLatin1String("centre"))
+            m_obj->setCenterPos(QPointF(240, 180), QSizeF(60, 30), 40, undo);
+        else if (edit == QLatin1String("translate"))
+            m_obj->translate(QPointF(15, -4), undo);
+        else if (edit == QLatin1String("position"))
+            m_obj->setPos(QPointF(7, 9), undo);
+        else if (edit == QLatin1String("turn"))
+            m_obj->setRotate(25, QPointF(), undo);
+        else if (edit == QLatin1String("mirror"))
+            m_obj->setMirror(true, undo);
+        else
+            m_obj->setFlip(true, undo);
+        const QByteArray after = record();
+        QVERIFY(after != before);
+        QCOMPARE(CUndoRedo::GetInstance()->count(), steps + (undo ? 1 : 0));
+        if (!undo)
+            return;
+        CUndoRedo::GetInstance()->undo();
+        QCOMPARE(record(), before);
+        CUndoRedo::GetInstance()->redo();
+        QCOMPARE(record(), after);
+    }
+
     void programmaticGeometry()
     {
         m_obj->setCenterPos(QPointF(300, 300), QSizeF(40, 20), 30, true);

@@ -104,6 +104,8 @@ private slots:
     void recordRoundTrip();
     void copyAsRecordedIsTheLoadedRecord_data();
     void copyAsRecordedIsTheLoadedRecord();
+    void copyFollowsTheOriginalsChanges_data();
+    void copyFollowsTheOriginalsChanges();
     void damagedRecordStaysAPlaceholder_data();
     void damagedRecordStaysAPlaceholder();
     void embeddedPicturesShareTheReadsBudget();
@@ -250,7 +252,12 @@ void TestKvImageObject::recordRoundTrip()
 
 void TestKvImageObject::copyAsRecordedIsTheLoadedRecord_data()
 {
-    recordRoundTrip_data();
+    QTest::addColumn<bool>("inDocument");
+    QTest::addColumn<bool>("savedFirst");
+    QTest::newRow("embedded, never saved") << false << false;
+    QTest::newRow("embedded, saved before") << false << true;
+    QTest::newRow("document image store, never saved") << true << false;
+    QTest::newRow("document image store, saved before") << true << true;
 }
 
 // The direct copy (a program's clones) is the object a save and a load make:
@@ -258,22 +265,26 @@ void TestKvImageObject::copyAsRecordedIsTheLoadedRecord_data()
 void TestKvImageObject::copyAsRecordedIsTheLoadedRecord()
 {
     QFETCH(bool, inDocument);
+    QFETCH(bool, savedFirst);
     PictureFixture fixture;
     IKvPage *page = inDocument ? GetFramework()->newDocument(0, QString())->getPage(0) : nullptr;
     CKVRootObject *obj = placedPicture(pictureWithExtras(), page);
     QVERIFY(picture(obj));
     obj->setRotate(30);
     obj->setObjName(QStringLiteral("Sprite"));
-    // Before its pixels were first written the copy is left to the record.
-    QVERIFY(!picture(obj)->copyAsRecorded());
+    QByteArray bytes;
+    if (savedFirst)
+        bytes = FramedRecordIO::objectBytes(obj);
+    // Pixels never written yet are written as a save writes them: still a direct copy.
+    CBaseObject *copy = picture(obj)->copyAsRecorded();
+    QVERIFY(picture(copy));
+    if (!savedFirst)
+        bytes = FramedRecordIO::objectBytes(obj);
 
-    const QByteArray bytes = FramedRecordIO::objectBytes(obj);
     FramedRecord record;
     QCOMPARE(FramedRecordIO::fromBytes(bytes, record), FramedReadResult::Ok);
     CKVRootObject *loaded = FramedRecordIO::createObject(record, page);
     QVERIFY(picture(loaded));
-    CBaseObject *copy = picture(obj)->copyAsRecorded();
-    QVERIFY(picture(copy));
     QCOMPARE(copy->getBelongPage(), page);
     QCOMPARE(FramedRecordIO::objectBytes(copy), bytes);
     QCOMPARE(FramedRecordIO::objectBytes(copy), FramedRecordIO::objectBytes(loaded));
@@ -287,6 +298,106 @@ void TestKvImageObject::copyAsRecordedIsTheLoadedRecord()
     QCOMPARE(copied.getExifData(), read.getExifData());
     QCOMPARE(copied.isCmyk(), read.isCmyk());
     QVERIFY(copy->getObjId() != obj->getObjId());
+    copy->Release();
+    loaded->Release();
+    obj->Release();
+}
+
+void TestKvImageObject::copyFollowsTheOriginalsChanges_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("inDocument");
+    for (const bool inDocument : {false, true}) {
+        const char *where = inDocument ? " (document image store)" : " (embedded)";
+        for (const char *change : {"moved", "resized", "turned", "costume", "opacity", "hidden", "other param", "mirrored",
+                                   "renamed", "pen", "locked", "motion", "unknown keys"})
+            QTest::newRow(qPrintable(QLatin1String(change) + QLatin1String(where))) << QString::fromLatin1(change)
+                                                                                   << inDocument;
+    }
+}
+
+// A copy made after the original changed (as a program's next clone is)
+// carries the original's state as it is then, as its record does.
+void TestKvImageObject::copyFollowsTheOriginalsChanges()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, inDocument);
+    PictureFixture fixture;
+    IKvPage *page = inDocument ? GetFramework()->newDocument(0, QString())->getPage(0) : nullptr;
+    CKVRootObject *obj = placedPicture(pictureWithExtras(), page);
+    QVERIFY(picture(obj));
+    CBaseObject *first = picture(obj)->copyAsRecorded();
+    QVERIFY(first);
+    const QByteArray firstBytes = FramedRecordIO::objectBytes(first);
+    first->Release();
+
+    const QImage costume = patternImage(10, 30);
+    if (change == QLatin1String("moved"))
+        obj->setPos(QPointF(-70, 250.5));
+    else if (change == QLatin1String("resized"))
+        obj->setSize(QSizeF(48, 8), false, false);
+    else if (change == QLatin1String("turned"))
+        obj->setRotate(75);
+    else if (change == QLatin1String("costume"))
+        QVERIFY(obj->loadFromImage(costume));
+    else if (change == QLatin1String("opacity"))
+        obj->setOpacity(85);
+    else if (change == QLatin1String("hidden"))
+        obj->setVisible(false, false);
+    else if (change == QLatin1String("other param"))
+        obj->setOtherParams(QStringLiteral("vp_costume"), QStringLiteral("second"));
+    else if (change == QLatin1String("mirrored"))
+        obj->setMirror(true, false);
+    else if (change == QLatin1String("renamed"))
+        obj->setObjName(QStringLiteral("Sprite 2"));
+    else if (change == QLatin1String("pen"))
+        obj->setMyPen(QPen(Qt::blue, 3), false);
+    else if (change == QLatin1String("locked"))
+        obj->setLocked(true, false, false);
+    else if (change == QLatin1String("motion"))
+        obj->setMotionJson(QStringLiteral("{\"steps\":3}"), false);
+    else {
+        // A newer writer's keys, of the base data and of the object data, go with the copy.
+        const QVariantMap fields{{QStringLiteral("futureKey"), 5},
+                                 {QStringLiteral("objectData"), QVariantMap{{QStringLiteral("futureField"), true}}}};
+        QByteArray blob;
+        QDataStream fieldsOut(&blob, QIODevice::WriteOnly);
+        fieldsOut.setVersion(QDataStream::Qt_5_15);
+        fieldsOut << fields;
+        QByteArray base;
+        QDataStream baseOut(&base, QIODevice::WriteOnly);
+        baseOut.setVersion(QDataStream::Qt_5_15);
+        baseOut << quint16(1) << blob;
+        QDataStream in(base);
+        in.setVersion(QDataStream::Qt_5_15);
+        QVERIFY(picture(obj)->LoadBaseData(in));
+    }
+
+    CBaseObject *copy = picture(obj)->copyAsRecorded();
+    QVERIFY(picture(copy));
+    const QByteArray bytes = FramedRecordIO::objectBytes(obj);
+    QVERIFY(bytes != firstBytes);
+    QCOMPARE(FramedRecordIO::objectBytes(copy), bytes);
+    FramedRecord record;
+    QCOMPARE(FramedRecordIO::fromBytes(bytes, record), FramedReadResult::Ok);
+    CKVRootObject *loaded = FramedRecordIO::createObject(record, page);
+    QVERIFY(picture(loaded));
+    QCOMPARE(FramedRecordIO::objectBytes(copy), FramedRecordIO::objectBytes(loaded));
+    QCOMPARE(copy->getPos(), obj->getPos());
+    QCOMPARE(copy->getSize(), obj->getSize());
+    QCOMPARE(copy->getRotate(), obj->getRotate());
+    QCOMPARE(copy->getOpacityEx(), obj->getOpacityEx());
+    QCOMPARE(copy->isVisible(), obj->isVisible());
+    QCOMPARE(copy->isMirror(), obj->isMirror());
+    QCOMPARE(copy->getOtherParams(), obj->getOtherParams());
+    QCOMPARE(copy->getObjName(), obj->getObjName());
+    QCOMPARE(copy->getMyPen(), obj->getMyPen());
+    QCOMPARE(copy->isLocked(), obj->isLocked());
+    QCOMPARE(copy->getMotionJson(), obj->getMotionJson());
+    QCOMPARE(argb(copy->getImage()), argb(obj->getImage()));
+    QCOMPARE(argb(copy->getImage()), argb(loaded->getImage()));
+    if (change == QLatin1String("costume"))
+        QCOMPARE(argb(copy->getImage()), argb(costume));
     copy->Release();
     loaded->Release();
     obj->Release();

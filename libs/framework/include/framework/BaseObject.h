@@ -12,6 +12,43 @@
 
 class CBaseObjectPrivate;
 
+// An object's other parameters (saved as "other"): values by name, with the
+// names asked for on every pass of a program (its text, its variables' names
+// and owners, its clones' origins) and the layer name held beside the map, so
+// asking for them searches no texts. Every change goes through here, so what
+// is held is always what the map holds.
+class FRAMEWORK_EXPORT CObjectParams
+{
+public:
+    CObjectParams() = default;
+    CObjectParams(const QVariantMap &map) { assign(map); }
+    CObjectParams(const CObjectParams &other);
+    CObjectParams &operator=(const CObjectParams &other);
+    CObjectParams &operator=(const QVariantMap &map)
+    {
+        assign(map);
+        return *this;
+    }
+    operator const QVariantMap &() const { return m_map; }
+    const QVariantMap &map() const { return m_map; }
+
+    QVariant value(const QString &key, const QVariant &fallback = QVariant()) const;
+    bool contains(const QString &key) const;
+    void insert(const QString &key, const QVariant &value);
+    int remove(const QString &key);
+
+    // The place of a name held beside the map; -1 for the others.
+    static int heldPlace(const QString &key);
+
+private:
+    void assign(const QVariantMap &map);
+
+    static constexpr int kHeld = 7;
+    QVariantMap m_map;
+    QVariant m_held[kHeld];
+    quint8 m_present = 0; // a bit per held name the map has
+};
+
 // Base class of every drawing object: a QGraphicsTextItem (so kinds may carry
 // signals, slots and rich text) and a CKVRootObject. It holds the state all
 // kinds share and the default of every page-object operation; a kind overrides
@@ -298,6 +335,12 @@ protected:
     // copyAsRecorded() of a kind: takes the base data of `other` as a load of
     // its record would, or answers false where that load would fail.
     bool copyBaseDataFrom(CBaseObject &other);
+    // Constructs the object copyAsRecorded() makes: it draws no identity of its
+    // own, copyBaseDataFrom() gives it the original's.
+    struct Copying
+    {
+    };
+    CBaseObject(Copying, int kind, bool isNew, QGraphicsItem *parent = nullptr);
 
     QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
 
@@ -320,7 +363,7 @@ protected:
     bool m_bMotionPath = false;
     QMap<QString, CKVRootObject *> m_motionFollowers;  // by follower GUID
     CObjectData m_objectData;
-    QVariantMap m_otherParams;
+    CObjectParams m_otherParams;
     bool m_bAfterLoad = false;
     QBrush m_brush;
     CPageBgProp m_fillProp;

@@ -44,9 +44,9 @@ public:
     bool GetSpecialProperty(int id, QDataStream &stream) override;
     bool save(QDataStream &stream) override;
     bool load(QDataStream &stream) override;
-    // The pixels are shared, not written and read again. Null while pixels are
-    // still awaited or before the pixels were first written for this
-    // document (a save of this object would write new references then).
+    // The pixels are shared, not written and read again; pixels not written
+    // for this document yet are written first, as save() writes them. Null
+    // while pixels are still awaited or when they did not decode.
     CBaseObject *copyAsRecorded() override;
 
     QString getLocalDisplayInfo(const QString &key, ILocalize *localize) override;
@@ -121,6 +121,9 @@ public:
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
 
 private:
+    // The object copyAsRecorded() makes (its identity comes with the copy).
+    CImageObject(int kind, Copying copying);
+    void init();
     friend class ImageEffectStep;
     // Special property 202: the rest of the stream is one image-effect command (full form).
     bool setImageEffectProperty(QDataStream &stream);
