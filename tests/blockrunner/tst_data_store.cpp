@@ -465,6 +465,68 @@ private slots:
         QCOMPARE(document()->programVariable(key), QString("31"));
     }
 
+    // A value no program wrote yet is copied from the original's display as
+    // the page holds it when the clone is made: at any depth, not once it has
+    // left the page; of two displays of it, the one further back.
+    void unwrittenValueFollowsThePagesDisplays_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("copied");
+        QTest::newRow("on the page") << "none" << "31";
+        QTest::newRow("grouped") << "group" << "31";
+        QTest::newRow("grouped, then taken out") << "group and ungroup" << "31";
+        QTest::newRow("its group removed") << "group and remove" << QString();
+        QTest::newRow("removed") << "remove" << QString();
+        QTest::newRow("moved to another page") << "move" << QString();
+        QTest::newRow("moved away and back") << "move and back" << "31";
+        QTest::newRow("a second display above") << "second" << "31";
+        QTest::newRow("a second display sent to the back") << "second to the back" << "44";
+        QTest::newRow("another's display") << "another owner" << QString();
+        QTest::newRow("the page's display") << "page scope" << QString();
+    }
+    void unwrittenValueFollowsThePagesDisplays()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, copied);
+        CPage *page = f->page.page;
+        const QString owner = f->owner->getObjectGUID();
+        CKVRootObject *display = addDisplay("extra", change == "page scope",
+                                            change == "another owner" ? m_score->getObjectGUID() : owner);
+        QVERIFY(enginetest::putProperty(display, 5003, QString("31")));
+        if (change.startsWith("group")) {
+            CKVRootObject *group = page->createGroup(nullptr, nullptr, "group");
+            QVERIFY(group);
+            QVERIFY(page->moveObjectsInStack(group, nullptr, {display}, false, QString(), false));
+            QCOMPARE(display->parentObject(), group);
+            if (change.endsWith("ungroup")) {
+                QVERIFY(page->moveObjectsInStack(nullptr, nullptr, {display}, false, QString(), false));
+                QVERIFY(!display->parentObject());
+            } else if (change.endsWith("remove")) {
+                QVERIFY(page->removeObject(group, false));
+            }
+        } else if (change == "remove") {
+            QVERIFY(page->removeObject(display, false));
+        } else if (change.startsWith("move")) {
+            IKvPage *other = f->page.doc->createPage();
+            QVERIFY(f->page.doc->insertPage(1, other));
+            page->detachObject(display);
+            QVERIFY(other->addObject(display, QPointF(0, 0), false, false));
+            if (change.endsWith("back")) {
+                dynamic_cast<CPage *>(other)->detachObject(display);
+                QVERIFY(page->addObject(display, QPointF(0, 0), false, false));
+            }
+        } else if (change.startsWith("second")) {
+            CKVRootObject *second = addDisplay("extra", false, owner);
+            QVERIFY(enginetest::putProperty(second, 5003, QString("44")));
+            if (change.endsWith("back"))
+                page->sendToBack(second->GetGraphicsItemPtr());
+        }
+        auto *clone = new fwtest::TestShapeObject;
+        QVERIFY(page->addObject(clone, QPointF(200, 100), false, false));
+        document()->copyProgramValues(page, owner, clone->getObjectGUID());
+        QCOMPARE(document()->programVariable(clone->getObjectGUID() + ":name:extra"), copied);
+    }
+
     // A clone keeps its own copy under its own key, never shown on its
     // original's display: the copy the page makes with the clone, or (a clone
     // made without one) what the original's display showed at its first use.

@@ -179,6 +179,7 @@ public:
     // object it is made of, on `page`) as they stand when it is made; they
     // go with the clone.
     void copyProgramValues(CPage *page, const QString &fromGuid, const QString &toGuid);
+    void copyProgramValues(CPage *page, const QString &fromGuid, CKVRootObject *clone);
     void forgetProgramValues(const QString &guid);
 
 private:
@@ -199,6 +200,13 @@ private:
     // that a clone's values are copied and forgotten without a walk of all.
     QHash<QString, QVector<QString>> m_programValueKeys;
     void keepProgramValue(const QString &key, const QString &value);
+    // Sets the value kept under `key`: true when one was kept, else it is
+    // kept now and the caller files the key under its owner.
+    bool setKeptValue(const QString &key, const QString &value);
+    // The same where the caller knows the owner the key names.
+    void keepProgramValue(const QString &key, const QString &value, const QString &owner);
+    void copyProgramValuesTo(CPage *page, const QString &fromGuid, const QString &toGuid,
+                             CKVRootObject *target);
     void indexProgramValues();
     // The page show: running, and whether the engines' status was saved for it.
     bool m_showing = false;

@@ -12,6 +12,7 @@
 
 #include <QBuffer>
 #include <QDataStream>
+#include <QGraphicsItem>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -487,15 +488,28 @@ QString keyOwner(const QString &key)
 
 } // namespace
 
-void CDocument::keepProgramValue(const QString &key, const QString &value)
+bool CDocument::setKeptValue(const QString &key, const QString &value)
 {
     const auto kept = m_programValues.find(key);
     if (kept != m_programValues.end()) {
         kept.value() = value;
-        return;
+        return true;
     }
     m_programValues.insert(key, value);
-    m_programValueKeys[keyOwner(key)].append(key);
+    return false;
+}
+
+void CDocument::keepProgramValue(const QString &key, const QString &value)
+{
+    // The owner is read from a key only the first time it is kept.
+    if (!setKeptValue(key, value))
+        m_programValueKeys[keyOwner(key)].append(key);
+}
+
+void CDocument::keepProgramValue(const QString &key, const QString &value, const QString &owner)
+{
+    if (!setKeptValue(key, value))
+        m_programValueKeys[owner].append(key);
 }
 
 void CDocument::indexProgramValues()
@@ -506,6 +520,18 @@ void CDocument::indexProgramValues()
 }
 
 void CDocument::copyProgramValues(CPage *page, const QString &fromGuid, const QString &toGuid)
+{
+    copyProgramValuesTo(page, fromGuid, toGuid, nullptr);
+}
+
+void CDocument::copyProgramValues(CPage *page, const QString &fromGuid, CKVRootObject *clone)
+{
+    if (clone)
+        copyProgramValuesTo(page, fromGuid, clone->getObjectGUID(), clone);
+}
+
+void CDocument::copyProgramValuesTo(CPage *page, const QString &fromGuid, const QString &toGuid,
+                                    CKVRootObject *target)
 {
     // Only the values copied need be current.
     HandOverProgramValuesOf(fromGuid, false);
@@ -519,11 +545,17 @@ void CDocument::copyProgramValues(CPage *page, const QString &fromGuid, const QS
     // Only the object's own values are looked at, not every kept one.
     for (const QString &key : m_programValueKeys.value(fromGuid))
         copies.append({toGuid + QLatin1Char(':') + key.midRef(from), m_programValues.value(key)});
-    // A variable no program has written yet holds its value on its display.
-    CKVRootObject *target = nullptr;
-    for (CKVRootObject *obj : page->getAllObjects(false, false)) {
-        // The owner first: most displays are another's.
-        if (obj->GetType() != OT_VP_VARIABLE || obj->getOtherParams(QStringLiteral("vp_owner")).toString() != fromGuid ||
+    // A variable no program has written yet holds its value on its display:
+    // the page's variable displays are looked at, not all its objects.
+    QVector<QPair<QString, CKVRootObject *>> shown;
+    bool twice = false;
+    QGraphicsScene *scene = page->getScene();
+    for (CKVRootObject *obj : page->variableDisplays()) {
+        // On the page's scene, as every object the page lists; the owner
+        // next: most displays are another's.
+        const QGraphicsItem *item = obj->GetGraphicsItemPtr();
+        if (!item || item->scene() != scene ||
+            obj->getOtherParams(QStringLiteral("vp_owner")).toString() != fromGuid ||
             obj->getOtherParams(QStringLiteral("vp_scope_page")).toBool())
             continue;
         const QString name = obj->getOtherParams(QStringLiteral("vp_name")).toString();
@@ -533,12 +565,33 @@ void CDocument::copyProgramValues(CPage *page, const QString &fromGuid, const QS
         QString id = target ? varOrListIdOf(page, target, name, false) : getVarOrListId(toGuid, name, false);
         if (id.isEmpty())
             id = QStringLiteral("name:") + name;
-        const QString key = toGuid + QLatin1Char(':') + id;
-        if (!copied(key))
-            copies.append({key, readValue<QString>(obj, 5003)});
+        QString key = toGuid + QLatin1Char(':') + id;
+        if (copied(key))
+            continue;
+        twice = twice || std::any_of(shown.cbegin(), shown.cend(),
+                                     [&key](const QPair<QString, CKVRootObject *> &s) { return s.first == key; });
+        shown.append({std::move(key), obj});
     }
-    for (const QPair<QString, QString> &copy : qAsConst(copies))
-        keepProgramValue(copy.first, copy.second);
+    // Two displays of one variable: the one first in page order holds its value.
+    if (twice) {
+        const QList<CKVRootObject *> order = page->getAllObjects(false, false);
+        std::stable_sort(shown.begin(), shown.end(),
+                         [&order](const QPair<QString, CKVRootObject *> &a, const QPair<QString, CKVRootObject *> &b) {
+                             return order.indexOf(a.second) < order.indexOf(b.second);
+                         });
+    }
+    for (const QPair<QString, CKVRootObject *> &display : qAsConst(shown)) {
+        if (!copied(display.first))
+            copies.append({display.first, readValue<QString>(display.second, 5003)});
+    }
+    // Each key names the copy as its owner (a GUID holds no colon).
+    const bool plainOwner = !toGuid.contains(QLatin1Char(':'));
+    for (const QPair<QString, QString> &copy : qAsConst(copies)) {
+        if (plainOwner)
+            keepProgramValue(copy.first, copy.second, toGuid);
+        else
+            keepProgramValue(copy.first, copy.second);
+    }
 }
 
 void CDocument::forgetProgramValues(const QString &guid)

@@ -91,6 +91,7 @@ CPage::~CPage()
     d->selection.clear();
     d->byId.clear();
     d->maskIds.clear();
+    d->variableDisplays.clear();
     d->byGuid.clear();
     // Children go with their parents.
     const QList<CKVRootObject *> top = std::exchange(d->topLevel, {});

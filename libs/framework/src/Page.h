@@ -200,6 +200,8 @@ public:
     void afterDelete(const QList<CKVRootObject *> &objs) override;
     bool replaceObject(CKVRootObject *newObj, CKVRootObject *oldObj, int flags = 0xFFFF) override;
     QList<CKVRootObject *> getAllObjects(bool topLevelOnly = false, bool topFirst = false) override;
+    // The variable displays on the page at any depth, by object id (in no order).
+    const QHash<qint64, CKVRootObject *> &variableDisplays() const;
     QList<CKVRootObject *> objects() override;
     QList<CKVRootObject *> getObjectsNewestFirst() override;
     QList<CKVRootObject *> getBrotherObjects(CKVRootObject *obj) override;
@@ -392,6 +394,8 @@ public:
     static constexpr int kMaxClones = 300;
     // Clones on the page now; all of them are removed when programs stop.
     int cloneCount();
+    // Whether `obj` is a clone this page made, or lies in one.
+    bool madeAsClone(CKVRootObject *obj);
     void removeClones();
     // Tells the page's engines that the scene's bounds changed (pop-ups follow).
     void sceneBoundsChanged();
@@ -434,12 +438,18 @@ private:
                    bool notify);
     Placement insertionPlacement();
     void releaseLater(CKVRootObject *obj);
+    // Off the page without an undo step, told, released at the next turn.
+    void removeNow(CKVRootObject *obj);
     void scheduleRelease();
     void dropObjectEngine(qint64 id);
     void dropAllEngines();
     // A clone's engine parked as the clone goes, or taken up by a new clone.
     void parkCloneEngine(CKVRootObject *clone);
     QObject *takeParkedEngine(CKVRootObject *clone, const QString &program);
+    // Whether `obj` is a clone, and the object its chain stems from (empty
+    // for no clone): as its params say, known for the clone in hand.
+    bool isClone(CKVRootObject *obj);
+    QString cloneOrigin(CKVRootObject *obj);
     void dropParkedEngines(const QString &origin);
     void releasePending();
 

@@ -94,9 +94,9 @@ void copyMasksOnto(CKVRootObject *to, CKVRootObject *from)
 // Whether `obj` coming or going leaves every variable's display and key as
 // they were: a clone (its variables are its own copies, found through the
 // object it stems from) that is and holds no variable or list display.
-bool leavesVariablesPlaced(CKVRootObject *obj)
+bool leavesVariablesPlaced(CKVRootObject *obj, bool clone)
 {
-    if (obj->getOtherParams(QStringLiteral("vpcloneparent")).toString().isEmpty())
+    if (!clone)
         return false;
     bool display = false;
     visitTree(obj, [&display](CKVRootObject *member) {
@@ -110,10 +110,9 @@ bool leavesVariablesPlaced(CKVRootObject *obj)
 // neighbours', so that every object above keeps its own: the order seen is
 // the same, and making clones one after another renumbers nothing. Only while
 // the others stand in order and the two places leave room between them.
-bool placedBetween(CKVRootObject *obj, const QList<CKVRootObject *> &order, int index)
+bool placedBetween(CKVRootObject *obj, bool clone, const QList<CKVRootObject *> &order, int index)
 {
-    if (index <= 0 || index + 1 >= order.size() ||
-        obj->getOtherParams(QStringLiteral("vpcloneparent")).toString().isEmpty())
+    if (!clone || index <= 0 || index + 1 >= order.size())
         return false;
     double below = -std::numeric_limits<double>::infinity();
     for (int i = 0; i < order.size(); ++i) {
@@ -143,6 +142,8 @@ void CPage::registerTree(CKVRootObject *obj)
         d->byId.insert(entry->getObjId(), entry);
         if (entry->isMaskObject())
             d->maskIds.insert(entry->getObjId());
+        else if (entry->GetType() == OT_VP_VARIABLE)
+            d->variableDisplays.insert(entry->getObjId(), entry);
         d->byGuid.insert(entry->getObjectGUID(), entry);
         d->addedSerial.insert(entry->getObjId(), ++d->nextSerial);
         entry->setBelongPage(this);
@@ -169,6 +170,7 @@ void CPage::unregisterTree(CKVRootObject *obj)
         d->clones.remove(entry->getObjectGUID());
         d->addedSerial.remove(it.key());
         d->maskIds.remove(it.key());
+        d->variableDisplays.remove(it.key());
         dropObjectEngine(it.key());
         // An object gone leaves no engines kept for its clones.
         dropParkedEngines(entry->getObjectGUID());
@@ -262,14 +264,17 @@ CKVRootObject *CPage::containerByKey(const QString &key)
 
 void CPage::restack(CKVRootObject *container, const QList<CKVRootObject *> &order)
 {
-    // Only what moved is told: below an insertion the places stay as they were.
-    for (int i = 0; i < order.size(); ++i) {
-        QGraphicsItem *item = itemOf(order.at(i));
+    // Only what moved is told: below an insertion the places stay as they
+    // were. Read from a list of its own (shared, not copied), which may be
+    // the top level itself.
+    const QList<CKVRootObject *> stacked = order;
+    for (int i = 0; i < stacked.size(); ++i) {
+        QGraphicsItem *item = itemOf(stacked.at(i));
         if (item && item->zValue() != i)
             item->setZValue(i);
     }
     if (!container)
-        d->topLevel = order;
+        d->topLevel = stacked;
 }
 
 CPage::Placement CPage::placementOf(CKVRootObject *obj)
@@ -326,7 +331,8 @@ bool CPage::appendPlaced(CKVRootObject *obj, CKVRootObject *container, int index
 
 void CPage::placeObject(CKVRootObject *obj, const Placement &placement)
 {
-    if (!leavesVariablesPlaced(obj))
+    const bool clone = isClone(obj);
+    if (!leavesVariablesPlaced(obj, clone))
         SettleProgramValues(); // a display that comes may take a variable's name
     QGraphicsItem *item = itemOf(obj);
     if (!item || item->scene())
@@ -334,19 +340,20 @@ void CPage::placeObject(CKVRootObject *obj, const Placement &placement)
     CKVRootObject *container = containerByKey(placement.containerKey);
     if (!appendPlaced(obj, container, placement.index)) {
         d->placingOrders.remove(container);
-        QList<CKVRootObject *> order = childrenOf(container);
+        // The top level takes the object where it lies, no copy of it made,
+        // once the item is in the scene.
+        QList<CKVRootObject *> children = container ? childrenOf(container) : QList<CKVRootObject *>();
+        QList<CKVRootObject *> &order = container ? children : d->topLevel;
         order.removeAll(obj);
         const int index = placement.index >= 0 && placement.index <= order.size() ? placement.index
                                                                                   : order.size();
-        order.insert(index, obj);
         if (container)
             item->setParentItem(itemOf(container));
         else
             d->scene->addItem(item);
-        if (!placedBetween(obj, order, index))
+        order.insert(index, obj);
+        if (!placedBetween(obj, clone, order, index))
             restack(container, order);
-        else if (!container)
-            d->topLevel = order;
     }
     registerTree(obj);
     d->composite = QImage();
@@ -354,7 +361,7 @@ void CPage::placeObject(CKVRootObject *obj, const Placement &placement)
 
 void CPage::detachObject(CKVRootObject *obj)
 {
-    if (!leavesVariablesPlaced(obj))
+    if (!leavesVariablesPlaced(obj, isClone(obj)))
         SettleProgramValues(); // a display may leave with a variable's value
     QGraphicsItem *item = itemOf(obj);
     if (!item || !isOnPage(obj))
@@ -371,7 +378,8 @@ void CPage::detachObject(CKVRootObject *obj)
         item->setParentItem(nullptr);
     if (item->scene())
         item->scene()->removeItem(item);
-    d->replacing.remove(obj->getObjectKey());
+    if (!d->replacing.isEmpty())
+        d->replacing.remove(obj->getObjectKey());
     d->composite = QImage();
 }
 
@@ -596,7 +604,23 @@ void CPage::releasePending()
 
 bool CPage::removeObject(CKVRootObject *obj, bool undo)
 {
-    return removeObjects({obj}, undo);
+    // One object is its own list: nothing to sort out, no list made.
+    if (!isOnPage(obj))
+        return false;
+    NoticeHold batch(this, NoticeHold::Batch);
+    if (undo) {
+        pushCommand(new CRemoveObjectsCommand(this, {obj}, QString::fromLatin1(kDeleteText)));
+    } else {
+        removeNow(obj);
+    }
+    return true;
+}
+
+void CPage::removeNow(CKVRootObject *obj)
+{
+    detachObject(obj);
+    queueObjectRemoved(obj);
+    releaseLater(obj);
 }
 
 bool CPage::removeObjects(const QList<CKVRootObject *> &objs, bool undo)
@@ -625,11 +649,8 @@ bool CPage::removeObjects(const QList<CKVRootObject *> &objs, bool undo)
     if (undo) {
         pushCommand(new CRemoveObjectsCommand(this, list, QString::fromLatin1(kDeleteText)));
     } else {
-        for (CKVRootObject *obj : qAsConst(list)) {
-            detachObject(obj);
-            queueObjectRemoved(obj);
-            releaseLater(obj);
-        }
+        for (CKVRootObject *obj : qAsConst(list))
+            removeNow(obj);
     }
     return allFound;
 }
@@ -672,6 +693,11 @@ QList<CKVRootObject *> CPage::getAllObjects(bool topLevelOnly, bool topFirst)
     if (topFirst)
         std::reverse(result.begin(), result.end());
     return result;
+}
+
+const QHash<qint64, CKVRootObject *> &CPage::variableDisplays() const
+{
+    return d->variableDisplays;
 }
 
 QList<CKVRootObject *> CPage::objects()

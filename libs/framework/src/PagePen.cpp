@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -36,6 +37,30 @@ bool finitePoint(const QPointF &p)
 {
     return std::isfinite(p.x()) && std::isfinite(p.y());
 }
+
+// A clone held in hand (CPagePrivate::cloneInHand) for as long as this lives;
+// the one held before is held again after.
+class CloneInHand
+{
+public:
+    CloneInHand(CPagePrivate &d, CKVRootObject *clone, const QString &origin)
+        : m_d(d), m_clone(std::exchange(d.cloneInHand, clone)),
+          m_origin(std::exchange(d.cloneInHandOrigin, origin))
+    {
+    }
+    ~CloneInHand()
+    {
+        m_d.cloneInHand = m_clone;
+        m_d.cloneInHandOrigin = m_origin;
+    }
+    CloneInHand(const CloneInHand &) = delete;
+    CloneInHand &operator=(const CloneInHand &) = delete;
+
+private:
+    CPagePrivate &m_d;
+    CKVRootObject *m_clone;
+    QString m_origin;
+};
 
 // The page-sized picture the trails are drawn into, shown in the page's place.
 class CPenLayerItem : public QGraphicsItem
@@ -272,19 +297,24 @@ void CPage::createClone(const QString &guid)
     clone->setObjectGUID(newObjectGuid());
     clone->setOtherParams(QStringLiteral("vpcloneparent"), guid);
     // The object every clone of the chain stems from (whose variables it copies).
-    const QString origin = original->getOtherParams(QStringLiteral("vpcloneorigin")).toString();
-    clone->setOtherParams(QStringLiteral("vpcloneorigin"), origin.isEmpty() ? guid : origin);
+    QString origin = original->getOtherParams(QStringLiteral("vpcloneorigin")).toString();
+    if (origin.isEmpty())
+        origin = guid;
+    clone->setOtherParams(QStringLiteral("vpcloneorigin"), origin);
     Placement placement = placementOf(original);
     if (placement.index >= 0)
         ++placement.index;
-    if (!addPlaced(clone, placement, false, false, true)) {
-        if (!isOnPage(clone))
-            clone->Release();
-        return;
+    {
+        const CloneInHand hand(*d, clone, origin);
+        if (!addPlaced(clone, placement, false, false, true)) {
+            if (!isOnPage(clone))
+                clone->Release();
+            return;
+        }
     }
-    d->clones.insert(clone->getObjectGUID());
+    d->clones.insert(clone->getObjectGUID(), origin);
     if (d->document)
-        d->document->copyProgramValues(this, guid, clone->getObjectGUID());
+        d->document->copyProgramValues(this, guid, clone);
     QObject *engine = objectEngine(clone);
     if (IBlockEngineDriver *driver = engine ? ProgramHost::driverIfLoaded() : nullptr)
         driver->startAsClone(engine);
@@ -293,8 +323,18 @@ void CPage::createClone(const QString &guid)
 void CPage::deleteClone(const QString &guid)
 {
     CKVRootObject *clone = objectByGUID(guid);
-    if (!clone || clone->getOtherParams(QStringLiteral("vpcloneparent")).toString().isEmpty())
+    if (!clone)
         return;
+    // A clone this page made (the table forgets it as it leaves) carries its
+    // parent's and its origin's GUIDs as the table holds them: only another
+    // object's params need be asked.
+    const auto made = d->clones.constFind(guid);
+    const bool known = made != d->clones.cend();
+    if (!known && clone->getOtherParams(QStringLiteral("vpcloneparent")).toString().isEmpty())
+        return;
+    const CloneInHand hand(*d, clone,
+                           known ? made.value()
+                                 : clone->getOtherParams(QStringLiteral("vpcloneorigin")).toString());
     parkCloneEngine(clone);
     removeObject(clone, false);
     if (d->document)
@@ -304,6 +344,17 @@ void CPage::deleteClone(const QString &guid)
 int CPage::cloneCount()
 {
     return d->clones.size();
+}
+
+bool CPage::madeAsClone(CKVRootObject *obj)
+{
+    if (d->clones.isEmpty())
+        return false;
+    for (CKVRootObject *at = obj; at; at = at->parentObject()) {
+        if (d->clones.contains(at->getObjectGUID()))
+            return true;
+    }
+    return false;
 }
 
 void CPage::removeClones()

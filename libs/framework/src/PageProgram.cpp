@@ -75,22 +75,24 @@ void CPage::syncObjectEngine(CKVRootObject *obj)
         dropObjectEngine(key);
         return;
     }
-    CPagePrivate::Engine &slot = d->objectEngines[key];
-    if (slot.engine && slot.program == program)
+    const auto found = d->objectEngines.constFind(key);
+    const bool engineless = found == d->objectEngines.cend() || !found->engine;
+    if (!engineless && found->program == program)
         return;
     IBlockEngineDriver *driver = ProgramHost::driver();
     if (!driver) {
         d->objectEngines.remove(key);
         return;
     }
-    if (!slot.engine) {
-        // A clone takes up the engine of one gone before it, its blocks made and its program read.
+    // A clone takes up the engine of one gone before it, its blocks made and its program read.
+    if (engineless) {
         if (QObject *parked = takeParkedEngine(obj, program)) {
-            CPagePrivate::Engine &taken = d->objectEngines[key];
-            taken.engine = parked;
-            taken.program = program;
+            d->objectEngines.insert(key, {parked, program});
             return;
         }
+    }
+    CPagePrivate::Engine &slot = d->objectEngines[key];
+    if (!slot.engine) {
         slot.engine = driver->createObjectEngine(obj, nullptr);
         if (!slot.engine) {
             d->objectEngines.remove(key);
@@ -106,18 +108,29 @@ void CPage::syncObjectEngine(CKVRootObject *obj)
 namespace {
 
 const QString kCloneOrigin = QStringLiteral("vpcloneorigin");
+const QString kCloneParent = QStringLiteral("vpcloneparent");
 // Parked engines of one object's clones: as many as a program that makes and
 // deletes clones in turn takes up again, not every clone ever made.
 constexpr int kParkedPerOrigin = 8;
 
 } // namespace
 
+bool CPage::isClone(CKVRootObject *obj)
+{
+    return obj == d->cloneInHand || !obj->getOtherParams(kCloneParent).toString().isEmpty();
+}
+
+QString CPage::cloneOrigin(CKVRootObject *obj)
+{
+    return obj == d->cloneInHand ? d->cloneInHandOrigin : obj->getOtherParams(kCloneOrigin).toString();
+}
+
 void CPage::parkCloneEngine(CKVRootObject *clone)
 {
     const auto it = d->objectEngines.find(clone->getObjId());
     if (d->closing || it == d->objectEngines.end() || !it->engine)
         return;
-    const QString origin = clone->getOtherParams(kCloneOrigin).toString();
+    const QString origin = cloneOrigin(clone);
     IBlockEngineDriver *driver = ProgramHost::driverIfLoaded();
     if (origin.isEmpty() || !driver || !objectByGUID(origin))
         return;
@@ -132,10 +145,11 @@ QObject *CPage::takeParkedEngine(CKVRootObject *clone, const QString &program)
 {
     if (d->parkedEngines.isEmpty())
         return nullptr;
-    const auto it = d->parkedEngines.find(clone->getOtherParams(kCloneOrigin).toString());
+    const auto it = d->parkedEngines.find(cloneOrigin(clone));
     IBlockEngineDriver *driver = ProgramHost::driverIfLoaded();
     if (it == d->parkedEngines.end() || !driver)
         return nullptr;
+    // The origin's row stays when it empties: its clones park again soon.
     QVector<CPagePrivate::Engine> &parked = it.value();
     QObject *taken = nullptr;
     while (!parked.isEmpty() && !taken) {
@@ -152,8 +166,6 @@ QObject *CPage::takeParkedEngine(CKVRootObject *clone, const QString &program)
         }
         driver->destroyEngine(slot.engine); // of a program edited since, or one that cannot start again
     }
-    if (parked.isEmpty())
-        d->parkedEngines.erase(it);
     return taken;
 }
 

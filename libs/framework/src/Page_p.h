@@ -91,6 +91,8 @@ public:
     QHash<CKVRootObject *, QList<CKVRootObject *>> placingOrders;
     QHash<qint64, CKVRootObject *> byId; // by the id the object key writes out
     QSet<qint64> maskIds;                // the entries of byId that are masks
+    // The entries of byId that are variable displays (a kind an object keeps).
+    QHash<qint64, CKVRootObject *> variableDisplays;
     QHash<QString, CKVRootObject *> byGuid;
     QHash<qint64, quint64> addedSerial; // id -> when it was added (newest first lists)
     quint64 nextSerial = 0;
@@ -155,8 +157,14 @@ public:
     // since the name was last broadcast.
     QHash<QString, QSet<QString>> receivers;
     QHash<QString, QSet<QString>> runningReceivers;
-    // The clones made and still on the page, by GUID.
-    QSet<QString> clones;
+    // The clones made and still on the page, by GUID, each with the object
+    // its chain stems from as its params were given it.
+    QHash<QString, QString> clones;
+    // The clone createClone is placing or deleteClone is taking off, and the
+    // object it stems from: its params were just written or read there, so
+    // what they say is known while it is in hand, without asking them again.
+    CKVRootObject *cloneInHand = nullptr;
+    QString cloneInHandOrigin;
     QString lastDirectRun;
     // The program timer: running since startMs, plus what earlier runs held.
     bool timerRunning = false;

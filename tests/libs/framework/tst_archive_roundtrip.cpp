@@ -223,6 +223,59 @@ private slots:
 
         saveReopenCompare(doc, 2);
     }
+
+    // Clones live while programs run: a save while they are on the page, and
+    // one after they went, writes the objects without them.
+    void clonesStayOutOfTheFile_data()
+    {
+        QTest::addColumn<bool>("deletedFirst");
+        QTest::addColumn<bool>("grouped");
+        QTest::newRow("clones on the page") << false << false;
+        QTest::newRow("clones deleted") << true << false;
+        QTest::newRow("clones of a group on the page") << false << true;
+    }
+    void clonesStayOutOfTheFile()
+    {
+        QFETCH(bool, deletedFirst);
+        QFETCH(bool, grouped);
+        fwtest::FrameworkFixture fixture;
+        makeRealKinds(fixture.callback);
+        IDocument *doc = GetFramework()->newDocument(0, QString());
+        IKvPage *page = doc->getPage(0);
+        CKVRootObject *original = addPicture(page, gradientImage(30, 30, Qt::red, Qt::blue), QPointF(20, 20));
+        QVERIFY(original);
+        if (grouped) {
+            CKVRootObject *group = page->createGroup(nullptr, nullptr, QStringLiteral("Group 1"));
+            QVERIFY(group);
+            QVERIFY(page->moveObjectsInStack(group, nullptr, {original}, false, QString(), false));
+            original = group;
+        }
+        const QList<QByteArray> records = objectRecords(doc).constFirst();
+        page->createClone(original->getObjectGUID());
+        QCOMPARE(page->objects().size(), 2);
+        page->createClone(page->objects().at(1)->getObjectGUID());
+        QCOMPARE(page->objects().size(), 3);
+        if (deletedFirst) {
+            for (CKVRootObject *obj : page->objects()) {
+                if (obj != original)
+                    page->deleteClone(obj->getObjectGUID());
+            }
+            QCOMPARE(page->objects(), QList<CKVRootObject *>{original});
+        }
+        vmctest::TempFolder folder;
+        const QString path = folder.file(QStringLiteral("clones.qwd"));
+        QCOMPARE(doc->save(path), 1);
+        IDocument *reopened = GetFramework()->newDocument(0, QString());
+        int detail = -1;
+        QImageEx picture;
+        QVERIFY(reopened->load(path, true, false, detail, false, picture));
+        const QList<CKVRootObject *> objs = reopened->getPage(0)->objects();
+        QCOMPARE(objs.size(), 1);
+        QCOMPARE(objs.first()->getObjectGUID(), original->getObjectGUID());
+        QCOMPARE(objectRecords(reopened).constFirst(), records);
+        QVERIFY(objs.first()->getOtherParams(QStringLiteral("vpcloneparent")).toString().isEmpty());
+        QCOMPARE(page->objects().size(), deletedFirst ? 1 : 3);
+    }
 };
 
 VMC_TEST_CLASS(ArchiveRoundTripTest)

@@ -1,4 +1,5 @@
 #include "FakeCallbacks.h"
+#include "Page.h"
 #include "TestMain.h"
 
 #include "framework/framework.h"
@@ -39,6 +40,14 @@ private:
     CKVRootObject *make()
     {
         return fw->createObject(kTestType, -1, true, page);
+    }
+
+    // Clones of the test's objects are made from their records.
+    void clonesFromRecords()
+    {
+        callback.streamCreator = [](int type, unsigned kind, IKvPage *) -> CKVRootObject * {
+            return type == kTestType ? new fwtest::FakeObject(type, int(kind), false) : nullptr;
+        };
     }
 
     // n objects added without undo, bottom to top.
@@ -371,9 +380,7 @@ private slots:
     // and none of it is an undo step.
     void clonesComeAndGoInPlace()
     {
-        callback.streamCreator = [](int type, unsigned kind, IKvPage *) -> CKVRootObject * {
-            return type == kTestType ? new fwtest::FakeObject(type, int(kind), false) : nullptr;
-        };
+        clonesFromRecords();
         const QList<CKVRootObject *> objs = addSome(3);
         const int steps = page->undoStack()->count();
         page->createClone(objs.at(0)->getObjectGUID());
@@ -419,9 +426,7 @@ private slots:
     // belongs, every other object stays in order, the last stays on top.
     void manyClonesStackInOrder()
     {
-        callback.streamCreator = [](int type, unsigned kind, IKvPage *) -> CKVRootObject * {
-            return type == kTestType ? new fwtest::FakeObject(type, int(kind), false) : nullptr;
-        };
+        clonesFromRecords();
         const QList<CKVRootObject *> objs = addSome(3);
         for (int made = 1; made <= 120; ++made) {
             page->createClone(objs.at(1)->getObjectGUID());
@@ -443,6 +448,138 @@ private slots:
         CKVRootObject *next = addSome(1).first();
         QCOMPARE(page->getAllObjects().last(), next);
         QVERIFY(objs.at(2)->GetGraphicsItemPtr()->zValue() < next->GetGraphicsItemPtr()->zValue());
+        callback.streamCreator = nullptr;
+    }
+
+    // Deleting a clone takes what the page made as one, or any object that
+    // carries a parent's GUID; never another object, nor the original or the
+    // parent of the clone deleted.
+    void deleteCloneTakesOnlyClones_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("goes");
+        QTest::newRow("a clone the page made") << "clone" << true;
+        QTest::newRow("a clone of that clone") << "second" << true;
+        QTest::newRow("an object given a parent's GUID") << "marked" << true;
+        QTest::newRow("a plain object") << "plain" << false;
+        QTest::newRow("the original") << "original" << false;
+    }
+    void deleteCloneTakesOnlyClones()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, goes);
+        clonesFromRecords();
+        const QList<CKVRootObject *> objs = addSome(3);
+        objs.at(2)->setOtherParams("vpcloneparent", objs.at(0)->getObjectGUID());
+        page->createClone(objs.at(0)->getObjectGUID());
+        CKVRootObject *clone = page->getAllObjects().at(1);
+        page->createClone(clone->getObjectGUID());
+        CKVRootObject *second = page->getAllObjects().at(2);
+        const QHash<QString, CKVRootObject *> named{{"clone", clone},
+                                                   {"second", second},
+                                                   {"marked", objs.at(2)},
+                                                   {"plain", objs.at(1)},
+                                                   {"original", objs.at(0)}};
+        CKVRootObject *obj = named.value(target);
+        const QList<CKVRootObject *> before = page->getAllObjects();
+        page->deleteClone(obj->getObjectGUID());
+        QList<CKVRootObject *> left = before;
+        if (goes)
+            left.removeAll(obj);
+        QCOMPARE(page->getAllObjects(), left);
+        QCOMPARE(page->objectByGUID(obj->getObjectGUID()) == obj, !goes);
+        callback.streamCreator = nullptr;
+    }
+
+    // The page's count of its clones follows them however they go; one gone
+    // as an object is no clone to delete, and the clones left still are.
+    void cloneCountFollowsThePage_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("left");
+        QTest::newRow("a clone deleted") << "delete" << 1;
+        QTest::newRow("a clone removed as an object") << "remove" << 1;
+        QTest::newRow("a clone taken to another page") << "move" << 1;
+        QTest::newRow("its original deleted") << "original" << 2;
+        QTest::newRow("programs stopped") << "stop" << 0;
+    }
+    void cloneCountFollowsThePage()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, left);
+        clonesFromRecords();
+        auto *own = dynamic_cast<CPage *>(page);
+        QVERIFY(own);
+        const QList<CKVRootObject *> objs = addSome(2);
+        own->createClone(objs.at(0)->getObjectGUID());
+        own->createClone(objs.at(0)->getObjectGUID());
+        QCOMPARE(own->cloneCount(), 2);
+        CKVRootObject *clone = own->getAllObjects().at(1);
+        const QString guid = clone->getObjectGUID();
+        if (change == "delete") {
+            own->deleteClone(guid);
+        } else if (change == "remove") {
+            QVERIFY(own->removeObject(clone, false));
+        } else if (change == "move") {
+            auto *other = dynamic_cast<CPage *>(doc->createPage());
+            QVERIFY(other && doc->insertPage(1, other));
+            own->detachObject(clone);
+            QVERIFY(other->addObject(clone, QPointF(0, 0), false, false));
+            QCOMPARE(other->cloneCount(), 0);
+        } else if (change == "original") {
+            QVERIFY(own->removeObject(objs.at(0), false));
+        } else {
+            own->removeClones();
+        }
+        QCOMPARE(own->cloneCount(), left);
+        if (change != "original") {
+            own->deleteClone(guid); // gone from this page: nothing more happens
+            QCOMPARE(own->cloneCount(), left);
+        }
+        for (CKVRootObject *obj : own->getAllObjects()) {
+            if (obj != objs.at(0) && obj != objs.at(1))
+                own->deleteClone(obj->getObjectGUID());
+        }
+        QCOMPARE(own->cloneCount(), 0);
+        QCOMPARE(own->getAllObjects().size(), change == "original" ? 1 : 2);
+        callback.streamCreator = nullptr;
+    }
+
+    // Clones make no undo steps: undoing what the user did meanwhile (an
+    // object added, the original deleted) changes that alone, the clones
+    // stay where they are; a clone deleted since is not brought back.
+    void undoAroundClones_data()
+    {
+        QTest::addColumn<bool>("originalDeleted");
+        QTest::newRow("an object added") << false;
+        QTest::newRow("the original deleted") << true;
+    }
+    void undoAroundClones()
+    {
+        QFETCH(bool, originalDeleted);
+        clonesFromRecords();
+        const QList<CKVRootObject *> objs = addSome(2);
+        page->createClone(objs.at(0)->getObjectGUID());
+        page->createClone(objs.at(0)->getObjectGUID());
+        const QList<CKVRootObject *> made = page->getAllObjects();
+        CKVRootObject *kept = made.at(1);
+        CKVRootObject *gone = made.at(2);
+        const QString goneGuid = gone->getObjectGUID();
+        CKVRootObject *added = nullptr;
+        if (originalDeleted) {
+            QVERIFY(page->removeObject(objs.at(0), true));
+        } else {
+            added = make();
+            QVERIFY(page->addObject(added, QPointF(40, 0), true, false));
+        }
+        page->deleteClone(goneGuid);
+        const QList<CKVRootObject *> after = page->getAllObjects();
+        CUndoRedo::GetInstance()->undo();
+        QCOMPARE(page->getAllObjects(), (QList<CKVRootObject *>{objs.at(0), kept, objs.at(1)}));
+        QVERIFY(page->objectByGUID(goneGuid) == nullptr);
+        CUndoRedo::GetInstance()->redo();
+        QCOMPARE(page->getAllObjects(), after);
+        QCOMPARE(page->getAllObjects().contains(added), !originalDeleted);
         callback.streamCreator = nullptr;
     }
 

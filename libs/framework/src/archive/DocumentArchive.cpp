@@ -112,8 +112,12 @@ bool pageData(CPage *page, const KeptPage &kept, CArchivePageData &data)
                    {QStringLiteral("properties"), page->namedProperties()},
                    {QStringLiteral("background"), background},
                    {QStringLiteral("centre"), page->getCenterPoint()}};
-    // Bottom to top, a group before its members, each object followed by its masks.
+    // Bottom to top, a group before its members, each object followed by its
+    // masks; the clones programs made (and what they hold) live only while
+    // they run.
     for (CKVRootObject *obj : page->getAllObjects()) {
+        if (page->madeAsClone(obj))
+            continue;
         if (!appendRecord(data.objectRecords, obj))
             return false;
         for (int kind : {0, 1}) {
