@@ -28,6 +28,11 @@ public:
     static void moveSteps(CBlockrunner &engine, double steps);
     static void goTo(CBlockrunner &engine, double x, double y);
     static void pointTowards(CBlockrunner &engine, double direction);
+    // The clone commands, likewise without a map: a clone of the object of
+    // GUID `target` ("_myself_": of the owner), as "control_create_clone_of"
+    // makes it, and the owner's end as a clone, as "control_delete_this_clone".
+    static void createClone(CBlockrunner &engine, const QString &target);
+    static void deleteThisClone(CBlockrunner &engine);
     // The bounds of the owner's shape in the scene where its pending move
     // puts it (the edge tests' box), without settling a move that only
     // carries it along.
@@ -48,6 +53,9 @@ private:
     // Motion, looks and drag of the owner object; its clones and pen.
     static void addObjectCommands(Table &table);
     static void addCloneAndPenCommands(Table &table);
+    // The clone commands' steps once the engine's checks are passed.
+    static void cloneOf(CBlockrunner &e, const QString &target);
+    static void endClone(CBlockrunner &e);
     // Questions and the chat dialog, which live on the page engine.
     static void addPopupCommands(Table &table);
     // Page and document: sound, video, variables, lists, timer, broadcasts,

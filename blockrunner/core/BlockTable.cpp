@@ -32,6 +32,15 @@ CVPBaseBlock *CBlockTable::find(const QString &guid) const
     return block;
 }
 
+QList<CVPBaseBlock *> CBlockTable::inOrder() const
+{
+    if (m_orderAt != m_nChanges) {
+        m_order = m_blocks.values();
+        m_orderAt = m_nChanges;
+    }
+    return m_order;
+}
+
 CVPBaseBlock *CBlockTable::make(const QString &guid)
 {
     const CParsedBlock *parsed = nullptr;
@@ -117,6 +126,7 @@ QList<CVPBaseBlock *> CBlockTable::takeAll()
 {
     const QList<CVPBaseBlock *> all = m_blocks.values();
     m_blocks.clear();
+    m_order.clear();
     m_byGuid.clear();
     m_unmade.clear();
     m_shared.clear();

@@ -40,8 +40,8 @@ public:
     // The blocks made and those waiting to be.
     int size() const { return m_blocks.size() + m_unmade.size() + m_sharedLeft; }
     // The blocks made, in GUID order (the order of reset calls; one not made
-    // yet has nothing to reset).
-    QList<CVPBaseBlock *> inOrder() const { return m_blocks.values(); }
+    // yet has nothing to reset). The list is kept until the table changes.
+    QList<CVPBaseBlock *> inOrder() const;
     bool isMade(const QString &guid) const { return m_byGuid.contains(guid); }
     // Puts `block` under `guid`; answers the block it replaces (null: none).
     CVPBaseBlock *insert(const QString &guid, CVPBaseBlock *block);
@@ -89,4 +89,7 @@ private:
     static constexpr int kLookupSlots = 64;
     mutable Lookup m_lookup[kLookupSlots];
     quint64 m_nChanges = 1;
+    // inOrder's list and the change count it belongs to (0: none yet).
+    mutable QList<CVPBaseBlock *> m_order;
+    mutable quint64 m_orderAt = 0;
 };

@@ -366,9 +366,15 @@ bool CBlockrunnerPrivate::park(CBlockrunner &e)
     dropFirstTurn(e); // the clone's first turn goes with it
     e.m_move = CPendingMove();
     e.d->parked = true;
-    // Whoever heard the clone's engine hears none of the next clone's.
-    QObject::disconnect(&e, &CBlockrunner::sendCommand, nullptr, nullptr);
-    QObject::disconnect(&e, &CBlockrunner::vpRunningStateChanged, nullptr, nullptr);
+    // Whoever heard the clone's engine hears none of the next clone's (a
+    // signal nobody hears has nothing to disconnect; the signals' methods
+    // are the class's own, the same for the process's life).
+    static const QMetaMethod commands = QMetaMethod::fromSignal(&CBlockrunner::sendCommand);
+    static const QMetaMethod states = QMetaMethod::fromSignal(&CBlockrunner::vpRunningStateChanged);
+    if (e.isSignalConnected(commands))
+        QObject::disconnect(&e, &CBlockrunner::sendCommand, nullptr, nullptr);
+    if (e.isSignalConnected(states))
+        QObject::disconnect(&e, &CBlockrunner::vpRunningStateChanged, nullptr, nullptr);
     e.m_nCommandReceivers = 0;
     e.m_bCountReceivers = false;
     return true;
@@ -427,7 +433,10 @@ int CBlockrunner::factoryCreate(QJsonObject &json, const CParsedBlock *parsed)
 
 void CBlockrunner::reinitBlocks()
 {
-    for (CVPBaseBlock *block : m_blocks.inOrder())
+    // A block's reset may make another (a change of the table): each block
+    // of the table as it stood resets.
+    const QList<CVPBaseBlock *> blocks = m_blocks.inOrder();
+    for (CVPBaseBlock *block : blocks)
         block->reset();
     m_calls.endAll();
 }

@@ -168,7 +168,10 @@ void CBlockCommandTable::moveSteps(CBlockrunner &e, double steps)
     CKVRootObject *object = e.m_pRootObject;
     if (e.m_bPageEngine || !object || !finiteValue(steps))
         return;
-    if (!movesWait(e))
+    // Whether the move waits for the frame, asked once: settling changes
+    // none of what it depends on.
+    const bool wait = movesWait(e);
+    if (!wait)
         e.settleMove();
     if (e.m_bBGAnimated) {
         QPointF p = e.getObjectPos();
@@ -183,7 +186,7 @@ void CBlockCommandTable::moveSteps(CBlockrunner &e, double steps)
     const double radians = direction * M_PI / 180;
     const QPointF centre = movedCentre(e) + QPointF(steps * std::cos(radians),
                                                      steps * std::sin(radians));
-    if (movesWait(e))
+    if (wait)
         e.m_move.set(centre, rotated ? direction : 0);
     else
         object->setCenterPos(centre, object->getClientRect().size(), rotated ? direction : 0, true);
@@ -195,14 +198,15 @@ void CBlockCommandTable::goTo(CBlockrunner &e, double x, double y)
     CKVRootObject *object = e.m_pRootObject;
     if (e.m_bPageEngine || !object || !finiteValue(x) || !finiteValue(y))
         return;
-    if (!movesWait(e))
+    const bool wait = movesWait(e);
+    if (!wait)
         e.settleMove();
     if (e.m_bBGAnimated) {
         object->setPos(QPointF(x, y), false);
         return;
     }
     const double angle = object->getVPRotateType() == 2 ? movedRotation(e) : 0;
-    if (movesWait(e))
+    if (wait)
         e.m_move.set(QPointF(x, y), angle);
     else
         object->setCenterPos(QPointF(x, y), object->getClientRect().size(), angle, true);
@@ -214,7 +218,8 @@ void CBlockCommandTable::pointTowards(CBlockrunner &e, double direction)
     CKVRootObject *object = e.m_pRootObject;
     if (e.m_bPageEngine || !object || !finiteValue(direction))
         return;
-    if (!movesWait(e))
+    const bool wait = movesWait(e);
+    if (!wait)
         e.settleMove();
     if (e.m_bBGAnimated) {
         object->rotateObj(direction, false);
@@ -222,7 +227,7 @@ void CBlockCommandTable::pointTowards(CBlockrunner &e, double direction)
     }
     const int style = object->getVPRotateType();
     if (style == 2) {
-        if (movesWait(e)) {
+        if (wait) {
             e.m_move.set(movedCentre(e), direction);
         } else {
             QPointF centre;

@@ -11,6 +11,7 @@
 #include "framework/KVRootObject.h"
 
 #include <QDataStream>
+#include <QGraphicsItem>
 
 #include <algorithm>
 #include <cmath>
@@ -48,23 +49,72 @@ int truncatedInt(double value)
 
 } // namespace
 
+void CBlockCommandTable::cloneOf(CBlockrunner &e, const QString &target)
+{
+    if (!e.m_pPage)
+        return;
+    if (target == QLatin1String("_myself_"))
+        e.m_pPage->createClone(e.m_pRootObject->getObjectGUID());
+    else
+        e.m_pPage->createClone(target);
+}
+
+void CBlockCommandTable::endClone(CBlockrunner &e)
+{
+    if (e.m_pPage)
+        e.m_pPage->deleteClone(e.m_pRootObject->getObjectGUID());
+    if (e.isClone())
+        e.onStopScriptForVP();
+}
+
+void CBlockCommandTable::createClone(CBlockrunner &e, const QString &target)
+{
+    if (e.m_bPageEngine || !e.m_pRootObject)
+        return;
+    e.settleMove(); // the clone starts where its original stands
+    cloneOf(e, target);
+}
+
+void CBlockCommandTable::deleteThisClone(CBlockrunner &e)
+{
+    CKVRootObject *object = e.m_pRootObject;
+    IKvPage *page = e.m_pPage;
+    if (e.m_bPageEngine || !object)
+        return;
+    if (!page) {
+        e.settleMove();
+        endClone(e);
+        return;
+    }
+    // A clone that goes takes its pending move with it: only an object the
+    // page keeps (not a clone, or one the page does not let go) takes it.
+    const CPendingMove held = e.m_move;
+    e.m_move.drop();
+    const QString guid = object->getObjectGUID();
+    page->deleteClone(guid);
+    // Kept: still in the scene, or still the page's object of its GUID.
+    const auto kept = [&] {
+        const QGraphicsItem *item = object->GetGraphicsItemPtr();
+        return (item && item->scene()) || page->objectByGUID(guid) == object;
+    };
+    if (held.pending() && e.m_pPage == page && kept()) {
+        e.m_move = held;
+        e.settleMove();
+    }
+    if (e.isClone())
+        e.onStopScriptForVP();
+}
+
 void CBlockCommandTable::addCloneAndPenCommands(Table &table)
 {
     auto add = [&table](const char *name, Handler handler) {
         table.insert(QLatin1String(name), Entry{handler, true});
     };
     add("control_create_clone_of", [](CBlockrunner &e, const QString &, const QVariantMap &command) {
-        QString target = command.value(QStringLiteral("value")).toString();
-        if (target == QLatin1String("_myself_"))
-            target = e.m_pRootObject->getObjectGUID();
-        if (e.m_pPage)
-            e.m_pPage->createClone(target);
+        cloneOf(e, command.value(QStringLiteral("value")).toString());
     });
     add("control_delete_this_clone", [](CBlockrunner &e, const QString &, const QVariantMap &) {
-        if (e.m_pPage)
-            e.m_pPage->deleteClone(e.m_pRootObject->getObjectGUID());
-        if (e.isClone())
-            e.onStopScriptForVP();
+        endClone(e);
     });
     add("pen_stamp", [](CBlockrunner &e, const QString &, const QVariantMap &) {
         if (e.m_pPage)

@@ -74,11 +74,19 @@ void CSceneRelay::linkTo(QObject *sender, bool document, CBlockrunner *engine, b
     if (!on) {
         if (relay->m_linked.remove(engine) == 0)
             return;
-        for (int i = 0; i < relay->m_order.size(); ++i) {
-            if (relay->m_order.at(i) == engine || !relay->m_order.at(i)) {
-                relay->m_order.removeAt(i);
-                break;
+        // Its own place goes, and with it the gaps before it of engines
+        // deleted while linked: a gap taken for its place would leave it
+        // linked twice once it links again.
+        QVector<QPointer<CBlockrunner>> &order = relay->m_order;
+        for (int i = 0; i < order.size();) {
+            const bool gap = order.at(i).isNull();
+            if (!gap && order.at(i) != engine) {
+                ++i;
+                continue;
             }
+            order.removeAt(i);
+            if (!gap)
+                break;
         }
         return;
     }

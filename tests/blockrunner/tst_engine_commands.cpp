@@ -310,6 +310,28 @@ private slots:
         QVERIFY(other->pageSwitched(6, time));
     }
 
+    // An engine that goes without leaving the page first (deleted with its
+    // parent) leaves a gap among the engines the scene reaches: another
+    // engine that leaves the page and comes back still hears each message once.
+    void anEngineHearsOnceAfterAnotherWentWithoutLeaving()
+    {
+        auto *gone = new CBlockrunner(f->addShape(QPointF(50, 10)), nullptr);
+        gone->setBelongPage(f->page);
+        CBlockrunner *engine = f->objectEngine(f->addShape(QPointF(10, 10)));
+        engine->startTrigger();
+        delete gone;
+        engine->setBelongPage(nullptr);
+        engine->setBelongPage(f->page);
+        auto *scene = qobject_cast<CKVPageScene *>(f->page->getScene());
+        QVERIFY(scene);
+        emit scene->messageForVP(QStringLiteral("go"));
+        QTime time;
+        quint64 first = 0;
+        quint64 second = 0;
+        QVERIFY(engine->receiveMessage(QStringLiteral("go"), time, first));
+        QVERIFY(!engine->receiveMessage(QStringLiteral("go"), first, time, second));
+    }
+
     void unknownAndPageEngineCommandsChangeNothing()
     {
         auto *shape = f->addShape(QPointF(10, 10));

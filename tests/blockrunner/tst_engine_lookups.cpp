@@ -2,6 +2,7 @@
 #include "TestMain.h"
 
 #include "blockrunner/core/Blockrunner.h"
+#include "blockrunner/core/ParsedPrograms.h"
 
 #include <QtTest>
 
@@ -16,6 +17,37 @@ class TestEngineLookups : public QObject
 private slots:
     void init() { install(); }
     void cleanup() { uninstall(); }
+
+    // The blocks in GUID order (what a reset walks) follow every change of the
+    // table, a block made when first found too; a list handed out before a
+    // change stays as it was. The table never looks into its blocks here.
+    void blocksInOrderFollowTheTable()
+    {
+        using Blocks = QList<CVPBaseBlock *>;
+        auto fake = [](quintptr n) { return reinterpret_cast<CVPBaseBlock *>(n * 64); };
+        CBlockTable table;
+        QVERIFY(table.inOrder().isEmpty());
+        table.insert("b", fake(2));
+        table.insert("a", fake(1));
+        QCOMPARE(table.inOrder(), (Blocks{fake(1), fake(2)}));
+        const Blocks before = table.inOrder();
+        table.insert("c", fake(3));
+        QCOMPARE(table.inOrder(), (Blocks{fake(1), fake(2), fake(3)}));
+        QCOMPARE(before, (Blocks{fake(1), fake(2)}));
+        table.insert("a", fake(4));
+        QCOMPARE(table.inOrder(), (Blocks{fake(4), fake(2), fake(3)}));
+
+        static CVPBaseBlock *const made = fake(5);
+        table.setMaker([](void *, const CParsedBlock &) { return made; }, nullptr);
+        const CParsedBlock parsed;
+        table.addUnmade("0", parsed, {});
+        QCOMPARE(table.inOrder(), (Blocks{fake(4), fake(2), fake(3)}));
+        QCOMPARE(table.find("0"), made);
+        QCOMPARE(table.inOrder(), (Blocks{made, fake(4), fake(2), fake(3)}));
+
+        QCOMPARE(table.takeAll().size(), 4);
+        QVERIFY(table.inOrder().isEmpty());
+    }
 
     void answersFollowTheProgram()
     {

@@ -469,6 +469,219 @@ private slots:
         f->page->deleteClone(second->getObjectGUID());
     }
 
+    // Whoever watched a clone's engine (its commands, its run states) hears
+    // nothing of the next clone that takes the engine up; an engine nobody
+    // watched is taken up unwatched as well.
+    void theNextCloneOfAWatchedEngineIsUnwatched_data()
+    {
+        QTest::addColumn<int>("watch");
+        QTest::newRow("nobody") << 0;
+        QTest::newRow("its commands") << 1;
+        QTest::newRow("its run states") << 2;
+        QTest::newRow("both") << 3;
+    }
+    void theNextCloneOfAWatchedEngineIsUnwatched()
+    {
+        QFETCH(int, watch);
+        CKVRootObject *original = cloning(countingThen());
+        CKVRootObject *first = cloneOf(original);
+        QPointer<CBlockrunner> engine = engineOf(first);
+        QVERIFY(engine);
+        std::unique_ptr<QSignalSpy> commands;
+        std::unique_ptr<QSignalSpy> states;
+        if (watch & 1)
+            commands = std::make_unique<QSignalSpy>(engine.data(), &CBlockrunner::sendCommand);
+        if (watch & 2)
+            states = std::make_unique<QSignalSpy>(engine.data(), &CBlockrunner::vpRunningStateChanged);
+        QCOMPARE(engine->commandsWatched(), bool(watch & 1));
+        engine->process();
+        if (commands)
+            QVERIFY(!commands->isEmpty());
+        f->page->deleteClone(first->getObjectGUID());
+        CKVRootObject *second = cloneOf(original);
+        QCOMPARE(engineOf(second), engine.data());
+        QVERIFY(!engine->commandsWatched());
+        const int heard = commands ? commands->count() : 0;
+        const int stateChanges = states ? states->count() : 0;
+        engine->process();
+        emit engine->vpRunningStateChanged(QStringLiteral("id"), true, false);
+        QCOMPARE(commands ? commands->count() : 0, heard);
+        QCOMPARE(states ? states->count() : 0, stateChanges);
+        engine->settleMove();
+        QCOMPARE(second->getPos().x() - original->getPos().x(), 1.0);
+    }
+
+    // A parked engine hears nothing while parked, whatever the page does
+    // meanwhile (a message, a stop, a start, which drops the parked engines);
+    // the next clone, on the parked engine or a new one, hears a message as a
+    // fresh engine does: once, with its receiver registered anew.
+    void aParkedEngineHearsAsAFreshOne_data()
+    {
+        QTest::addColumn<int>("meanwhile");
+        QTest::addColumn<bool>("reused");
+        QTest::newRow("a message") << 0 << true;
+        QTest::newRow("stop") << 1 << true;
+        QTest::newRow("start") << 2 << false;
+    }
+    void aParkedEngineHearsAsAFreshOne()
+    {
+        QFETCH(int, meanwhile);
+        QFETCH(bool, reused);
+        CKVRootObject *original = programmed(program(
+            {block("sh", "control_start_as_clone", "w", true), block("w", "probe_wait"),
+             block("rh", "event_whenbroadcastreceived", "got", true, {}, broadcastField("m")),
+             block("got", "probe_done")}));
+        auto *scene = qobject_cast<CKVPageScene *>(f->page->getScene());
+        QVERIFY(scene);
+        CKVRootObject *first = cloneOf(original);
+        QPointer<CBlockrunner> parked = engineOf(first);
+        QVERIFY(parked);
+        parked->process();
+        f->page->deleteClone(first->getObjectGUID());
+        QVERIFY(parked && !parked->getBelongPage());
+        if (meanwhile == 0)
+            emit scene->messageForVP(QStringLiteral("m"));
+        else if (meanwhile == 1)
+            emit scene->stopScriptForVP();
+        else
+            runAll();
+        if (parked) {
+            parked->process();
+            QVERIFY(!parked->hasScriptUnderWay());
+        }
+        log().clear();
+
+        CKVRootObject *second = cloneOf(original);
+        QVERIFY(second);
+        CBlockrunner *engine = engineOf(second);
+        QVERIFY(engine);
+        QCOMPARE(engine == parked.data(), reused);
+        engine->process();
+        QVERIFY(!runs().contains("got"));
+        emit scene->messageForVP(QStringLiteral("m"));
+        for (int tick = 0; tick < 3; ++tick)
+            engine->process();
+        // The wait's runs around the receiver's one, as on a new engine.
+        QCOMPARE(runs(), (QStringList{"w", "w", "got", "w", "w"}));
+        engine->resetRunningBlock();
+    }
+
+    // The clone blocks reach the page straight when nothing but the engine
+    // watches its commands, as command maps when something does, and end
+    // alike. The clone's move goes with it; the original, no clone, stays
+    // where its moves put it, and the next clone starts where it stands.
+    void cloneBlocksEndAliveWatchedOrNot_data()
+    {
+        QTest::addColumn<bool>("watched");
+        // A program naming a list: the clone's engine goes with it, unparked.
+        QTest::addColumn<bool>("withList");
+        QTest::newRow("straight") << false << false;
+        QTest::newRow("command maps") << true << false;
+        QTest::newRow("straight, engines not parked") << false << true;
+        QTest::newRow("command maps, engines not parked") << true << true;
+    }
+    void cloneBlocksEndAliveWatchedOrNot()
+    {
+        QFETCH(bool, watched);
+        QFETCH(bool, withList);
+        auto steps = [](const QString &id, const QString &next, const char *n) {
+            return block(id, "motion_movesteps", next, false, {{"STEPS", input({}, n)}});
+        };
+        QJsonArray blocks{block("hat", "event_whenflagclicked", "m1", true), steps("m1", "cc", "10"),
+             block("cc", "control_create_clone_of", "m2", false, {}, {{"CLONE_OPTION", field("_myself_")}}),
+             steps("m2", "d", "10"), block("d", "control_delete_this_clone", "m3"), steps("m3", "after", "10"),
+             block("after", "probe_done"),
+             block("sh", "control_start_as_clone", "cm", true), steps("cm", "cd", "5"),
+             block("cd", "control_delete_this_clone", "gone"), block("gone", "probe_done")};
+        if (withList)
+            blocks.append(block("list", "data_deletealloflist", QString(), true, {}, {{"LIST", field("l")}}));
+        CKVRootObject *original = programmed(program(blocks));
+        CBlockrunner *engine = engineOf(original);
+        const QPointF start = original->getPos();
+        std::unique_ptr<QSignalSpy> spy;
+        if (watched)
+            spy = std::make_unique<QSignalSpy>(engine, &CBlockrunner::sendCommand);
+        QCOMPARE(engine->commandsWatched(), watched);
+        runAll();
+        // A move yields: each tick moves once, and the moves wait for the
+        // frame, so each delete finds its engine's last move still pending.
+        QPointer<CBlockrunner> cloneEngine;
+        for (int tick = 0; tick < 4; ++tick) {
+            engine->process();
+            for (CKVRootObject *clone : clones()) {
+                cloneEngine = engineOf(clone);
+                cloneEngine->process();
+            }
+        }
+        QVERIFY(cloneEngine);
+        engine->settleMove();
+        QCOMPARE(runs(), QStringList{"after"});
+        QCOMPARE(f->page->cloneCount(), 0);
+        QCOMPARE(QLineF(start, original->getPos()).length(), 30.0);
+        if (watched) {
+            QStringList names;
+            for (const QList<QVariant> &sent : qAsConst(*spy))
+                names.append(sent.at(0).toMap().value("command").toString());
+            QCOMPARE(names, (QStringList{"motion_movesteps", "control_create_clone_of", "motion_movesteps",
+                                         "control_delete_this_clone", "motion_movesteps"}));
+            QCOMPARE(spy->at(1).at(0).toMap().value("value").toString(), QStringLiteral("_myself_"));
+        }
+        CKVRootObject *next = cloneOf(original);
+        QVERIFY(next);
+        QCOMPARE(engineOf(next) == cloneEngine.data(), !withList);
+        engineOf(next)->settleMove();
+        QCOMPARE(next->getPos(), original->getPos());
+        engine->resetRunningBlock();
+    }
+
+    // The clone commands as maps, as a watcher or the page's own callers send
+    // them, do what the blocks do: a clone of the GUID named, and the end of
+    // the engine's clone with its run and its pending move.
+    void cloneCommandMapsDoWhatTheBlocksDo_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("myself");
+        QTest::newRow("create, myself") << "control_create_clone_of" << true;
+        QTest::newRow("create, by GUID") << "control_create_clone_of" << false;
+        QTest::newRow("delete this clone") << "control_delete_this_clone" << false;
+    }
+    void cloneCommandMapsDoWhatTheBlocksDo()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, myself);
+        CKVRootObject *original = cloning(countingThen());
+        CKVRootObject *clone = cloneOf(original);
+        QPointer<CBlockrunner> engine = engineOf(clone);
+        QVERIFY(engine);
+        engine->process();
+        QVERIFY(engine->hasScriptUnderWay());
+        QVariantMap sent{{"command", command}};
+        if (command == QLatin1String("control_create_clone_of")) {
+            sent.insert("value", myself ? QStringLiteral("_myself_") : original->getObjectGUID());
+            const QList<CKVRootObject *> before = clones();
+            engine->doSendCommand(sent);
+            QCOMPARE(f->page->cloneCount(), 2);
+            CKVRootObject *made = nullptr;
+            for (CKVRootObject *one : clones())
+                made = before.contains(one) ? made : one;
+            QVERIFY(made);
+            QCOMPARE(made->getOtherParams("vpcloneorigin").toString(), original->getObjectGUID());
+            engine->settleMove();
+            engineOf(made)->settleMove();
+            QCOMPARE(made->getPos(), (myself ? clone : original)->getPos());
+        } else {
+            engine->doSendCommand(sent);
+            QCOMPARE(f->page->cloneCount(), 0);
+            QVERIFY(engine);
+            QVERIFY(!engine->getBelongPage());
+            QVERIFY(!engine->hasScriptUnderWay());
+            CKVRootObject *next = cloneOf(original);
+            QCOMPARE(engineOf(next), engine.data());
+            engine->settleMove();
+            QCOMPARE(next->getPos(), original->getPos());
+        }
+    }
+
     // A clone that deletes itself inside a loop leaves its run with its engine
     // parked, its object still its own until the run is over.
     void aCloneDeletedInsideALoopIsParkedAsItsRunEnds()

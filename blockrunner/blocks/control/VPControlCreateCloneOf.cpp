@@ -3,6 +3,7 @@
 #include "blockrunner/blocks/PythonText.h"
 #include "blockrunner/blocks/control/ControlSupport.h"
 #include "blockrunner/blocks/event/EventSupport.h"
+#include "blockrunner/core/BlockCommandTable.h"
 #include "blockrunner/core/Blockrunner.h"
 
 #include "framework/KVRootObject.h"
@@ -41,10 +42,16 @@ void CVPControlCreateCloneOf::run(bool &done, bool &yield, bool &hasValue, QVari
     done = true;
     yield = false;
     hasValue = false;
+    if (!m_pEngine)
+        return;
+    // Watched commands go out as maps; else straight to the engine's page.
+    if (!m_pEngine->commandsWatched()) {
+        CBlockCommandTable::createClone(*m_pEngine, object);
+        return;
+    }
     QVariantMap command{{QStringLiteral("command"), QStringLiteral("control_create_clone_of")},
                         {QStringLiteral("value"), object}};
-    if (m_pEngine)
-        m_pEngine->doSendCommand(command);
+    m_pEngine->doSendCommand(command);
 }
 
 QString CVPControlCreateCloneOf::code(const QString &language)

@@ -1,6 +1,7 @@
 #include "blockrunner/blocks/control/VPControlDeleteThisClone.h"
 
 #include "blockrunner/blocks/control/ControlSupport.h"
+#include "blockrunner/core/BlockCommandTable.h"
 #include "blockrunner/core/Blockrunner.h"
 
 CVPControlDeleteThisClone::CVPControlDeleteThisClone(CBlockrunner *engine, QObject *parent)
@@ -16,9 +17,14 @@ void CVPControlDeleteThisClone::run(bool &done, bool &yield, bool &hasValue, QVa
     done = true;
     yield = false;
     hasValue = false;
+    if (!m_pEngine)
+        return;
+    if (!m_pEngine->commandsWatched()) {
+        CBlockCommandTable::deleteThisClone(*m_pEngine);
+        return;
+    }
     QVariantMap command{{QStringLiteral("command"), QStringLiteral("control_delete_this_clone")}};
-    if (m_pEngine)
-        m_pEngine->doSendCommand(command);
+    m_pEngine->doSendCommand(command);
 }
 
 QString CVPControlDeleteThisClone::code(const QString &language)
