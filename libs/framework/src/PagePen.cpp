@@ -297,7 +297,11 @@ void CPage::createClone(const QString &guid)
     clone->setObjectGUID(newObjectGuid());
     clone->setOtherParams(QStringLiteral("vpcloneparent"), guid);
     // The object every clone of the chain stems from (whose variables it copies).
-    QString origin = original->getOtherParams(QStringLiteral("vpcloneorigin")).toString();
+    // A clone this page made has its origin in the table, as its params have it.
+    const auto made = d->clones.constFind(guid);
+    QString origin = made != d->clones.cend()
+                         ? made.value()
+                         : original->getOtherParams(QStringLiteral("vpcloneorigin")).toString();
     if (origin.isEmpty())
         origin = guid;
     clone->setOtherParams(QStringLiteral("vpcloneorigin"), origin);
