@@ -119,9 +119,10 @@ bool placedBetween(CKVRootObject *obj, bool clone, const QList<CKVRootObject *> 
         if (i == index)
             continue;
         QGraphicsItem *other = itemOf(order.at(i));
-        if (!other || !(other->zValue() > below))
+        const double z = other ? other->zValue() : below;
+        if (!(z > below))
             return false;
-        below = other->zValue();
+        below = z;
     }
     below = itemOf(order.at(index - 1))->zValue();
     const double above = itemOf(order.at(index + 1))->zValue();
