@@ -31,7 +31,7 @@ CPage::NoticeHold::~NoticeHold()
 
 void CPage::queueObjectAdded(CKVRootObject *obj)
 {
-    d->notices.append([obj](IFrameworkNotify *sink) {
+    d->notices.emplace_back([obj](IFrameworkNotify *sink) {
         sink->objectAdded(obj, 0, nullptr);
         sink->notify(NC_OBJECT_PROPERTY, OPC_ADDED, obj, 0);
     });
@@ -41,7 +41,7 @@ void CPage::queueObjectRemoved(CKVRootObject *obj)
 {
     // A removed object stays alive past the notice: an undo step owns it, or it
     // is released at the next event loop turn.
-    d->notices.append([this, obj](IFrameworkNotify *sink) {
+    d->notices.emplace_back([this, obj](IFrameworkNotify *sink) {
         sendLayerNotice(LAYER_NOTICE_OBJECTS, obj);
         sink->notify(NC_OBJECT_PROPERTY, OPC_REMOVED, obj, 0);
     });
@@ -49,13 +49,13 @@ void CPage::queueObjectRemoved(CKVRootObject *obj)
 
 void CPage::queueLayerListChanged()
 {
-    d->notices.append([this](IFrameworkNotify *) { sendLayerNotice(LAYER_NOTICE_LIST, nullptr); });
+    d->notices.emplace_back([this](IFrameworkNotify *) { sendLayerNotice(LAYER_NOTICE_LIST, nullptr); });
 }
 
 void CPage::queueGeometryChanged(CKVRootObject *obj, bool positionOnly)
 {
     const QString key = obj ? obj->getObjectKey() : QString();
-    d->notices.append([this, key, positionOnly](IFrameworkNotify *sink) {
+    d->notices.emplace_back([this, key, positionOnly](IFrameworkNotify *sink) {
         // Looked up when sent: an object removed meanwhile has nothing to report.
         if (CKVRootObject *target = findObjectByKey(key))
             sink->notify(NC_GEOMETRY_CHANGED, 0, target, positionOnly ? 1 : 0);
@@ -82,7 +82,7 @@ void CPage::sendQueued()
     }
     // One at a time from the front: a sink that changes the page again queues
     // behind what is still waiting, so the order holds.
-    while (!d->notices.isEmpty() || d->selectionNoticeQueued) {
+    while (!d->notices.empty() || d->selectionNoticeQueued) {
         IFramework *framework = GetFramework();
         IFrameworkNotify *sink = framework ? framework->getNotify() : nullptr;
         if (!sink) {
@@ -90,8 +90,10 @@ void CPage::sendQueued()
             d->selectionNoticeQueued = false;
             return;
         }
-        if (!d->notices.isEmpty()) {
-            d->notices.takeFirst()(sink);
+        if (!d->notices.empty()) {
+            const std::function<void(IFrameworkNotify *)> notice = std::move(d->notices.front());
+            d->notices.pop_front();
+            notice(sink);
         } else {
             d->selectionNoticeQueued = false;
             sink->selectionChanged(d->selection);
@@ -106,7 +108,7 @@ void CPage::onStackIndexChanged()
     // have changed any object on the page, so the rows and the page's picture
     // are refreshed after it.
     const QString key = d->selection.isEmpty() ? QString() : d->selection.first()->getObjectKey();
-    d->notices.append([this, key](IFrameworkNotify *sink) {
+    d->notices.emplace_back([this, key](IFrameworkNotify *sink) {
         sink->notify(NC_OBJECT_PROPERTY, OPC_ROW_REFRESH, key.isEmpty() ? nullptr : findObjectByKey(key), 0);
     });
     if (d->commandDepth == 0)

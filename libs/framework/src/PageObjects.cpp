@@ -119,9 +119,10 @@ bool placedBetween(CKVRootObject *obj, bool clone, const QList<CKVRootObject *> 
         if (i == index)
             continue;
         QGraphicsItem *other = itemOf(order.at(i));
-        if (!other || !(other->zValue() > below))
+        const double z = other ? other->zValue() : below;
+        if (!(z > below))
             return false;
-        below = other->zValue();
+        below = z;
     }
     below = itemOf(order.at(index - 1))->zValue();
     const double above = itemOf(order.at(index + 1))->zValue();
@@ -165,15 +166,15 @@ void CPage::unregisterTree(CKVRootObject *obj)
         return body == obj;
     };
     const auto forget = [this](QHash<qint64, CKVRootObject *>::iterator it) {
-        CKVRootObject *entry = it.value();
-        d->byGuid.remove(entry->getObjectGUID());
-        d->clones.remove(entry->getObjectGUID());
+        const QString guid = it.value()->getObjectGUID();
+        d->byGuid.remove(guid);
+        d->clones.remove(guid);
         d->addedSerial.remove(it.key());
         d->maskIds.remove(it.key());
         d->variableDisplays.remove(it.key());
         dropObjectEngine(it.key());
         // An object gone leaves no engines kept for its clones.
-        dropParkedEngines(entry->getObjectGUID());
+        dropParkedEngines(guid);
         return d->byId.erase(it);
     };
     // An object whose item holds no other is nobody's ancestor: only its own
@@ -665,7 +666,7 @@ void CPage::afterDelete(const QList<CKVRootObject *> &objs)
     NoticeHold batch(this, NoticeHold::Batch);
     syncSelection();
     queueSelectionChanged();
-    d->notices.append([this](IFrameworkNotify *) { sendLayerNotice(LAYER_NOTICE_REFRESH, nullptr); });
+    d->notices.emplace_back([this](IFrameworkNotify *) { sendLayerNotice(LAYER_NOTICE_REFRESH, nullptr); });
 }
 
 // --- lists -----------------------------------------------------------------------------------

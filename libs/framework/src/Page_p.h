@@ -17,6 +17,7 @@
 #include <QVariantMap>
 #include <QVector>
 
+#include <deque>
 #include <functional>
 
 class QGraphicsItem;
@@ -191,8 +192,9 @@ public:
     };
     QHash<QString, Trail> trails;
 
-    // Queued notices, sent in order when the outermost hold ends.
-    QList<std::function<void(IFrameworkNotify *)>> notices;
+    // Queued notices, sent in order when the outermost hold ends. Held in
+    // place, block by block: a notice queued and sent costs no allocation.
+    std::deque<std::function<void(IFrameworkNotify *)>> notices;
     int noticeHold = 0;
     int commandDepth = 0;              // > 0 while a command of the stack runs
     bool selectionNoticeQueued = false;

@@ -262,6 +262,54 @@ private slots:
         QTRY_VERIFY(!gone);
     }
 
+    // Many notices queued in one batch go out in the order queued, and one a
+    // sink queues while they go waits behind those still queued.
+    void batchedNoticesKeepTheirOrder_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::newRow("one") << 1;
+        QTest::newRow("a few") << 5;
+        QTest::newRow("more than a block of the queue holds") << 40;
+    }
+
+    void batchedNoticesKeepTheirOrder()
+    {
+        QFETCH(int, count);
+        struct AddingNotify : fwtest::RecordingNotify
+        {
+            std::function<void()> onFirstRow;
+            void objectListChanged(CKVRootObject *obj) override
+            {
+                RecordingNotify::objectListChanged(obj);
+                if (const auto once = std::exchange(onFirstRow, nullptr))
+                    once();
+            }
+        } adding;
+        const QList<CKVRootObject *> objs = addSome(count);
+        // The first row's sink adds an object: the notices still queued go
+        // first, the new object's next, the rest of the first notice last.
+        QStringList expected{QStringLiteral("objectListChanged:") + objs.first()->getObjectKey()};
+        for (CKVRootObject *obj : objs.mid(1))
+            expected << QStringLiteral("objectListChanged:") + obj->getObjectKey() << QStringLiteral("notify");
+        CKVRootObject *late = make();
+        adding.onFirstRow = [this, late] { QVERIFY(page->addObject(late, QPointF(), false, false)); };
+        expected << QStringLiteral("objectAdded:") + late->getObjectKey() << QStringLiteral("notify")
+                 << QStringLiteral("notify");
+        fw->setNotifySink(&adding);
+        const bool removed = page->removeObjects(objs, false);
+        fw->setNotifySink(&sink);
+        QVERIFY(removed);
+        QStringList seen;
+        for (const auto &call : adding.log.calls()) {
+            if (call.name == QLatin1String("notify"))
+                seen << call.name;
+            else if (call.name == QLatin1String("objectListChanged") || call.name == QLatin1String("objectAdded"))
+                seen << call.name + QLatin1Char(':') + call.args.value(0).toString();
+        }
+        QCOMPARE(seen, expected);
+        QCOMPARE(page->objects(), QList<CKVRootObject *>{late});
+    }
+
     void removeSkipsObjectsOfOtherPages()
     {
         const QList<CKVRootObject *> objs = addSome(1);
