@@ -4,6 +4,7 @@
 
 #include "framework/ObjectTypes.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -229,6 +230,56 @@ private slots:
         QVERIFY2(check.exitCode() == 0, check.readAllStandardError().constData());
         QCOMPARE(check.readAllStandardOutput().trimmed(), QByteArray("ok 3"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"page.sb3"});
+    }
+
+    // Clones a run left on the page are copies of their original: neither the
+    // program text nor the .sb3 holds them, and the backdrop does not show them.
+    void clonesLeftByARunStayOutOfTheExports()
+    {
+        if (python().isEmpty())
+            QSKIP("python3 is not installed");
+        CKVRootObject *cat = programmed(program({block("k", "event_whenkeypressed", QString(), true, {},
+                                                       {{"KEY_OPTION", field("any")}})}));
+        const auto exported = [this](QString &text, QJsonObject &project, QByteArray &backdrop) {
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::ReadWrite);
+            QDataStream stream(&buffer);
+            stream << QString("python") << QString();
+            buffer.seek(0);
+            QVERIFY(f->page->exportProgram(PROGRAM_EXPORT_TEXT, stream));
+            buffer.seek(0);
+            stream >> text;
+            QTemporaryDir dir;
+            const QString path = dir.filePath("page.sb3");
+            QByteArray request;
+            QDataStream out(&request, QIODevice::WriteOnly);
+            out << path;
+            QDataStream in(request);
+            QVERIFY(f->page->exportProgram(PROGRAM_EXPORT_SCRATCH3, in));
+            QProcess read;
+            read.start(python(), {"-c", "import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); "
+                                        "p = z.read('project.json'); sys.stdout.buffer.write(p); "
+                                        "import json; b = json.loads(p)['targets'][0]['costumes'][0]['md5ext']; "
+                                        "sys.stderr.buffer.write(z.read(b))",
+                                  path});
+            QVERIFY(read.waitForFinished(60000));
+            QCOMPARE(read.exitCode(), 0);
+            project = QJsonDocument::fromJson(read.readAllStandardOutput()).object();
+            backdrop = read.readAllStandardError();
+        };
+        QString textBefore, textAfter;
+        QJsonObject before, after;
+        QByteArray backdropBefore, backdropAfter;
+        exported(textBefore, before, backdropBefore);
+        const int objects = f->page->getAllObjects().size();
+        f->page->createClone(cat->getObjectGUID());
+        f->page->createClone(cat->getObjectGUID());
+        QCOMPARE(f->page->getAllObjects().size(), objects + 2);
+        exported(textAfter, after, backdropAfter);
+        QCOMPARE(textAfter, textBefore);
+        QCOMPARE(after.value("targets").toArray().size(), before.value("targets").toArray().size());
+        QCOMPARE(backdropAfter, backdropBefore);
     }
 
     void unwritableFolderLeavesNothing()

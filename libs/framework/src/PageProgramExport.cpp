@@ -200,7 +200,11 @@ bool CPage::exportProgram(int code, QDataStream &stream)
         QStringList parts;
         if (QObject *engine = getEngine())
             parts.append(driver->getCode(engine, language, track));
+        // The clones a run left on the page are copies of their original's
+        // program, not programs of their own.
         for (CKVRootObject *obj : getAllObjects(false, false)) {
+            if (madeAsClone(obj))
+                continue;
             if (QObject *engine = objectEngine(obj))
                 parts.append(driver->getCode(engine, language, track));
         }
@@ -223,10 +227,16 @@ bool CPage::exportProgram(int code, QDataStream &stream)
 
     // The sprites: every object with a program, and every other object on the
     // page itself that blocks can name (a script may go to, touch or clone it).
-    // Groups and program displays are never named.
+    // Groups and program displays are never named. The clones a run left on
+    // the page are neither sprites nor backdrop: the player makes its own.
     QList<CKVRootObject *> sprites;
     QSet<const QGraphicsItem *> backdropRoots = contentRoots();
     for (CKVRootObject *obj : getAllObjects(false, false)) {
+        if (madeAsClone(obj)) {
+            if (!obj->parentObject())
+                backdropRoots.remove(obj->GetGraphicsItemPtr());
+            continue;
+        }
         const int type = obj->GetType();
         const bool nameable = !obj->parentObject() && type != OT_GROUP && (type < OT_BUBBLE || type > OT_VP_TIMER);
         if (!objectEngine(obj) && !nameable)
