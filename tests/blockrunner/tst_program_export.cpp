@@ -100,6 +100,31 @@ private:
         f->page->addObject(shape, QPointF(40, 30), false, false);
         return shape;
     }
+    // The page's program text in `language`, as View asks for it; a null text when refused.
+    QString programText(const QString &language = "python")
+    {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadWrite);
+        QDataStream stream(&buffer);
+        stream << language << QString();
+        buffer.seek(0);
+        if (!f->page->exportProgram(PROGRAM_EXPORT_TEXT, stream))
+            return QString();
+        buffer.seek(0);
+        QString text;
+        stream >> text;
+        return text;
+    }
+    // Writes the page's .sb3 to `path`, as Export To Scratch does.
+    bool exportScratch(const QString &path)
+    {
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << path;
+        QDataStream in(bytes);
+        return f->page->exportProgram(PROGRAM_EXPORT_SCRATCH3, in);
+    }
     static QString everyBlock()
     {
         return program(
@@ -165,16 +190,7 @@ private slots:
                                                            broadcastField("go"))}));
         programmed(program({block("k", "event_whenkeypressed", QString(), true, {},
                                   {{"KEY_OPTION", field("any")}})}));
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::ReadWrite);
-        QDataStream stream(&buffer);
-        stream << QString("python") << QString();
-        buffer.seek(0);
-        QVERIFY(f->page->exportProgram(PROGRAM_EXPORT_TEXT, stream));
-        buffer.seek(0);
-        QString text;
-        stream >> text;
+        const QString text = programText();
         QVERIFY(text.startsWith("import Ferrow\r\n\r\ndef when_start_clicked():\r\n"));
         QVERIFY(text.contains("\r\nimport Ferrow\r\n\r\ndef when_key_pressed(keycode):\r\n"));
     }
@@ -219,11 +235,7 @@ private slots:
                             block("x", "probe_unknown_to_scratch")}));
         QTemporaryDir dir;
         const QString path = dir.filePath("page.sb3");
-        QByteArray bytes;
-        QDataStream out(&bytes, QIODevice::WriteOnly);
-        out << path;
-        QDataStream in(bytes);
-        QVERIFY(f->page->exportProgram(PROGRAM_EXPORT_SCRATCH3, in));
+        QVERIFY(exportScratch(path));
         QProcess check;
         check.start(python(), {"-c", kCheckSb3, path});
         QVERIFY(check.waitForFinished(60000));
@@ -241,22 +253,11 @@ private slots:
         CKVRootObject *cat = programmed(program({block("k", "event_whenkeypressed", QString(), true, {},
                                                        {{"KEY_OPTION", field("any")}})}));
         const auto exported = [this](QString &text, QJsonObject &project, QByteArray &backdrop) {
-            QByteArray bytes;
-            QBuffer buffer(&bytes);
-            buffer.open(QIODevice::ReadWrite);
-            QDataStream stream(&buffer);
-            stream << QString("python") << QString();
-            buffer.seek(0);
-            QVERIFY(f->page->exportProgram(PROGRAM_EXPORT_TEXT, stream));
-            buffer.seek(0);
-            stream >> text;
+            text = programText();
+            QVERIFY(!text.isNull());
             QTemporaryDir dir;
             const QString path = dir.filePath("page.sb3");
-            QByteArray request;
-            QDataStream out(&request, QIODevice::WriteOnly);
-            out << path;
-            QDataStream in(request);
-            QVERIFY(f->page->exportProgram(PROGRAM_EXPORT_SCRATCH3, in));
+            QVERIFY(exportScratch(path));
             QProcess read;
             read.start(python(), {"-c", "import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); "
                                         "p = z.read('project.json'); sys.stdout.buffer.write(p); "
@@ -288,12 +289,7 @@ private slots:
         const QString folder = dir.filePath("locked");
         QVERIFY(QDir().mkdir(folder));
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-        const QString path = folder + "/page.sb3";
-        QByteArray bytes;
-        QDataStream out(&bytes, QIODevice::WriteOnly);
-        out << path;
-        QDataStream in(bytes);
-        const bool written = f->page->exportProgram(PROGRAM_EXPORT_SCRATCH3, in);
+        const bool written = exportScratch(folder + "/page.sb3");
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         if (QFileInfo(folder).isWritable() && written)
             QSKIP("running with rights that ignore folder permissions");
