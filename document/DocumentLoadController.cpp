@@ -1038,9 +1038,12 @@ void CDocumentLoadController::decodeNextAhead()
         hook();
     job.entry->result = decodeFile(job.entry->path);
     job.entry->done.store(true, std::memory_order_release);
+    // Told through a queued call rather than a signal emitted here: the
+    // controller's thread connects to decodedAhead while these threads run,
+    // and emitting it there too keeps its connections on one thread.
     std::lock_guard<std::mutex> lock(job.owner->mutex);
-    if (job.owner->controller)
-        emit job.owner->controller->decodedAhead();
+    if (CDocumentLoadController *controller = job.owner->controller)
+        QMetaObject::invokeMethod(controller, [controller] { emit controller->decodedAhead(); }, Qt::QueuedConnection);
 }
 
 std::shared_ptr<CDocumentLoadController::DecodeAhead> CDocumentLoadController::takeDecodedAhead(const QString &path)
@@ -1054,7 +1057,7 @@ std::shared_ptr<CDocumentLoadController::DecodeAhead> CDocumentLoadController::t
     const std::shared_ptr<DecodeAhead> entry = m_ahead.takeFirst();
     if (!entry->done.load(std::memory_order_acquire)) {
         QEventLoop loop;
-        connect(this, &CDocumentLoadController::decodedAhead, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+        connect(this, &CDocumentLoadController::decodedAhead, &loop, &QEventLoop::quit);
         while (!entry->done.load(std::memory_order_acquire))
             loop.exec();
     }

@@ -128,7 +128,8 @@ signals:
     void notifyShowOnlineCutout(const QString &appType);
     void notifyShowOnlineSuperPoints();
     void notifyShowSmartBeauty();
-    // A picture decoded ahead is ready (emitted on the decoding threads).
+    // A picture decoded ahead is ready (emitted on the controller's thread,
+    // told by the decoding threads).
     void decodedAhead();
 
 private:
