@@ -382,9 +382,15 @@ IKvPage *CDocument::duplicatePage(IKvPage *page)
     CPage *source = d->pages.at(from);
     // The objects travel as framed records (groups with their members, masks
     // with their bodies) and get identities of their own. An object that cannot
-    // be saved fails the copy rather than going missing from it.
+    // be saved fails the copy rather than going missing from it. The clones a
+    // running program made stay behind: they live only while it runs, and in
+    // the copy they would be lasting objects, saved with it.
+    QList<CKVRootObject *> objects = source->objects();
+    objects.erase(std::remove_if(objects.begin(), objects.end(),
+                                 [source](CKVRootObject *obj) { return source->madeAsClone(obj); }),
+                  objects.end());
     ObjectTransfer::Package package;
-    if (!ObjectTransfer::collect(source->objects(), package))
+    if (!ObjectTransfer::collect(objects, package))
         return nullptr;
     auto *copy = new CPage(this, d->size);
     copy->setRect(source->getRect());

@@ -371,6 +371,9 @@ private slots:
         source->setNamedProperty(QLatin1String(PageKey::SeedKey), 42);
         auto *obj = new fwtest::FakeObject(OT_LINE);
         QVERIFY(source->addObject(obj, QPointF(5, 6), false, false));
+        // A clone a running program made is not copied.
+        source->createClone(obj->getObjectGUID());
+        QCOMPARE(source->objects().size(), 2);
 
         IKvPage *copy = doc->duplicatePage(source);
         QVERIFY(copy);
