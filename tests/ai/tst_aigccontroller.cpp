@@ -116,8 +116,13 @@ private slots:
                 QVERIFY(QFileInfo(replies.at(i).at(1).toJsonObject().value("strResultFile").toString()).isFile());
         }
         QCOMPARE(stops.first().first().toInt(), 100);
+        // Every reply reaches the controller from a request item, which goes
+        // once its completion has run: with none left, no further reply (and
+        // so no second stop) can come, and every request has been answered.
+        QTRY_VERIFY_WITH_TIMEOUT(m_network->findChildren<CHttpItem *>().isEmpty(), 20000);
+        QCOMPARE(stops.count(), 1);
+        QCOMPARE(replies.count(), codes.size());
         QCOMPARE(m_server->requestsFor("/api/v2/tool/ai/textgetimg").size(), requests);
-        QVERIFY(!stops.wait(300));
     }
 
     // A style list goes to the turbo model for "modelGroup" "turbo" (bStyle

@@ -27,6 +27,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+
 namespace {
 
 const char kChildModeVar[] = "VMC_SI_CHILD";
@@ -104,6 +107,17 @@ QByteArray message(quint32 kind, qint32 wParam, quint32 third, const QByteArray 
     qToLittleEndian<qint32>(wParam, bytes.data() + 4);
     qToLittleEndian<quint32>(third, bytes.data() + 8);
     return bytes + data;
+}
+
+// What this end wrote and the other end has not read yet: a local stream
+// socket's written data counts against the writer until the reader takes it.
+// -1 when it cannot be told.
+int unreadByPeer(const QLocalSocket &socket)
+{
+    int unread = -1;
+    if (::ioctl(int(socket.socketDescriptor()), SIOCOUTQ, &unread) != 0)
+        return -1;
+    return unread;
 }
 
 // A hand-off the receiver passes on; sent after a message that must have no
@@ -604,7 +618,10 @@ private slots:
         const QByteArray bytes = message(2, wParam, quint32(path.size()), path);
         socket.write(bytes.left(7));
         QVERIFY(socket.waitForBytesWritten());
-        QTest::qWait(50);
+        // The receiver shares this thread: it reads the first part, alone,
+        // once the event loop turns.
+        QVERIFY(unreadByPeer(socket) > 0);
+        QTRY_COMPARE(unreadByPeer(socket), 0);
         socket.write(bytes.mid(7));
         QVERIFY(socket.waitForBytesWritten());
 

@@ -39,6 +39,20 @@ struct RunFixture : vptest::Fixture
     std::unique_ptr<vptest::RecordingDriver> driver;
 };
 
+// Counts the liveness questions of the whole run's watch and their answers.
+struct LivenessDriver : vptest::RecordingDriver
+{
+    using vptest::RecordingDriver::RecordingDriver;
+    bool hasLiveScript(QObject *e) override
+    {
+        const bool live = vptest::RecordingDriver::hasLiveScript(e);
+        ++(live ? liveAnswers : idleAnswers);
+        return live;
+    }
+    int liveAnswers = 0;
+    int idleAnswers = 0;
+};
+
 QStringList take(QStringList &list)
 {
     return std::exchange(list, QStringList());
@@ -133,7 +147,7 @@ private slots:
         QFETCH(bool, ends);
         vptest::Fixture f;
         vpjson::setProgram(f.page, j("{'blocks':[" + program + "]}"));
-        vptest::RecordingDriver driver(GetBlockEngineDriver());
+        LivenessDriver driver(GetBlockEngineDriver());
         driver.names.insert(f.page->getEngine(), "page");
         QSignalSpy total(&f.vp, &CKVVPController::vpTotalRunningChanged);
         f.vp.startProgram();
@@ -146,7 +160,11 @@ private slots:
             QCOMPARE(take(f.window.calls), QStringList{"stopped"});
             QVERIFY(!take(driver.calls).contains("stopScripts(page)"));
         } else {
-            QVERIFY(!total.wait(1000));
+            // The watch has looked ten times (a second of looking) and found a
+            // live script each time; a single idle answer would have ended the run.
+            QTRY_VERIFY_WITH_TIMEOUT(driver.liveAnswers >= 10 || driver.idleAnswers > 0, 20000);
+            QCOMPARE(driver.idleAnswers, 0);
+            QCOMPARE(total.count(), 1);
             QVERIFY(f.vp.vpTotalRunning());
             QVERIFY(f.window.calls.isEmpty());
             f.vp.stopProgram();

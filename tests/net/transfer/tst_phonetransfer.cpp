@@ -484,9 +484,18 @@ private slots:
         QCOMPARE(errors.first().value(0).value<QAbstractSocket::SocketError>(), QAbstractSocket::SocketTimeoutError);
         QVERIFY(clock.elapsed() >= CCustomTcpSocket::kConnectTimeoutMs - 50);
         QCOMPARE(socket.state(), QAbstractSocket::UnconnectedState);
-        // Exactly one error, also after the time a retried request would take.
-        QVERIFY(!errors.wait(500));
+        // Exactly one error, also after the time a retried request would take:
+        // nothing is left to time out, and a second attempt at the same full
+        // queue, started now, times out after any retry of the first would have.
+        QVERIFY(!socket.isTimerActive());
+        CCustomTcpSocket later;
+        QSignalSpy laterErrors(&later, &QAbstractSocket::errorOccurred);
+        later.connectWithTimeout(QStringLiteral("127.0.0.1"), port);
+        QVERIFY(laterErrors.wait(10000));
+        QCOMPARE(laterErrors.first().value(0).value<QAbstractSocket::SocketError>(),
+                 QAbstractSocket::SocketTimeoutError);
         QCOMPARE(errors.count(), 1);
+        QCOMPARE(socket.state(), QAbstractSocket::UnconnectedState);
         qDeleteAll(fillers);
         ::close(fd);
 
