@@ -199,10 +199,20 @@ private slots:
                                     {QStringLiteral("userto"), QStringLiteral("mallory")},
                                     {QStringLiteral("ipaddr"), QStringLiteral("127.0.0.1")},
                                     {QStringLiteral("ipport"), 9}});
-        QVERIFY(!QTest::qWaitFor([&answers] { return answers() > 1; }, 500));
+        // Walker's phone asks again: the hub reads that after the frame above,
+        // and its answer reaches the relay after any answer to that frame.
+        phone.exchangeReply = QJsonObject();
+        phone.requestExchange(kUser);
+        QTRY_VERIFY_WITH_TIMEOUT(!phone.exchangeReply.isEmpty(), 10000);
+        QCOMPARE(answers(), 2);
         // Logged off: no exchange is answered, not even for walker's phone.
+        const int signOffs = relay.countOf(QStringLiteral("unregister"));
         s.hub.registerUser(false);
         phone.exchangeReply = QJsonObject();
+        // Signed off again, now as "anonymous": the relay's answer to this
+        // sign-off names the hub's current user, so the hub takes it.
+        QSignalSpy signedOff(&s.hub, &CMainController::userUnregister);
+        s.hub.registerUser(false);
         relay.broadcast(QJsonObject{{QStringLiteral("method"), QStringLiteral("exchange")},
                                     {QStringLiteral("platformfrom"), 2},
                                     {QStringLiteral("seqid"), QStringLiteral("x2")},
@@ -210,7 +220,13 @@ private slots:
                                     {QStringLiteral("userto"), kUser},
                                     {QStringLiteral("ipaddr"), QStringLiteral("127.0.0.1")},
                                     {QStringLiteral("ipport"), 9}});
-        QVERIFY(!QTest::qWaitFor([&answers] { return answers() > 1; }, 500));
+        // The relay answers the sign-off after it has sent the frame above: with
+        // that answer the hub has read the frame, and a further sign-off reaches
+        // the relay after any answer to it.
+        QVERIFY(signedOff.wait(10000));
+        s.hub.registerUser(false);
+        QTRY_COMPARE_WITH_TIMEOUT(relay.countOf(QStringLiteral("unregister")), signOffs + 3, 10000);
+        QCOMPARE(answers(), 2);
 
         // Another address of the computer on the same port is what phones are told from then on.
         const quint16 port = s.hub.filePort();
