@@ -121,7 +121,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(s.registered.size() > before, 10000);
         QCOMPARE(s.registered.at(before).value(0).toBool(), false);
         QCOMPARE(s.registered.at(before).value(1).toInt(), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(relay.countOf(QStringLiteral("register")), 2, 10000);
+        // Until the relay answers, the reconnect timer may register once more.
+        QTRY_VERIFY_WITH_TIMEOUT(relay.countOf(QStringLiteral("register")) >= 2, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(s.registered.last().value(0).toBool(), 10000);
 
         // A refused registration is reported with its status; the timer still registers again.
