@@ -490,13 +490,10 @@ QString keyOwner(const QString &key)
 
 bool CDocument::setKeptValue(const QString &key, const QString &value)
 {
-    const auto kept = m_programValues.find(key);
-    if (kept != m_programValues.end()) {
-        kept.value() = value;
-        return true;
-    }
-    m_programValues.insert(key, value);
-    return false;
+    // One search: a key new to the table grows it.
+    const int before = m_programValues.size();
+    m_programValues[key] = value;
+    return m_programValues.size() == before;
 }
 
 void CDocument::keepProgramValue(const QString &key, const QString &value)
