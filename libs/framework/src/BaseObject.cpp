@@ -426,35 +426,41 @@ QString CObjectParams::heldName(int place)
                                 int(std::char_traits<char16_t>::length(kHeldNames[place])));
 }
 
+namespace {
+
+// Whether `text` holds the N letters of `name`: a compare of known length,
+// which the compiler lays out in place.
+template <int N>
+bool sameLetters(const QChar *text, const char16_t (&name)[14])
+{
+    return std::memcmp(text, name, size_t(N) * sizeof(char16_t)) == 0;
+}
+
+} // namespace
+
 int CObjectParams::heldPlace(const QString &key)
 {
     static_assert(sizeof(kHeldNames) / sizeof(kHeldNames[0]) == kHeld, "a name per held place");
     const auto &names = kHeldNames;
     // By length, then (where names share one) by a letter they differ in: one
     // text is compared whole.
-    const int size = key.size();
     const QChar *text = key.constData();
-    int place = -1;
-    switch (size) {
+    switch (key.size()) {
     case 6:
-        place = 0;
-        break;
+        return sameLetters<6>(text, names[0]) ? 0 : -1;
     case 7:
-        place = 1;
-        break;
+        return sameLetters<7>(text, names[1]) ? 1 : -1;
     case 8:
-        place = 2;
-        break;
+        return sameLetters<8>(text, names[2]) ? 2 : -1;
     case 11:
-        place = 3;
-        break;
-    case 13:
-        place = text[2] == QLatin1Char('_') ? 6 : text[7] == QLatin1Char('p') ? 4 : 5;
-        break;
+        return sameLetters<11>(text, names[3]) ? 3 : -1;
+    case 13: {
+        const int place = text[2] == QLatin1Char('_') ? 6 : text[7] == QLatin1Char('p') ? 4 : 5;
+        return sameLetters<13>(text, names[place]) ? place : -1;
+    }
     default:
         return -1;
     }
-    return std::memcmp(text, names[place], size_t(size) * sizeof(char16_t)) == 0 ? place : -1;
 }
 
 namespace {
