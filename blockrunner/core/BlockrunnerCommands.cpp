@@ -46,6 +46,19 @@ bool finiteValue(double value)
     return std::isfinite(value);
 }
 
+// The object as a CBaseObject, or null: its item answers by its meta-object
+// (the item is the object itself for every CBaseObject), checked to be this
+// object, without a cast across the object's bases.
+const CBaseObject *baseObjectOf(const CKVRootObject *object, QGraphicsItem *item)
+{
+    if (QGraphicsObject *graphics = item ? item->toGraphicsObject() : nullptr) {
+        const auto *base = qobject_cast<const CBaseObject *>(graphics);
+        if (base && static_cast<const CKVRootObject *>(base) == object)
+            return base;
+    }
+    return dynamic_cast<const CBaseObject *>(object);
+}
+
 template <typename T>
 void sendProperty(CKVRootObject *object, int id, const T *value)
 {
@@ -129,7 +142,7 @@ QRectF CBlockCommandTable::movedShapeBounds(CBlockrunner &e)
             return object->getShapeSceneBounds().translated(to - from);
         const QTransform moved = item->sceneTransform() * QTransform::fromTranslate(-from.x(), -from.y()) *
                                  QTransform().rotate(turn) * QTransform::fromTranslate(to.x(), to.y());
-        if (const auto *base = dynamic_cast<const CBaseObject *>(object))
+        if (const CBaseObject *base = baseObjectOf(object, item))
             return base->shapeBoundsUnder(moved);
         return moved.map(item->shape()).boundingRect();
     }

@@ -483,6 +483,8 @@ private slots:
         QTest::newRow("a second display sent to the back") << "second to the back" << "44";
         QTest::newRow("another's display") << "another owner" << QString();
         QTest::newRow("the page's display") << "page scope" << QString();
+        QTest::newRow("written by its owner") << "written" << "7";
+        QTest::newRow("written, with a second display") << "written, second" << "7";
     }
     void unwrittenValueFollowsThePagesDisplays()
     {
@@ -515,6 +517,10 @@ private slots:
                 dynamic_cast<CPage *>(other)->detachObject(display);
                 QVERIFY(page->addObject(display, QPointF(0, 0), false, false));
             }
+        } else if (change.startsWith("written")) {
+            document()->storeProgramVariable(owner + ":name:extra", nullptr, "7");
+            if (change.endsWith("second"))
+                QVERIFY(enginetest::putProperty(addDisplay("extra", false, owner), 5003, QString("44")));
         } else if (change.startsWith("second")) {
             CKVRootObject *second = addDisplay("extra", false, owner);
             QVERIFY(enginetest::putProperty(second, 5003, QString("44")));

@@ -413,41 +413,67 @@ QVariant CBaseObject::execCommand(const QString &name, const QVariantList &args)
 
 // --- parameters, attributes, properties --------------------------------------
 
+namespace {
+
+constexpr char16_t kHeldNames[][14] = {u"vpjson",        u"vp_name",       u"vp_owner",     u"object_name",
+                                       u"vpcloneparent", u"vpcloneorigin", u"vp_scope_page"};
+
+} // namespace
+
+QString CObjectParams::heldName(int place)
+{
+    return QString::fromRawData(reinterpret_cast<const QChar *>(kHeldNames[place]),
+                                int(std::char_traits<char16_t>::length(kHeldNames[place])));
+}
+
+namespace {
+
+// Whether `text` holds the N letters of `name`: a compare of known length,
+// which the compiler lays out in place.
+template <int N>
+bool sameLetters(const QChar *text, const char16_t (&name)[14])
+{
+    return std::memcmp(text, name, size_t(N) * sizeof(char16_t)) == 0;
+}
+
+} // namespace
+
 int CObjectParams::heldPlace(const QString &key)
 {
-    static constexpr char16_t names[kHeld][14] = {u"vpjson",        u"vp_name",       u"vp_owner",
-                                                  u"object_name",   u"vpcloneparent", u"vpcloneorigin",
-                                                  u"vp_scope_page"};
+    static_assert(sizeof(kHeldNames) / sizeof(kHeldNames[0]) == kHeld, "a name per held place");
+    const auto &names = kHeldNames;
     // By length, then (where names share one) by a letter they differ in: one
     // text is compared whole.
-    const int size = key.size();
     const QChar *text = key.constData();
-    int place = -1;
-    switch (size) {
+    switch (key.size()) {
     case 6:
-        place = 0;
-        break;
+        return sameLetters<6>(text, names[0]) ? 0 : -1;
     case 7:
-        place = 1;
-        break;
+        return sameLetters<7>(text, names[1]) ? 1 : -1;
     case 8:
-        place = 2;
-        break;
+        return sameLetters<8>(text, names[2]) ? 2 : -1;
     case 11:
-        place = 3;
-        break;
-    case 13:
-        place = text[2] == QLatin1Char('_') ? 6 : text[7] == QLatin1Char('p') ? 4 : 5;
-        break;
+        return sameLetters<11>(text, names[3]) ? 3 : -1;
+    case 13: {
+        const int place = text[2] == QLatin1Char('_') ? 6 : text[7] == QLatin1Char('p') ? 4 : 5;
+        return sameLetters<13>(text, names[place]) ? place : -1;
+    }
     default:
         return -1;
     }
-    return std::memcmp(text, names[place], size_t(size) * sizeof(char16_t)) == 0 ? place : -1;
 }
+
+namespace {
+
+// The clone's marks: the names that may be held apart from the map.
+constexpr unsigned kMayBeApart = (1u << 4) | (1u << 5);
+
+} // namespace
 
 CObjectParams::CObjectParams(const CObjectParams &other)
     : m_map(other.m_map)
     , m_present(other.m_present)
+    , m_apart(other.m_apart)
 {
     for (int place = 0; place < kHeld; ++place) {
         if (m_present & (1u << place))
@@ -469,6 +495,7 @@ CObjectParams &CObjectParams::operator=(const CObjectParams &other)
             m_held[place] = QVariant();
     }
     m_present = other.m_present;
+    m_apart = other.m_apart;
     return *this;
 }
 
@@ -480,6 +507,7 @@ void CObjectParams::assign(const QVariantMap &map)
             m_held[place] = QVariant();
     }
     m_present = 0;
+    m_apart = 0;
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
         const int place = heldPlace(it.key());
         if (place >= 0) {
@@ -503,22 +531,46 @@ bool CObjectParams::contains(const QString &key) const
     return place < 0 ? m_map.contains(key) : (m_present & (1u << place)) != 0;
 }
 
+QVariantMap CObjectParams::map() const
+{
+    if (!m_apart)
+        return m_map;
+    QVariantMap whole = m_map;
+    for (int place = 0; place < kHeld; ++place) {
+        if (m_apart & (1u << place))
+            whole.insert(heldName(place), m_held[place]);
+    }
+    return whole;
+}
+
 void CObjectParams::insert(const QString &key, const QVariant &value)
 {
-    m_map.insert(key, value);
     const int place = heldPlace(key);
-    if (place >= 0) {
-        m_held[place] = value;
-        m_present |= quint8(1u << place);
+    if (place < 0) {
+        m_map.insert(key, value);
+        return;
     }
+    const unsigned bit = 1u << place;
+    // A mark the map lacks stays apart: the map is not copied for it.
+    if ((m_apart & bit) || ((bit & kMayBeApart) && !(m_present & bit)))
+        m_apart |= quint8(bit);
+    else
+        m_map.insert(key, value);
+    m_held[place] = value;
+    m_present |= quint8(bit);
 }
 
 int CObjectParams::remove(const QString &key)
 {
     const int place = heldPlace(key);
     if (place >= 0) {
+        const unsigned bit = 1u << place;
         m_held[place] = QVariant();
-        m_present &= quint8(~(1u << place));
+        m_present &= quint8(~bit);
+        if (m_apart & bit) {
+            m_apart &= quint8(~bit);
+            return 1;
+        }
     }
     return m_map.remove(key);
 }

@@ -84,7 +84,7 @@ QRectF CBaseObject::boundingRect() const
 {
     const QRectF content = m_objRect.adjusted(-m_updateMarginX, -m_updateMarginY, m_updateMarginX,
                                               m_updateMarginY)
-                           | ObjectShadow::bounds(m_otherParams, m_objRect);
+                           | ObjectShadow::bounds(m_otherParams.unmarked(), m_objRect);
     if (!isSelected() || !m_priv->showHandles)
         return content;
     return content | ObjectHandles::bounds(m_objRect, m_priv->handleScale);

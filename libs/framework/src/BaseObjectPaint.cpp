@@ -59,7 +59,7 @@ void CBaseObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *optio
             painter->translate(-centre);
         }
         applyBlendOptions(painter);
-        ObjectShadow::paint(painter, m_otherParams, m_objRect, [this](QPainter *off) {
+        ObjectShadow::paint(painter, m_otherParams.unmarked(), m_objRect, [this](QPainter *off) {
             if (!paintMasked(off))
                 OnQPainterDraw(off);
         });

@@ -490,13 +490,10 @@ QString keyOwner(const QString &key)
 
 bool CDocument::setKeptValue(const QString &key, const QString &value)
 {
-    const auto kept = m_programValues.find(key);
-    if (kept != m_programValues.end()) {
-        kept.value() = value;
-        return true;
-    }
-    m_programValues.insert(key, value);
-    return false;
+    // One search: a key new to the table grows it.
+    const int before = m_programValues.size();
+    m_programValues[key] = value;
+    return m_programValues.size() == before;
 }
 
 void CDocument::keepProgramValue(const QString &key, const QString &value)
@@ -535,16 +532,26 @@ void CDocument::copyProgramValuesTo(CPage *page, const QString &fromGuid, const 
 {
     // Only the values copied need be current.
     HandOverProgramValuesOf(fromGuid, false);
-    const int from = fromGuid.size() + 1;
-    // An object has a few variables: the copies are searched in a row of their own.
-    QVector<QPair<QString, QString>> copies;
-    const auto copied = [&copies](const QString &key) {
-        return std::any_of(copies.cbegin(), copies.cend(),
-                           [&key](const QPair<QString, QString> &copy) { return copy.first == key; });
+    // Each key names the copy as its owner (a GUID holds no colon).
+    const bool plainOwner = !toGuid.contains(QLatin1Char(':'));
+    const auto keep = [&](const QString &key, const QString &value) {
+        if (plainOwner)
+            keepProgramValue(key, value, toGuid);
+        else
+            keepProgramValue(key, value);
     };
-    // Only the object's own values are looked at, not every kept one.
-    for (const QString &key : m_programValueKeys.value(fromGuid))
-        copies.append({toGuid + QLatin1Char(':') + key.midRef(from), m_programValues.value(key)});
+    // Only the object's own values are looked at, not every kept one; each is
+    // copied as it is read. The row is held (shared) while the copies are kept.
+    const int from = fromGuid.size() + 1;
+    const QVector<QString> own = m_programValueKeys.value(fromGuid);
+    for (const QString &key : own)
+        keep(toGuid + QLatin1Char(':') + key.midRef(from), m_programValues.value(key));
+    // Whether the origin's values held the one of id `id` (its key past the owner).
+    const auto copied = [&own, from](const QString &id) {
+        return std::any_of(own.cbegin(), own.cend(), [&id, from](const QString &key) {
+            return key.size() - from == id.size() && key.midRef(from) == id;
+        });
+    };
     // A variable no program has written yet holds its value on its display:
     // the page's variable displays are looked at, not all its objects.
     QVector<QPair<QString, CKVRootObject *>> shown;
@@ -565,9 +572,9 @@ void CDocument::copyProgramValuesTo(CPage *page, const QString &fromGuid, const 
         QString id = target ? varOrListIdOf(page, target, name, false) : getVarOrListId(toGuid, name, false);
         if (id.isEmpty())
             id = QStringLiteral("name:") + name;
-        QString key = toGuid + QLatin1Char(':') + id;
-        if (copied(key))
+        if (copied(id))
             continue;
+        QString key = toGuid + QLatin1Char(':') + id;
         twice = twice || std::any_of(shown.cbegin(), shown.cend(),
                                      [&key](const QPair<QString, CKVRootObject *> &s) { return s.first == key; });
         shown.append({std::move(key), obj});
@@ -580,17 +587,14 @@ void CDocument::copyProgramValuesTo(CPage *page, const QString &fromGuid, const 
                              return order.indexOf(a.second) < order.indexOf(b.second);
                          });
     }
-    for (const QPair<QString, CKVRootObject *> &display : qAsConst(shown)) {
-        if (!copied(display.first))
-            copies.append({display.first, readValue<QString>(display.second, 5003)});
-    }
-    // Each key names the copy as its owner (a GUID holds no colon).
-    const bool plainOwner = !toGuid.contains(QLatin1Char(':'));
-    for (const QPair<QString, QString> &copy : qAsConst(copies)) {
-        if (plainOwner)
-            keepProgramValue(copy.first, copy.second, toGuid);
-        else
-            keepProgramValue(copy.first, copy.second);
+    for (int i = 0; i < shown.size(); ++i) {
+        const QString &key = shown.at(i).first;
+        const bool earlier = twice && std::any_of(shown.cbegin(), shown.cbegin() + i,
+                                                  [&key](const QPair<QString, CKVRootObject *> &s) {
+                                                      return s.first == key;
+                                                  });
+        if (!earlier)
+            keep(key, readValue<QString>(shown.at(i).second, 5003));
     }
 }
 

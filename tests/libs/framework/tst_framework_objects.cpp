@@ -383,6 +383,71 @@ private slots:
         QVERIFY(obj.isSupportProperty(SA_PLUGIN_1));
     }
 
+    // A clone's marks set on a copy: the copy answers and records as a map with
+    // them would, its original keeps its own, whether or not it was marked.
+    void otherParamsCloneMarksOnACopy_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("originalMarked");
+        for (const char *key : {"vpcloneparent", "vpcloneorigin"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1 on an original").arg(key))) << QString::fromLatin1(key) << false;
+            QTest::newRow(qPrintable(QStringLiteral("%1 on a clone").arg(key))) << QString::fromLatin1(key) << true;
+        }
+    }
+
+    void otherParamsCloneMarksOnACopy()
+    {
+        QFETCH(QString, key);
+        QFETCH(bool, originalMarked);
+        QVariantMap plainOriginal{{QStringLiteral("vpjson"), QStringLiteral("{}")},
+                                  {QStringLiteral("object_name"), QStringLiteral("cat")},
+                                  {QStringLiteral("zz"), 1}};
+        if (originalMarked)
+            plainOriginal.insert(key, QStringLiteral("first"));
+        const CObjectParams original(plainOriginal);
+        CObjectParams copy = original;
+        QVariantMap plain = plainOriginal;
+        const auto agree = [&] {
+            QCOMPARE(copy.map(), plain);
+            QCOMPARE(QVariantMap(copy), plain);
+            QCOMPARE(copy.contains(key), plain.contains(key));
+            QCOMPARE(copy.value(key, 7), plain.value(key, 7));
+            const CObjectParams again = copy;
+            QCOMPARE(again.map(), plain);
+            CObjectParams assigned;
+            assigned = copy;
+            QCOMPARE(assigned.map(), plain);
+            QCOMPARE(original.map(), plainOriginal);
+            QByteArray ours, theirs;
+            {
+                QDataStream out(&ours, QIODevice::WriteOnly);
+                out << copy.map();
+                QDataStream plainOut(&theirs, QIODevice::WriteOnly);
+                plainOut << plain;
+            }
+            QCOMPARE(ours, theirs);
+        };
+        copy.insert(key, QStringLiteral("guid"));
+        plain.insert(key, QStringLiteral("guid"));
+        agree();
+        copy.insert(QStringLiteral("other"), true);
+        plain.insert(QStringLiteral("other"), true);
+        copy.insert(key, QStringLiteral("second"));
+        plain.insert(key, QStringLiteral("second"));
+        agree();
+        // A copy of the marked copy, marked again.
+        CObjectParams grandchild = copy;
+        grandchild.insert(key, QStringLiteral("third"));
+        QVariantMap plainGrandchild = plain;
+        plainGrandchild.insert(key, QStringLiteral("third"));
+        QCOMPARE(grandchild.map(), plainGrandchild);
+        agree();
+        QCOMPARE(copy.remove(key), plain.remove(key));
+        agree();
+        QCOMPARE(copy.remove(key), plain.remove(key));
+        agree();
+    }
+
     // Names held beside the map answer as the map does, whatever was done to
     // them, and the record carries the map as it is.
     void otherParamsHeldAndMappedAgree_data()

@@ -148,6 +148,7 @@ private slots:
     void pagePanelUsesFileThumbnails();
     void viewShowsAStandInUntilThePictureArrives();
     void pendingPicturesSurviveTheFileGoing();
+    void eachDocumentKeepsItsOwnPictures();
 };
 
 void TestPicturesOnDemand::openDecodesNothingUntilNeeded()
@@ -570,6 +571,38 @@ void TestPicturesOnDemand::pendingPicturesSurviveTheFileGoing()
             QCOMPARE(asArgb(objs.at(i)->getImage()), asArgb(sources.at(p).at(i)));
     }
     GetFramework()->closeDocument(doc);
+}
+
+// Asked in turn for two documents, each answers with its own pictures, the
+// same each time; a document made after one closed gets pictures of its own.
+void TestPicturesOnDemand::eachDocumentKeepsItsOwnPictures()
+{
+    PicturesFixture fixture;
+    IDocument *first = GetFramework()->newDocument(0, QString());
+    IDocument *second = GetFramework()->newDocument(0, QString());
+    QPointer<CDocumentPictures> ofFirst = CDocumentPictures::of(first);
+    QPointer<CDocumentPictures> ofSecond = CDocumentPictures::of(second);
+    QVERIFY(ofFirst);
+    QVERIFY(ofSecond);
+    QVERIFY(ofFirst != ofSecond);
+    for (int round = 0; round < 2; ++round) {
+        QCOMPARE(CDocumentPictures::of(first), ofFirst.data());
+        QCOMPARE(CDocumentPictures::of(second), ofSecond.data());
+        QCOMPARE(CDocumentPictures::of(second), ofSecond.data());
+    }
+    // The last asked goes with its document.
+    GetFramework()->closeDocument(second);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTRY_VERIFY_WITH_TIMEOUT(!ofSecond, 10000);
+    IDocument *third = GetFramework()->newDocument(0, QString());
+    CDocumentPictures *ofThird = CDocumentPictures::of(third);
+    QVERIFY(ofThird);
+    QVERIFY(ofThird != ofFirst.data());
+    QCOMPARE(ofThird->pendingCount(), 0);
+    QCOMPARE(CDocumentPictures::of(third), ofThird);
+    QCOMPARE(CDocumentPictures::of(first), ofFirst.data());
+    GetFramework()->closeDocument(third);
+    GetFramework()->closeDocument(first);
 }
 
 VMC_TEST_CLASS(TestPicturesOnDemand)

@@ -16,7 +16,10 @@ class CBaseObjectPrivate;
 // names asked for on every pass of a program (its text, its variables' names
 // and owners, its clones' origins) and the layer name held beside the map, so
 // asking for them searches no texts. Every change goes through here, so what
-// is held is always what the map holds.
+// is held is always what the map holds. A clone's marks (its parent and
+// origin), set on a copy whose map has none, are held apart from the map:
+// the copy's map stays shared with its original's, and the whole map adds
+// them where it is asked for.
 class FRAMEWORK_EXPORT CObjectParams
 {
 public:
@@ -29,8 +32,10 @@ public:
         assign(map);
         return *this;
     }
-    operator const QVariantMap &() const { return m_map; }
-    const QVariantMap &map() const { return m_map; }
+    operator QVariantMap() const { return map(); }
+    QVariantMap map() const;
+    // The map without the marks held apart: for readers of other names only.
+    const QVariantMap &unmarked() const { return m_map; }
 
     QVariant value(const QString &key, const QVariant &fallback = QVariant()) const;
     bool contains(const QString &key) const;
@@ -39,6 +44,7 @@ public:
 
     // The place of a name held beside the map; -1 for the others.
     static int heldPlace(const QString &key);
+    static QString heldName(int place);
 
 private:
     void assign(const QVariantMap &map);
@@ -46,7 +52,8 @@ private:
     static constexpr int kHeld = 7;
     QVariantMap m_map;
     QVariant m_held[kHeld];
-    quint8 m_present = 0; // a bit per held name the map has
+    quint8 m_present = 0; // a bit per held name the params have
+    quint8 m_apart = 0;   // of those, the ones m_map does not have
 };
 
 // Base class of every drawing object: a QGraphicsTextItem (so kinds may carry

@@ -27,6 +27,7 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QObject>
+#include <QPointer>
 #include <QUuid>
 
 namespace {
@@ -465,7 +466,13 @@ CDocumentPictures *CDocumentPictures::of(IDocument *doc)
     auto *cdoc = dynamic_cast<CDocument *>(doc);
     if (!cdoc)
         return nullptr;
-    ArchiveState &state = stateOf(cdoc);
+    // Asked for by every picture object made: the last document's state is
+    // kept. It is a child of its document's notifier and goes with it, which
+    // the guarded pointer sees; another document's notifier is another parent.
+    static thread_local QPointer<ArchiveState> last;
+    if (!last || last->parent() != cdoc->getNotifier())
+        last = &stateOf(cdoc);
+    ArchiveState &state = *last;
     if (!state.pictures) {
         state.pictures = new CDocumentPictures(state.resources, &state);
         state.pictures->start(QString());
