@@ -512,7 +512,8 @@ private slots:
     }
 
     // A parked engine hears nothing while parked, whatever the page does
-    // meanwhile (a message, a stop, a start, which drops the parked engines);
+    // meanwhile (a message, a stop, a start or the clones removed, which drop
+    // the parked engines);
     // the next clone, on the parked engine or a new one, hears a message as a
     // fresh engine does: once, with its receiver registered anew.
     void aParkedEngineHearsAsAFreshOne_data()
@@ -522,6 +523,7 @@ private slots:
         QTest::newRow("a message") << 0 << true;
         QTest::newRow("stop") << 1 << true;
         QTest::newRow("start") << 2 << false;
+        QTest::newRow("every clone removed") << 3 << false;
     }
     void aParkedEngineHearsAsAFreshOne()
     {
@@ -543,8 +545,10 @@ private slots:
             emit scene->messageForVP(QStringLiteral("m"));
         else if (meanwhile == 1)
             emit scene->stopScriptForVP();
-        else
+        else if (meanwhile == 2)
             runAll();
+        else
+            f->page->removeClones();
         if (parked) {
             parked->process();
             QVERIFY(!parked->hasScriptUnderWay());
