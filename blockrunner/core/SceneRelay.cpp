@@ -68,7 +68,8 @@ CSceneRelay *CSceneRelay::relayOf(QObject *sender, bool document, bool make)
             return nullptr;
         relay = new CSceneRelay(sender, document);
     }
-    last = relay;
+    if (last != relay)
+        last = relay;
     return relay;
 }
 
