@@ -7,6 +7,7 @@
 #include "framework/FramedRecord.h"
 
 #include <QSignalSpy>
+#include <QUuid>
 #include <QtTest>
 
 using namespace probe;
@@ -385,6 +386,14 @@ private slots:
         QVERIFY(engineOf(clones[0]) && engineOf(clones[1]));
         QCOMPARE(clones[1]->getImage().convertToFormat(QImage::Format_ARGB32),
                  clones[0]->getImage().convertToFormat(QImage::Format_ARGB32));
+        // Each has an identity of its own, in the spelling kept, that finds it.
+        QVERIFY(clones[0]->getObjectGUID() != clones[1]->getObjectGUID());
+        for (CKVRootObject *clone : qAsConst(clones)) {
+            const QString guid = clone->getObjectGUID();
+            QVERIFY(guid != picture->getObjectGUID());
+            QCOMPARE(QUuid(guid).toString(QUuid::WithoutBraces).toLower(), guid);
+            QCOMPARE(f->page->objectByGUID(guid), clone);
+        }
         // Named and stacked alike, the two clones are one record.
         clones[1]->setObjectGUID(clones[0]->getObjectGUID());
         clones[1]->setZorder(clones[0]->getZorder(), 0, 0);
