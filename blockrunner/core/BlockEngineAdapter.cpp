@@ -61,9 +61,11 @@ public:
         CBlockrunner *engine = engineOf(object);
         if (!engine)
             return;
-        // Silent from now on: no ticks, no input, before the event loop deletes it.
+        // Silent from now on: no ticks, no input, before the event loop deletes
+        // it (a parked one's quiet links to its page go as well).
         engine->resetRunningBlock();
         engine->setBelongPage(nullptr);
+        CBlockrunnerPrivate::dropParkedLinks(*engine);
         engine->deleteLater();
     }
     void setBelongPage(QObject *e, IKvPage *page) override

@@ -361,7 +361,7 @@ bool CBlockrunnerPrivate::park(CBlockrunner &e)
     // Its object stays its owner while a run of its own may still be on the
     // stack (the object goes later, once the run is over).
     e.resetRunningBlock();
-    e.setBelongPage(nullptr);
+    leavePageParked(e);
     CFrameMoves::forget(&e);
     dropFirstTurn(e); // the clone's first turn goes with it
     e.m_move = CPendingMove();
@@ -378,6 +378,36 @@ bool CBlockrunnerPrivate::park(CBlockrunner &e)
     e.m_nCommandReceivers = 0;
     e.m_bCountReceivers = false;
     return true;
+}
+
+void CBlockrunnerPrivate::leavePageParked(CBlockrunner &e)
+{
+    // As setBelongPage(nullptr) leaves the page, but for the links to the
+    // page's scene and document: kept, quiet, for the page the engine only
+    // ever comes back to (see reuse).
+    IKvPage *page = e.m_pPage;
+    if (!page)
+        return;
+    e.settleMove();
+    e.m_scheduler.unregisterReceivers(page);
+    releasePageItems(e);
+    IDocument *doc = page->getDocument();
+    CSceneRelay::quiet(page->getScene(), false, &e, false, true);
+    CSceneRelay::quiet(doc ? doc->getNotifier() : nullptr, true, &e, false, true);
+    e.d->parkedOn = page;
+    e.m_pPage = nullptr;
+    e.m_variables.setPage(nullptr);
+    ++CBlockrunner::s_enginesChanged;
+}
+
+void CBlockrunnerPrivate::dropParkedLinks(CBlockrunner &e)
+{
+    IKvPage *page = std::exchange(e.d->parkedOn, nullptr);
+    if (!page)
+        return;
+    IDocument *doc = page->getDocument();
+    linkScene(&e, page, false, false);
+    linkDocument(&e, doc, false);
 }
 
 bool CBlockrunnerPrivate::reuse(CBlockrunner &e, CKVRootObject *owner)
@@ -398,6 +428,24 @@ bool CBlockrunnerPrivate::reuse(CBlockrunner &e, CKVRootObject *owner)
     e.d->savedResizeMode = true;
     e.m_variables.rebind();
     ++CBlockrunner::s_enginesChanged;
+    // Its owner's page: back on the page it was parked on, heard again as a
+    // new engine that joins now is (after every engine there), its
+    // document's as before.
+    IKvPage *page = owner->getBelongPage();
+    if (!page || page != e.d->parkedOn) {
+        dropParkedLinks(e);
+        e.setBelongPage(page);
+        return true;
+    }
+    e.d->parkedOn = nullptr;
+    IDocument *doc = page->getDocument();
+    CSceneRelay::quiet(page->getScene(), false, &e, false, false);
+    if (doc) {
+        CSceneRelay::quiet(doc->getNotifier(), true, &e, false, false);
+        e.m_pDocument = doc;
+    }
+    e.m_pPage = page;
+    e.m_variables.setPage(page);
     return true;
 }
 

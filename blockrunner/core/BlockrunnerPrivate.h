@@ -59,6 +59,11 @@ public:
     // the world was when they were made, or (reuse) a run still on its stack.
     static bool park(CBlockrunner &e);
     static bool reuse(CBlockrunner &e, CKVRootObject *owner);
+    // The page left by a parked engine, its links to the page's scene and
+    // document kept quiet (leavePageParked), or dropped (dropParkedLinks: the
+    // engine goes, or comes back elsewhere).
+    static void leavePageParked(CBlockrunner &e);
+    static void dropParkedLinks(CBlockrunner &e);
     // Takes the engine off the clones whose first turn is still to come.
     static void dropFirstTurn(CBlockrunner &e);
 
@@ -71,6 +76,7 @@ public:
     // the sound state its program starts with.
     bool reusable = false;
     bool parked = false;
+    IKvPage *parkedOn = nullptr; // while parked: the page it comes back to
     CBlockSoundState startSound;
 
 private:

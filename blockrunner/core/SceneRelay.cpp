@@ -52,10 +52,8 @@ void CSceneRelay::linkDocument(QObject *notifier, CBlockrunner *engine, bool on)
     linkTo(notifier, true, engine, false, on);
 }
 
-void CSceneRelay::linkTo(QObject *sender, bool document, CBlockrunner *engine, bool all, bool on)
+CSceneRelay *CSceneRelay::relayOf(QObject *sender, bool document, bool make)
 {
-    if (!sender || !engine)
-        return;
     // The relay last linked through, of either kind: engines come and go by
     // the hundred on one page, each linking and unlinking both.
     static QPointer<CSceneRelay> lastRelay[2];
@@ -66,11 +64,22 @@ void CSceneRelay::linkTo(QObject *sender, bool document, CBlockrunner *engine, b
             QLatin1String(document ? kDocumentRelayName : kRelayName), Qt::FindDirectChildrenOnly);
     }
     if (!relay) {
-        if (!on)
-            return;
+        if (!make)
+            return nullptr;
         relay = new CSceneRelay(sender, document);
     }
-    last = relay;
+    if (last != relay)
+        last = relay;
+    return relay;
+}
+
+void CSceneRelay::linkTo(QObject *sender, bool document, CBlockrunner *engine, bool all, bool on)
+{
+    if (!sender || !engine)
+        return;
+    CSceneRelay *relay = relayOf(sender, document, on);
+    if (!relay)
+        return;
     if (!on) {
         if (relay->m_linked.remove(engine) == 0)
             return;
@@ -91,19 +100,53 @@ void CSceneRelay::linkTo(QObject *sender, bool document, CBlockrunner *engine, b
         return;
     }
     auto it = relay->m_linked.find(engine);
+    if (it != relay->m_linked.end() && (*it & Quiet)) {
+        relay->rejoin(it, engine, all);
+        return;
+    }
     if (it != relay->m_linked.end()) {
         // Linked already, unless an engine that went unlinked stood at its address.
         for (const QPointer<CBlockrunner> &linked : qAsConst(relay->m_order)) {
             if (linked == engine) {
-                *it = *it || all;
+                *it = quint8(*it | (all ? Sounds : 0));
                 return;
             }
         }
-        *it = all;
+        *it = all ? Sounds : 0;
     } else {
-        relay->m_linked.insert(engine, all);
+        relay->m_linked.insert(engine, all ? Sounds : 0);
     }
     relay->m_order.append(engine);
+}
+
+void CSceneRelay::quiet(QObject *sender, bool document, CBlockrunner *engine, bool all, bool quiet)
+{
+    if (!sender || !engine)
+        return;
+    if (!quiet) {
+        linkTo(sender, document, engine, all, true);
+        return;
+    }
+    CSceneRelay *relay = relayOf(sender, document, false);
+    const auto it = relay ? relay->m_linked.find(engine) : QHash<CBlockrunner *, quint8>::iterator();
+    if (relay && it != relay->m_linked.end())
+        *it |= Quiet;
+}
+
+void CSceneRelay::rejoin(QHash<CBlockrunner *, quint8>::iterator it, CBlockrunner *engine, bool all)
+{
+    // Heard again as a link made now: its place moves behind every other
+    // (the gaps before it stay, as they do before every engine still linked).
+    *it = all ? Sounds : 0;
+    for (int i = 0; i < m_order.size(); ++i) {
+        if (m_order.at(i) == engine) {
+            if (i + 1 == m_order.size())
+                return;
+            m_order.removeAt(i);
+            break;
+        }
+    }
+    m_order.append(engine);
 }
 
 template <typename Call>
@@ -116,7 +159,7 @@ void CSceneRelay::toEach(bool all, Call call)
         if (!engine)
             continue;
         const auto it = m_linked.constFind(engine.data());
-        if (it != m_linked.cend() && (!all || *it))
+        if (it != m_linked.cend() && !(*it & Quiet) && (!all || (*it & Sounds)))
             call(engine.data());
     }
 }

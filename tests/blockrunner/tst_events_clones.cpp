@@ -7,6 +7,7 @@
 #include "framework/FramedRecord.h"
 
 #include <QSignalSpy>
+#include <QUuid>
 #include <QtTest>
 
 using namespace probe;
@@ -385,6 +386,14 @@ private slots:
         QVERIFY(engineOf(clones[0]) && engineOf(clones[1]));
         QCOMPARE(clones[1]->getImage().convertToFormat(QImage::Format_ARGB32),
                  clones[0]->getImage().convertToFormat(QImage::Format_ARGB32));
+        // Each has an identity of its own, in the spelling kept, that finds it.
+        QVERIFY(clones[0]->getObjectGUID() != clones[1]->getObjectGUID());
+        for (CKVRootObject *clone : qAsConst(clones)) {
+            const QString guid = clone->getObjectGUID();
+            QVERIFY(guid != picture->getObjectGUID());
+            QCOMPARE(QUuid(guid).toString(QUuid::WithoutBraces).toLower(), guid);
+            QCOMPARE(f->page->objectByGUID(guid), clone);
+        }
         // Named and stacked alike, the two clones are one record.
         clones[1]->setObjectGUID(clones[0]->getObjectGUID());
         clones[1]->setZorder(clones[0]->getZorder(), 0, 0);
@@ -512,7 +521,8 @@ private slots:
     }
 
     // A parked engine hears nothing while parked, whatever the page does
-    // meanwhile (a message, a stop, a start, which drops the parked engines);
+    // meanwhile (a message, a stop, a start or the clones removed, which drop
+    // the parked engines);
     // the next clone, on the parked engine or a new one, hears a message as a
     // fresh engine does: once, with its receiver registered anew.
     void aParkedEngineHearsAsAFreshOne_data()
@@ -522,6 +532,7 @@ private slots:
         QTest::newRow("a message") << 0 << true;
         QTest::newRow("stop") << 1 << true;
         QTest::newRow("start") << 2 << false;
+        QTest::newRow("every clone removed") << 3 << false;
     }
     void aParkedEngineHearsAsAFreshOne()
     {
@@ -543,8 +554,10 @@ private slots:
             emit scene->messageForVP(QStringLiteral("m"));
         else if (meanwhile == 1)
             emit scene->stopScriptForVP();
-        else
+        else if (meanwhile == 2)
             runAll();
+        else
+            f->page->removeClones();
         if (parked) {
             parked->process();
             QVERIFY(!parked->hasScriptUnderWay());

@@ -52,12 +52,30 @@ CBaseObject::CBaseObject(int kind, bool isNew, QGraphicsItem *parent)
     m_priv->guid = newObjectGuid();
 }
 
+namespace {
+
+// What every object starts with, shared (implicitly) by all until one changes its own.
+const QPen &startingPen()
+{
+    static const QPen pen(QColor(10, 10, 10), 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    return pen;
+}
+
+const QList<int> &startingActions()
+{
+    static const QList<int> actions{SA_MOVE,         SA_RESIZE,       SA_ROTATE, SA_MIRROR,
+                                    SA_STROKE_REPLAY, SA_STROKE_COLOR, SA_MOTION};
+    return actions;
+}
+
+} // namespace
+
 CBaseObject::CBaseObject(Copying, int kind, bool isNew, QGraphicsItem *parent)
     : QGraphicsTextItem(parent)
-    , m_pen(QColor(10, 10, 10), 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin)
+    , m_pen(startingPen())
     , m_bCreateFinished(!isNew)
     , m_nSubType(kind >= 0 ? kind : 0)
-    , m_actionIds({SA_MOVE, SA_RESIZE, SA_ROTATE, SA_MIRROR, SA_STROKE_REPLAY, SA_STROKE_COLOR, SA_MOTION})
+    , m_actionIds(startingActions())
     , m_priv(std::make_unique<CBaseObjectPrivate>())
 {
     m_priv->objId = nextObjectId();

@@ -9,6 +9,7 @@
 
 #include "BaseObjectState.h"
 #include "BaseObject_p.h"
+#include "ObjectGuids.h"
 #include "framework/BoundedStream.h"
 
 #include <QDataStream>
@@ -419,6 +420,12 @@ bool CBaseObject::LoadBaseData(QDataStream &stream, QGraphicsItem *item)
 CBaseObject *CBaseObject::copyAsRecorded()
 {
     return nullptr;
+}
+
+void CBaseObject::takeNewObjectGUID()
+{
+    // Made in the spelling kept: nothing to read again.
+    m_priv->guid = newObjectGuid();
 }
 
 bool CBaseObject::copyBaseDataFrom(CBaseObject &other)

@@ -280,7 +280,8 @@ void CPage::createClone(const QString &guid)
         return;
     // A direct copy where the kind has one; else the object's record, saved and loaded.
     auto *base = dynamic_cast<CBaseObject *>(original);
-    CKVRootObject *clone = base ? base->copyAsRecorded() : nullptr;
+    CBaseObject *copied = base ? base->copyAsRecorded() : nullptr;
+    CKVRootObject *clone = copied;
     if (clone) {
         clone->setBelongPage(this);
     } else {
@@ -294,7 +295,10 @@ void CPage::createClone(const QString &guid)
             return;
         }
     }
-    clone->setObjectGUID(newObjectGuid());
+    if (copied)
+        copied->takeNewObjectGUID();
+    else
+        clone->setObjectGUID(newObjectGuid());
     clone->setOtherParams(QStringLiteral("vpcloneparent"), guid);
     // The object every clone of the chain stems from (whose variables it copies).
     // A clone this page made has its origin in the table, as its params have it.

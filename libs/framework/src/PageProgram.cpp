@@ -157,10 +157,9 @@ QObject *CPage::takeParkedEngine(CKVRootObject *clone, const QString &program)
         if (!slot.engine)
             continue;
         if (slot.program == program) {
+            // Taken up, it is the clone's page's (the one it left) and document's again.
             if (driver->reuseEngine(slot.engine, clone)) {
                 taken = slot.engine;
-                driver->setBelongPage(taken, this);
-                driver->setBelongDocument(taken, d->document);
                 continue;
             }
         }

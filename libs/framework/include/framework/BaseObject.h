@@ -130,6 +130,9 @@ public:
     void setObjName(const QString &name) override;
     QString getObjectGUID() override;
     void setObjectGUID(const QString &guid) override;
+    // A new identity of its own, made in the spelling kept (as setObjectGUID
+    // of a new identity leaves it).
+    void takeNewObjectGUID();
     qint64 getObjId() const override;
     void setObjId(qint64 id) override;
     QGraphicsItem *GetGraphicsItemPtr() override;

@@ -55,14 +55,16 @@ public:
     virtual QJsonObject getComment(QObject *engine) = 0;
     virtual QString getCode(QObject *engine, const QString &language, const QString &trackGuid) = 0;
     // A deleted clone's engine kept for a later clone: its scripts stopped, bound
-    // to no page and no object. false: it cannot be kept (it is destroyed then).
+    // to no page (hearing none of it) and no object. false: it cannot be kept
+    // (it is destroyed then).
     virtual bool parkEngine(QObject *engine)
     {
         Q_UNUSED(engine)
         return false;
     }
     // A parked engine taken up for `owner` as a new engine of the same program
-    // starts: nothing of its former owner's run stays. false: it cannot be.
+    // starts, bound to the owner's page and its document: nothing of its
+    // former owner's run stays. false: it cannot be.
     virtual bool reuseEngine(QObject *engine, CKVRootObject *owner)
     {
         Q_UNUSED(engine)
