@@ -552,6 +552,14 @@ private slots:
         QVERIFY(m_obj->scene() == nullptr);
         m_scene.addItem(m_obj);
         QCOMPARE(m_obj->scene(), &m_scene);
+        auto *holder = m_scene.addRect(QRectF(0, 0, 10, 10));
+        m_obj->setParentItem(holder);
+        QCOMPARE(m_obj->parentItem(), holder);
+        m_obj->setParentItem(nullptr);
+        QVERIFY(m_obj->parentItem() == nullptr);
+        QCOMPARE(m_obj->scene(), &m_scene);
+        QVERIFY(holder->childItems().isEmpty());
+        delete holder;
         m_obj->setPos(QPointF(30, 40));
         QCOMPARE(m_obj->pos(), QPointF(30, 40));
         m_obj->setZValue(7);
