@@ -252,9 +252,33 @@ QVariant CBaseObject::itemChange(GraphicsItemChange change, const QVariant &valu
     } else if (change == ItemSelectedHasChanged) {
         recalHandlePosData();
     }
-    // What the item's own handler answers for every change (the text item has
-    // none of its own): the value as it came.
-    return value;
+    switch (change) {
+    // Notices after the fact: the scene ignores what they answer, and the value
+    // (a scene or parent pointer among them, dear to copy) is not copied back.
+    case ItemEnabledHasChanged:
+    case ItemPositionHasChanged:
+    case ItemSelectedHasChanged:
+    case ItemVisibleHasChanged:
+    case ItemParentHasChanged:
+    case ItemChildAddedChange:
+    case ItemChildRemovedChange:
+    case ItemTransformHasChanged:
+    case ItemSceneHasChanged:
+    case ItemCursorHasChanged:
+    case ItemToolTipHasChanged:
+    case ItemFlagsHaveChanged:
+    case ItemZValueHasChanged:
+    case ItemOpacityHasChanged:
+    case ItemScenePositionHasChanged:
+    case ItemRotationHasChanged:
+    case ItemScaleHasChanged:
+    case ItemTransformOriginPointHasChanged:
+        return QVariant();
+    default:
+        // What the item's own handler answers for every change it may adjust
+        // (the text item has none of its own): the value as it came.
+        return value;
+    }
 }
 
 bool CBaseObject::contains(const QPointF &point) const

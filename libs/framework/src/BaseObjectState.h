@@ -11,10 +11,8 @@
 #include <QRectF>
 #include <QVariantMap>
 
-struct CBaseObject::BaseState
+struct CBaseObject::BasePlain
 {
-    QString guid;
-    QString name;
     int subtype = 0;
     QPointF pos;
     QRectF rect;
@@ -26,24 +24,30 @@ struct CBaseObject::BaseState
     bool mirror = false;
     bool flip = false;
     int opacity = 100;
+    int vpRotateType = VP_ROTATE_ALL_AROUND;
+    double vpRotateDegree = 90;
+    bool vpDraggable = false;
+    // A copy between live objects (copyBaseDataFrom), the object copied: only
+    // this part is captured, the fields held as they are (GUID, name, pen,
+    // fill, other parameters, ...) are taken from it when applied, and the
+    // object data goes its own way.
+    const CBaseObject *copiedFrom = nullptr;
+};
+
+struct CBaseObject::BaseState : CBaseObject::BasePlain
+{
+    QString guid;
+    QString name;
     QPen pen;
     CPageBgProp fill;
     CObjectParams other;
-    int vpRotateType = VP_ROTATE_ALL_AROUND;
-    double vpRotateDegree = 90;
     QString vpResizeAlign;
-    bool vpDraggable = false;
     QString motion;
     CObjectData objectData;
     QByteArray actions;          // playback log
     QList<int> supportedActions;
     QVariantMap unknownKeys;     // of a newer writer, written back
     QVariantMap unknownObjectDataKeys;
-    // A copy between live objects (copyBaseDataFrom), the object copied: only
-    // the item's state and the plain values are captured, the fields held as
-    // they are (GUID, name, pen, fill, other parameters, ...) are taken from
-    // it when applied, and the object data goes its own way.
-    const CBaseObject *copiedFrom = nullptr;
 };
 
 namespace BaseStateIO {

@@ -172,7 +172,7 @@ QByteArray fillBytes(const CPageBgProp &fill)
 
 } // namespace BaseStateIO
 
-void CBaseObject::captureBaseState(BaseState &state, QGraphicsItem *item)
+void CBaseObject::captureBaseState(BasePlain &state, QGraphicsItem *item)
 {
     QGraphicsItem *target = item ? item : this;
     state.subtype = m_nSubType;
@@ -191,10 +191,11 @@ void CBaseObject::captureBaseState(BaseState &state, QGraphicsItem *item)
     state.vpRotateType = m_priv->vpRotateType;
     state.vpRotateDegree = m_priv->vpRotateDegree;
     state.vpDraggable = m_priv->vpDraggable;
-    // The fields held as they are: a direct copy takes them from the object
-    // itself (applyBaseState).
-    if (state.copiedFrom)
-        return;
+}
+
+void CBaseObject::captureBaseState(BaseState &state, QGraphicsItem *item)
+{
+    captureBaseState(static_cast<BasePlain &>(state), item);
     state.guid = m_priv->guid;
     state.name = m_strObjName;
     state.pen = m_pen;
@@ -211,6 +212,11 @@ void CBaseObject::captureBaseState(BaseState &state, QGraphicsItem *item)
 
 void CBaseObject::applyBaseState(const BaseState &state, QGraphicsItem *item)
 {
+    applyBaseState(state, &state, item);
+}
+
+void CBaseObject::applyBaseState(const BasePlain &state, const BaseState *held, QGraphicsItem *item)
+{
     QGraphicsItem *target = item ? item : this;
     // A direct copy: the fields held as they are come from the object copied
     // (its GUID is spelled as kept), its object data apart (copyBaseDataFrom).
@@ -219,8 +225,8 @@ void CBaseObject::applyBaseState(const BaseState &state, QGraphicsItem *item)
     if (from)
         m_priv->guid = fromPriv->guid;
     else
-        setObjectGUID(state.guid);
-    m_strObjName = from ? from->m_strObjName : state.name;
+        setObjectGUID(held->guid);
+    m_strObjName = from ? from->m_strObjName : held->name;
     m_nSubType = state.subtype;
     if (m_objRect != state.rect) {
         prepareGeometryChange();
@@ -245,22 +251,22 @@ void CBaseObject::applyBaseState(const BaseState &state, QGraphicsItem *item)
     m_priv->locked = state.locked;
     m_bMirror = state.mirror;
     m_bFlip = state.flip;
-    m_pen = from ? from->m_pen : state.pen;
-    m_fillProp = from ? from->m_fillProp : state.fill;
+    m_pen = from ? from->m_pen : held->pen;
+    m_fillProp = from ? from->m_fillProp : held->fill;
     if (scene() || target->scene()) // an object on no scene places no variable
         SettleProgramValues();
-    m_otherParams = from ? from->m_otherParams : state.other;
+    m_otherParams = from ? from->m_otherParams : held->other;
     setVPRotateType(state.vpRotateType);
     setVPRotateDegree(state.vpRotateDegree);
-    m_priv->vpResizeAlign = from ? fromPriv->vpResizeAlign : state.vpResizeAlign;
+    m_priv->vpResizeAlign = from ? fromPriv->vpResizeAlign : held->vpResizeAlign;
     m_priv->vpDraggable = state.vpDraggable;
-    m_priv->motionJson = from ? fromPriv->motionJson : state.motion;
+    m_priv->motionJson = from ? fromPriv->motionJson : held->motion;
     if (!from)
-        m_objectData = state.objectData;
-    m_priv->actionLog = from ? fromPriv->actionLog : state.actions;
-    m_actionIds = from ? from->m_actionIds : state.supportedActions;
-    m_priv->unknownBaseKeys = from ? fromPriv->unknownBaseKeys : state.unknownKeys;
-    m_priv->unknownObjectDataKeys = from ? fromPriv->unknownObjectDataKeys : state.unknownObjectDataKeys;
+        m_objectData = held->objectData;
+    m_priv->actionLog = from ? fromPriv->actionLog : held->actions;
+    m_actionIds = from ? from->m_actionIds : held->supportedActions;
+    m_priv->unknownBaseKeys = from ? fromPriv->unknownBaseKeys : held->unknownKeys;
+    m_priv->unknownObjectDataKeys = from ? fromPriv->unknownObjectDataKeys : held->unknownObjectDataKeys;
 }
 
 bool CBaseObject::save(QDataStream &stream)
@@ -430,7 +436,7 @@ void CBaseObject::takeNewObjectGUID()
 
 bool CBaseObject::copyBaseDataFrom(CBaseObject &other)
 {
-    BaseState state;
+    BasePlain state;
     state.copiedFrom = &other;
     other.captureBaseState(state, nullptr);
     // What LoadBaseData() refuses, the copy refuses.
@@ -444,7 +450,7 @@ bool CBaseObject::copyBaseDataFrom(CBaseObject &other)
     if (unknown.isEmpty()) {
         if (!m_objectData.copySavedFields(other.m_objectData))
             return false;
-        applyBaseState(state, nullptr);
+        applyBaseState(state, nullptr, nullptr);
         return true;
     }
     QVariantMap objectData = unknown;
@@ -454,7 +460,7 @@ bool CBaseObject::copyBaseDataFrom(CBaseObject &other)
     QVariantMap readUnknown;
     if (!m_objectData.fromSavedMap(objectData, &readUnknown))
         return false;
-    applyBaseState(state, nullptr);
+    applyBaseState(state, nullptr, nullptr);
     m_priv->unknownObjectDataKeys = readUnknown;
     return true;
 }

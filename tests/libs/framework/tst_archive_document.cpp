@@ -3,6 +3,9 @@
 #include "TestFixtures.h"
 #include "TestMain.h"
 
+#include "Document.h"
+#include "archive/ArchiveResourceStore.h"
+#include "archive/DocumentArchive.h"
 #include "archive/MainStreamCodec.h"
 #include "archive/NativeArchiveReader.h"
 #include "archive/NativeArchiveWriter.h"
@@ -214,6 +217,40 @@ private slots:
         QCOMPARE(progress.count(int(PROGRESS_CLOSE)) + progress.count(int(PROGRESS_DONE)), 1);
         QCOMPARE(objectRecords(doc), before);
         QCOMPARE(doc->getPageCount(), 2);
+    }
+
+    // Asked in turn for two documents, each answers with its own image store,
+    // the same each time; a document made after the last asked closed gets a
+    // store of its own.
+    void eachDocumentKeepsItsOwnStore()
+    {
+        fwtest::FrameworkFixture fixture;
+        auto *first = dynamic_cast<CDocument *>(GetFramework()->newDocument(0, QString()));
+        auto *second = dynamic_cast<CDocument *>(GetFramework()->newDocument(0, QString()));
+        QVERIFY(first && second);
+        CArchiveResourceStore *ofFirst = &CDocumentArchive::resources(first);
+        CArchiveResourceStore *ofSecond = &CDocumentArchive::resources(second);
+        QVERIFY(ofFirst != ofSecond);
+        QImage image(4, 4, QImage::Format_ARGB32);
+        image.fill(qRgba(10, 20, 30, 255));
+        const QString key = CDocumentArchive::resources(first).addImage(image);
+        for (int round = 0; round < 2; ++round) {
+            QCOMPARE(&CDocumentArchive::resources(first), ofFirst);
+            QCOMPARE(&CDocumentArchive::resources(second), ofSecond);
+            QCOMPARE(&CDocumentArchive::resources(second), ofSecond);
+        }
+        QVERIFY(CDocumentArchive::resources(first).contains(key));
+        QVERIFY(!CDocumentArchive::resources(second).contains(key));
+        const QString secondId = CDocumentArchive::resources(second).id();
+        GetFramework()->closeDocument(second);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto *third = dynamic_cast<CDocument *>(GetFramework()->newDocument(0, QString()));
+        QVERIFY(third);
+        QVERIFY(CDocumentArchive::resources(third).id() != secondId);
+        QVERIFY(!CDocumentArchive::resources(third).contains(key));
+        QCOMPARE(&CDocumentArchive::resources(first), ofFirst);
+        GetFramework()->closeDocument(third);
+        GetFramework()->closeDocument(first);
     }
 
     void interruptedSaveKeepsThePreviousFile()

@@ -539,6 +539,42 @@ private slots:
         group->Release();
     }
 
+    // What the item answers to each change lets the scene do as asked: it
+    // joins another scene and leaves it, takes its place, layer, flags and
+    // selection, and the handles widen its bounds while selected.
+    void changesTakeEffect()
+    {
+        QGraphicsScene other;
+        other.addItem(m_obj);
+        QCOMPARE(m_obj->scene(), &other);
+        QVERIFY(m_scene.items().isEmpty());
+        other.removeItem(m_obj);
+        QVERIFY(m_obj->scene() == nullptr);
+        m_scene.addItem(m_obj);
+        QCOMPARE(m_obj->scene(), &m_scene);
+        auto *holder = m_scene.addRect(QRectF(0, 0, 10, 10));
+        m_obj->setParentItem(holder);
+        QCOMPARE(m_obj->parentItem(), holder);
+        m_obj->setParentItem(nullptr);
+        QVERIFY(m_obj->parentItem() == nullptr);
+        QCOMPARE(m_obj->scene(), &m_scene);
+        QVERIFY(holder->childItems().isEmpty());
+        delete holder;
+        m_obj->setPos(QPointF(30, 40));
+        QCOMPARE(m_obj->pos(), QPointF(30, 40));
+        m_obj->setZValue(7);
+        QCOMPARE(m_obj->zValue(), 7.0);
+        m_obj->setFlag(QGraphicsItem::ItemIsSelectable, true);
+        QVERIFY(m_obj->flags() & QGraphicsItem::ItemIsSelectable);
+        const QRectF plain = m_obj->boundingRect();
+        m_obj->setSelected(true);
+        QVERIFY(m_obj->isSelected());
+        QVERIFY(m_obj->boundingRect().contains(plain));
+        m_obj->setSelected(false);
+        QVERIFY(!m_obj->isSelected());
+        QCOMPARE(m_obj->boundingRect(), plain);
+    }
+
     void painting_data()
     {
         QTest::addColumn<bool>("selected");

@@ -402,8 +402,13 @@ private:
     // Sets the painter to the layer's "org_opacity" and (where Qt composes it) "org_blendmode".
     void applyBlendOptions(QPainter *painter);
     // The state base data and object JSON carry, read whole before any of it is applied.
+    // Its item's state and plain values (all a copy between live objects takes).
+    struct BasePlain;
     struct BaseState;
+    void captureBaseState(BasePlain &state, QGraphicsItem *item);
     void captureBaseState(BaseState &state, QGraphicsItem *item);
+    // `held`, the fields held as they are, is null only for a copy (`state.copiedFrom`).
+    void applyBaseState(const BasePlain &state, const BaseState *held, QGraphicsItem *item);
     void applyBaseState(const BaseState &state, QGraphicsItem *item);
 
     std::unique_ptr<CBaseObjectPrivate> m_priv;

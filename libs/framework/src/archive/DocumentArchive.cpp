@@ -64,12 +64,19 @@ public:
     QHash<QString, KeptPage> pages; // by page GUID
 };
 
+// Asked for by every picture object made or copied: the last document's state
+// is kept. It is a child of its document's notifier and goes with it, which
+// the guarded pointer sees; another document's notifier is another parent.
 ArchiveState &stateOf(CDocument *doc)
 {
     QObject *owner = doc->getNotifier();
+    static thread_local QPointer<ArchiveState> last;
+    if (last && last->parent() == owner)
+        return *last;
     auto *state = static_cast<ArchiveState *>(owner->findChild<QObject *>(QLatin1String(kStateName),
                                                                           Qt::FindDirectChildrenOnly));
-    return state ? *state : *new ArchiveState(owner);
+    last = state ? state : new ArchiveState(owner);
+    return *last;
 }
 
 IFrameworkNotify *sink()
@@ -466,13 +473,7 @@ CDocumentPictures *CDocumentPictures::of(IDocument *doc)
     auto *cdoc = dynamic_cast<CDocument *>(doc);
     if (!cdoc)
         return nullptr;
-    // Asked for by every picture object made: the last document's state is
-    // kept. It is a child of its document's notifier and goes with it, which
-    // the guarded pointer sees; another document's notifier is another parent.
-    static thread_local QPointer<ArchiveState> last;
-    if (!last || last->parent() != cdoc->getNotifier())
-        last = &stateOf(cdoc);
-    ArchiveState &state = *last;
+    ArchiveState &state = stateOf(cdoc);
     if (!state.pictures) {
         state.pictures = new CDocumentPictures(state.resources, &state);
         state.pictures->start(QString());
