@@ -67,8 +67,10 @@ public:
     virtual void reset();
     // The run of a command that needs no step of its own: done at once, no
     // yield, no value, with exactly what run() would do. false, with nothing
-    // done, where run() has to go its usual way this time. Loops run a body of
-    // such commands without stepping through it (see ControlSupport).
+    // done, where run() has to go its usual way this time. It runs no other
+    // block: its inputs are answered in place (quickNumber and the like).
+    // Loops run a body of such commands without stepping through it (see
+    // ControlSupport).
     virtual bool runStraight() { return false; }
     // Whether runStraight may ever answer true (fixed for the block's life).
     bool straightCapable() const { return m_bStraightCapable; }
@@ -222,17 +224,28 @@ bool CBlockRuns::runNested(CVPBaseBlock *block, bool &done, bool &yield, bool &h
     return true;
 }
 
-bool CBlockRuns::runStraightNested(CVPBaseBlock *block)
+CVPBaseBlock *const *CBlockRuns::runStraightBlocks(CVPBaseBlock *const *at,
+                                                   CVPBaseBlock *const *end,
+                                                   quint64 stopsBefore, bool &moved)
 {
-    if (m_budget <= 0 || isRunning(block))
-        return false;
-    --m_budget;
-    block->m_bRunOpen = true;
-    const bool ran = block->runStraight();
-    block->m_bRunOpen = false;
-    if (!ran)
-        ++m_budget; // nothing ran: the usual run spends it
-    return ran;
+    // A straight run runs no other block (it answers its inputs in place), so
+    // nothing inside it asks whether the block itself is running: its run
+    // is not marked.
+    for (; at != end; ++at) {
+        CVPBaseBlock *block = *at;
+        if (m_budget <= 0 || isRunning(block))
+            return at;
+        --m_budget;
+        if (!block->runStraight()) {
+            ++m_budget; // nothing ran: the usual run spends it
+            return at;
+        }
+        if (CBlockScheduler::stops() != stopsBefore) {
+            moved = true;
+            return at + 1;
+        }
+    }
+    return end;
 }
 
 bool CBlockRuns::isRunning(const CVPBaseBlock *block)

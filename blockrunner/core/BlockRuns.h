@@ -28,9 +28,7 @@ public:
     // The straight runs of a loop's body (CVPBaseBlock::runStraight) one
     // level below the present run: enterStraight opens that level for them
     // all (false, with nothing opened, past the nesting limit), and
-    // leaveStraight closes it. runStraightNested runs one block there: false,
-    // with nothing run or spent, where runNested would refuse the block or
-    // the block has to run the usual way.
+    // leaveStraight closes it.
     bool enterStraight()
     {
         if (m_depth >= kMaxNesting)
@@ -39,7 +37,15 @@ public:
         return true;
     }
     void leaveStraight() { --m_depth; }
-    inline bool runStraightNested(CVPBaseBlock *block);
+    // The straight runs of the blocks from `at` to `end` in turn, there. Each
+    // is refused where runNested would refuse it, and runs nothing and spends
+    // nothing where it has to run the usual way. Stops at a block refused or
+    // to run the usual way (answered: that block), or after a
+    // block's run that moved the stop count off `stopsBefore` (answered: the
+    // block after it, `moved` set); answers `end` when every block ran.
+    inline CVPBaseBlock *const *runStraightBlocks(CVPBaseBlock *const *at,
+                                                  CVPBaseBlock *const *end,
+                                                  quint64 stopsBefore, bool &moved);
     // Whether runNested would run `block` `depth` levels below the present
     // run, after `runs` more runs of the turn (see CVPBaseBlock::quickNumber).
     inline bool quickRunAllowed(CVPBaseBlock *block, int depth, int runs) const;

@@ -209,6 +209,8 @@ public:
         return layOutAgain(engine->blockTable(), loop, first);
     }
     bool usable() const { return m_bUsable; }
+    // Laid out already for the block table `table`, and usable.
+    bool usableIn(quint64 table) const { return m_bUsable && m_bLaid && m_nTable == table; }
     int size() const { return m_nBlocks; }
     CVPBaseBlock *const *blocks() const { return m_blocks; }
 
@@ -293,22 +295,28 @@ int runStraightPass(CBlockrunner *engine, QString &current, const quint64 &reset
     // A block's run never lays the body out again.
     CVPBaseBlock *const *const blocks = body.blocks();
     CVPBaseBlock *const *const end = blocks + body.size();
-    for (CVPBaseBlock *const *at = blocks; at != end; ++at) {
-        if (!runs.runStraightNested(*at)) {
-            runs.leaveStraight();
-            if (at != blocks)
-                SharedText::assignText(current, at[-1]->nextGuid());
-            return int(at - blocks);
-        }
-        if (CBlockScheduler::stops() != stopsBefore && engine->checkTrackIfFinish(trackGuid)) {
+    CVPBaseBlock *const *at = blocks;
+    for (;;) {
+        bool moved = false;
+        at = runs.runStraightBlocks(at, end, stopsBefore, moved);
+        if (moved) {
+            if (!engine->checkTrackIfFinish(trackGuid))
+                continue;
             runs.leaveStraight();
             // Left at the block that ran, unless the loop was reset meanwhile.
-            if (at != blocks && resets == resetsBefore)
-                SharedText::assignText(current, at[-1]->nextGuid());
+            CVPBaseBlock *const *const ran = at - 1;
+            if (ran != blocks && resets == resetsBefore)
+                SharedText::assignText(current, ran[-1]->nextGuid());
             done = true;
             yield = true;
             return -1;
         }
+        if (at == end)
+            break;
+        runs.leaveStraight();
+        if (at != blocks)
+            SharedText::assignText(current, at[-1]->nextGuid());
+        return int(at - blocks);
     }
     runs.leaveStraight();
     if (!endOfPass(false, done, yield)) {

@@ -70,18 +70,21 @@ bool CVPControlIf::runStraight()
         return false;
     // Straight only where the condition is answered in place and the branch
     // it leads to is empty: nothing is spent otherwise, and run() goes its way.
+    // Without a reporter the condition is false, and nothing is asked.
+    if (m_nConditionTable != m_pEngine->blockTable())
+        findCondition();
+    if (m_pCondition)
+        return runStraightAsked();
+    return takeStraight(false, 0);
+}
+
+bool CVPControlIf::runStraightAsked()
+{
     bool truth = false;
     int runs = 0;
-    if (!quickCondition(truth, runs, kStraightIfTrack))
+    if (!m_pCondition->quickTruth(truth, 0, runs, kStraightIfTrack))
         return false;
-    const QString &branch =
-        truth ? m_strSubTrackGUID : (m_bElse ? m_strSubTrack2GUID : m_strCurrentSubTrackGUID);
-    if (!branch.isEmpty())
-        return false;
-    m_pEngine->runs().spendQuickRuns(runs);
-    if (truth || m_bElse)
-        m_strCurrentSubTrackGUID.clear();
-    return true;
+    return takeStraight(truth, runs);
 }
 
 void CVPControlIf::reset()

@@ -43,6 +43,21 @@ private:
         return !m_pCondition || m_pCondition->quickTruth(truth, 0, runs, trackGuid);
     }
     void findCondition();
+    // runStraight where the condition has a reporter to answer it in place.
+    Q_NEVER_INLINE bool runStraightAsked();
+    // The straight run's end once the condition's truth stands: done where
+    // the branch it leads to is empty, its runs spent.
+    bool takeStraight(bool truth, int runs)
+    {
+        const QString &branch =
+            truth ? m_strSubTrackGUID : (m_bElse ? m_strSubTrack2GUID : m_strCurrentSubTrackGUID);
+        if (!branch.isEmpty())
+            return false;
+        m_pEngine->runs().spendQuickRuns(runs);
+        if (truth || m_bElse)
+            m_strCurrentSubTrackGUID.clear();
+        return true;
+    }
 
     const bool m_bElse;
     QString m_strConditionGUID;

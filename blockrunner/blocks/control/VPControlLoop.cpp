@@ -191,14 +191,48 @@ void CVPControlLoop::run(bool &done, bool &yield, bool &hasValue, QVariant &valu
     if (skipIfInactive(done, yield, hasValue))
         return;
     hasValue = false;
+    // A pass after the first, where enter() has nothing to do.
+    if ((m_kind != Kind::Repeat || m_bEntered) &&
+        runQuickPass(
+            trackGuid,
+            [this, &trackGuid](bool subYield, bool &d, bool &y) {
+                return passEnds(subYield, trackGuid, d, y);
+            },
+            [&](CVPBaseBlock *first, CVPBaseBlock *passStart) {
+                stepPass(trackGuid, done, yield, first, passStart);
+            },
+            done, yield))
+        return;
+    runLong(trackGuid, done, yield, hasValue);
+}
+
+// Entry, and the passes the quick one leaves.
+Q_NEVER_INLINE void CVPControlLoop::runLong(const QString &trackGuid, bool &done, bool &yield,
+                                            bool &hasValue)
+{
     if (!enter(trackGuid, done, yield, hasValue))
         return;
-    runLoopPass(
+    CVPBaseBlock *first = nullptr;
+    CVPBaseBlock *passStart = nullptr;
+    if (!runStraightPasses(
+            trackGuid,
+            [this, &trackGuid](bool subYield, bool &d, bool &y) {
+                return passEnds(subYield, trackGuid, d, y);
+            },
+            done, yield, first, passStart))
+        stepPass(trackGuid, done, yield, first, passStart);
+}
+
+// Out of the straight passes' way: their run then needs few registers.
+Q_NEVER_INLINE void CVPControlLoop::stepPass(const QString &trackGuid, bool &done, bool &yield,
+                                             CVPBaseBlock *first, CVPBaseBlock *passStart)
+{
+    stepLoopPass(
         trackGuid,
         [this, &trackGuid](bool subYield, bool &d, bool &y) {
             return passEnds(subYield, trackGuid, d, y);
         },
-        [this] { leaveAtMissing(); }, done, yield);
+        [this] { leaveAtMissing(); }, done, yield, first, passStart);
 }
 
 void CVPControlLoop::reset()

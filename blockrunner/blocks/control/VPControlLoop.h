@@ -40,6 +40,11 @@ private:
     bool passEnds(bool subYield, const QString &trackGuid, bool &done, bool &yield);
     // Where a sub-block names no block.
     void leaveAtMissing();
+    // run() where the pass is not a quick one (see CVPWrapBlock::runQuickPass).
+    void runLong(const QString &trackGuid, bool &done, bool &yield, bool &hasValue);
+    // The pass that steps through its blocks (see CVPWrapBlock::stepLoopPass).
+    void stepPass(const QString &trackGuid, bool &done, bool &yield, CVPBaseBlock *first,
+                  CVPBaseBlock *passStart);
 
     const Kind m_kind;
     // "control_repeat": the count, as written and as the last entry read it.

@@ -62,34 +62,68 @@ protected:
     // it, without the call's round between.
     static constexpr int kNoRefreshPasses = 16;
 
-    // One pass of a loop over the script from the current sub-block; see
-    // ControlSupport::runPass. A sub-block that names no block is reported
-    // before `onMissing`.
-    template <typename EndOfPass, typename OnMissing>
-    void runLoopPass(const QString &trackGuid, const EndOfPass &endOfPass,
-                     const OnMissing &onMissing, bool &done, bool &yield)
+    // One pass of a loop over the script from the current sub-block (see
+    // ControlSupport::runPass) is taken in two: runStraightPasses, then,
+    // where that did not end the call, stepLoopPass from where it left.
+    // The passes over a straight body (see ControlSupport::runStraightPass):
+    // true where the call ends here. Otherwise the pass steps through its
+    // blocks from `first`, the pass begun at `passStart` (null: at `first`).
+    template <typename EndOfPass>
+    bool runStraightPasses(const QString &trackGuid, const EndOfPass &endOfPass, bool &done,
+                           bool &yield, CVPBaseBlock *&first, CVPBaseBlock *&passStart)
     {
-        CVPBaseBlock *passStart = nullptr;
-        CVPBaseBlock *first = subBlock();
+        passStart = nullptr;
+        first = subBlock();
         int passes = 0;
         while (first && SharedText::sameText(m_strCurrentSubTrackGUID, m_strSubTrackGUID)) {
             const ControlSupport::StraightBody &body = m_straight.layOut(m_pEngine, this, first);
             if (!body.usable())
-                break;
+                return false;
             const int from = ControlSupport::runStraightPass(
                 m_pEngine, m_strCurrentSubTrackGUID, m_nResets, body, m_standing, trackGuid,
                 endOfPass, done, yield);
             if (from > 0)
                 passStart = first;
             if (from >= 0)
-                break;
+                return false;
             // A pass is over: the loop ended, the track stopped, or the next
             // pass waits for the next run, which may follow at once here.
             if (done || !m_pEngine->runs().noRefresh() || ++passes >= kNoRefreshPasses ||
                 m_pEngine->runs().budgetSpent() || isInactive())
-                return;
+                return true;
             first = subBlock();
         }
+        return false;
+    }
+    // The common run of a loop: a pass that begins over a straight body laid
+    // out already, outside a custom block run without screen refresh (so one
+    // pass a call). It is the pass runStraightPasses would take, with
+    // `stepPass(first, passStart)` as stepLoopPass where a block has to run
+    // the usual way. false, with nothing done, where the run goes the long way.
+    template <typename EndOfPass, typename StepPass>
+    Q_ALWAYS_INLINE bool runQuickPass(const QString &trackGuid, const EndOfPass &endOfPass,
+                                      const StepPass &stepPass, bool &done, bool &yield)
+    {
+        CVPBaseBlock *const first = m_pSubBlock;
+        const quint64 table = m_pEngine->blockTable();
+        if (!first || m_nSubTable != table || !m_straight.usableIn(table) ||
+            !SharedText::sameString(m_strCurrentSubTrackGUID, m_strSubTrackGUID) ||
+            m_pEngine->runs().noRefresh())
+            return false;
+        const int from = ControlSupport::runStraightPass(m_pEngine, m_strCurrentSubTrackGUID,
+                                                         m_nResets, m_straight, m_standing,
+                                                         trackGuid, endOfPass, done, yield);
+        if (from >= 0)
+            stepPass(first, from > 0 ? first : nullptr);
+        return true;
+    }
+    // The pass that steps through its blocks, from `first`. A sub-block that
+    // names no block is reported before `onMissing`.
+    template <typename EndOfPass, typename OnMissing>
+    void stepLoopPass(const QString &trackGuid, const EndOfPass &endOfPass,
+                      const OnMissing &onMissing, bool &done, bool &yield,
+                      CVPBaseBlock *first, CVPBaseBlock *passStart)
+    {
         ControlSupport::runPass(
             m_pEngine, m_strCurrentSubTrackGUID, m_nResets, m_strSubTrackGUID, first, trackGuid,
             endOfPass,
