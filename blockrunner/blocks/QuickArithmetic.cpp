@@ -27,8 +27,10 @@ bool CQuickArithmetic::build(CBlockrunner *engine, CVPBaseBlock *top)
 
 bool CQuickArithmetic::enter(CVPBaseBlock *block)
 {
-    // A tree deeper than this (or linked in a cycle) is left to the blocks.
-    if (!block || m_nesting >= kMaxNesting || m_nBlocks >= kMaxSteps)
+    // A tree deeper than this (or linked in a cycle) is left to the blocks,
+    // and so is one with an inactive block, which answers no number (a block
+    // is active or not for its life, and a new block makes a new table).
+    if (!block || block->isInactive() || m_nesting >= kMaxNesting || m_nBlocks >= kMaxSteps)
         return false;
     m_deepest = std::max(m_deepest, m_nesting);
     ++m_nesting;
@@ -94,8 +96,6 @@ bool CQuickArithmetic::evaluate(double &number)
             reads[top++] = step.isNumber ? LiteralNumber : LiteralText;
             continue;
         case Variable:
-            if (step.block->isInactive())
-                return false;
             // The name is the literal (a variable named by a reporter has no
             // step); the reporter's own runs take it again before they read.
             if (!m_engine->variables().readWhole(*step.ref, step.name->literalText, values[top]))
@@ -103,8 +103,6 @@ bool CQuickArithmetic::evaluate(double &number)
             reads[top++] = Whole;
             continue;
         case Add: {
-            if (step.block->isInactive())
-                return false;
             --top;
             const double a = values[top - 1];
             const double b = values[top];
@@ -124,8 +122,6 @@ bool CQuickArithmetic::evaluate(double &number)
         case Subtract:
         case Multiply:
         case Divide: {
-            if (step.block->isInactive())
-                return false;
             --top;
             const double a = values[top - 1];
             const double b = values[top];

@@ -12,9 +12,10 @@ struct CVPInput;
 // operator), each step pointing straight at its literal or its variable. It is
 // evaluated without a run of any block and without variants, and gives what
 // the blocks' own quick answers (CVPBaseBlock::quickNumber) give, with the same
-// checks: an inactive block, a variable that holds no whole number, a sum of
-// text, nesting past the engine's limit, a spent run budget or a block already
-// running answer no number, and the caller runs the tree as usual.
+// checks: a variable that holds no whole number, a sum of text, nesting past
+// the engine's limit, a spent run budget or a block already running answer no
+// number, and the caller runs the tree as usual. A tree with an inactive block
+// is not laid out (its blocks answer no number either).
 //
 // The layout belongs to one block table of the engine: a program changed in
 // any way makes a new table, and the next evaluation lays the tree out again.

@@ -17,12 +17,18 @@ public:
     static constexpr int kMaxStride = 16;
     static constexpr qint64 kQuickNs = 250000;
 
+    TurnClock() {} // the timer and the stride are set at the first read
+
     bool spent(int ms)
     {
         if (--m_nUntilRead > 0)
             return false;
-        if (!m_timer.isValid()) {
+        if (!m_bStarted) {
+            // Most turns never get here: the rest is set only now.
+            m_bStarted = true;
             m_timer.start();
+            m_nLastRead = 0;
+            m_nStride = 1;
             m_nUntilRead = 1;
             return ms <= 0;
         }
@@ -34,8 +40,12 @@ public:
     }
 
 private:
-    QElapsedTimer m_timer;
-    qint64 m_nLastRead = 0;
-    int m_nStride = 1;
+    // Left unset until the first read (a clock is made for every turn).
+    union {
+        QElapsedTimer m_timer;
+    };
+    qint64 m_nLastRead;
+    int m_nStride;
     int m_nUntilRead = kFirstRead;
+    bool m_bStarted = false;
 };
