@@ -451,15 +451,42 @@ struct EndState
 // again whenever clones come and go.
 using Engines = QVector<QPointer<CBlockrunner>>;
 
-Engines enginesOf(CPage *page)
+// Brings `known` to the page's engines, in the page's order. The guards of
+// engines still there stay: a clone that comes or goes changes one place in
+// the list, and a guard made anew looks its engine up in a table of the
+// whole process.
+void enginesOf(CPage *page, Engines &known)
 {
     const QList<QObject *> engines = page->engines();
-    Engines result;
-    result.reserve(engines.size());
-    for (QObject *engine : engines) {
-        if (auto *runner = qobject_cast<CBlockrunner *>(engine))
-            result.append(runner);
+    const int count = engines.size();
+    int k = 0; // known[0, k) stand as engines[0, i) have them
+    for (int i = 0; i < count; ++i) {
+        QObject *engine = engines.at(i);
+        if (k < known.size() && known.at(k).data() == engine) {
+            ++k;
+            continue;
+        }
+        if (k + 1 < known.size() && known.at(k + 1).data() == engine) {
+            known.remove(k++); // the one before it went
+            continue;
+        }
+        auto *runner = qobject_cast<CBlockrunner *>(engine);
+        if (!runner)
+            continue;
+        if (k < known.size() && i + 1 < count && known.at(k).data() == engines.at(i + 1))
+            known.insert(k++, runner); // a new one before a known one
+        else if (k < known.size())
+            known[k++] = runner;
+        else
+            known.insert(k++, runner);
     }
+    known.erase(known.begin() + k, known.end());
+}
+
+Engines enginesOf(CPage *page)
+{
+    Engines result;
+    enginesOf(page, result);
     return result;
 }
 
@@ -613,7 +640,7 @@ OurRun runBackToBack(IDocument *doc, CPage *page, qint64 limitMs)
         ++run.ticks;
         if (CBlockrunner::enginesChanged() != seen) {
             seen = CBlockrunner::enginesChanged();
-            engines = enginesOf(page);
+            enginesOf(page, engines);
         }
         // After a quiet tick the next one is looked at too: it confirms.
         if (quiet == 0 && run.ticks % kLookEvery != 1)

@@ -54,7 +54,7 @@ void CBlockCommandTable::cloneOf(CBlockrunner &e, const QString &target)
     if (!e.m_pPage)
         return;
     if (target == QLatin1String("_myself_"))
-        e.m_pPage->createClone(e.m_pRootObject->getObjectGUID());
+        e.m_pPage->createCloneOf(e.m_pRootObject);
     else
         e.m_pPage->createClone(target);
 }
@@ -62,7 +62,7 @@ void CBlockCommandTable::cloneOf(CBlockrunner &e, const QString &target)
 void CBlockCommandTable::endClone(CBlockrunner &e)
 {
     if (e.m_pPage)
-        e.m_pPage->deleteClone(e.m_pRootObject->getObjectGUID());
+        e.m_pPage->deleteCloneObject(e.m_pRootObject);
     if (e.isClone())
         e.onStopScriptForVP();
 }
@@ -91,7 +91,7 @@ void CBlockCommandTable::deleteThisClone(CBlockrunner &e)
     const CPendingMove held = e.m_move;
     e.m_move.drop();
     const QString guid = object->getObjectGUID();
-    page->deleteClone(guid);
+    page->deleteCloneObject(object);
     // Kept: still in the scene, or still the page's object of its GUID.
     const auto kept = [&] {
         const QGraphicsItem *item = object->GetGraphicsItemPtr();

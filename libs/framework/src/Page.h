@@ -349,6 +349,8 @@ public:
     void broadcast(const QString &name, bool wait) override;
     void createClone(const QString &guid) override;
     void deleteClone(const QString &guid) override;
+    void createCloneOf(CKVRootObject *original) override;
+    void deleteCloneObject(CKVRootObject *clone) override;
     bool touchColor(CKVRootObject *obj, const QColor &colour) override;
     bool colorTouchColor(CKVRootObject *obj, const QColor &onObject, const QColor &onPage) override;
     CKVRootObject *findDisplayObject(int kind, const QString &name, bool isPage,

@@ -275,9 +275,15 @@ void CPage::createClone(const QString &guid)
 {
     if (d->closing || cloneCount() >= kMaxClones)
         return;
-    CKVRootObject *original = objectByGUID(guid);
-    if (!original || original->isMaskObject() || !isOnPage(original))
+    createCloneOf(objectByGUID(guid));
+}
+
+void CPage::createCloneOf(CKVRootObject *original)
+{
+    if (d->closing || cloneCount() >= kMaxClones || !original || original->isMaskObject()
+        || !isOnPage(original))
         return;
+    const QString guid = original->getObjectGUID();
     // A direct copy where the kind has one; else the object's record, saved and loaded.
     auto *base = dynamic_cast<CBaseObject *>(original);
     CBaseObject *copied = base ? base->copyAsRecorded() : nullptr;
@@ -330,9 +336,14 @@ void CPage::createClone(const QString &guid)
 
 void CPage::deleteClone(const QString &guid)
 {
-    CKVRootObject *clone = objectByGUID(guid);
-    if (!clone)
+    deleteCloneObject(objectByGUID(guid));
+}
+
+void CPage::deleteCloneObject(CKVRootObject *clone)
+{
+    if (!isOnPage(clone))
         return;
+    const QString guid = clone->getObjectGUID();
     // A clone this page made (the table forgets it as it leaves) carries its
     // parent's and its origin's GUIDs as the table holds them: only another
     // object's params need be asked.

@@ -336,11 +336,12 @@ CBaseObject *CImageObject::copyAsRecorded()
     Private &c = *copy->d;
     // As load() takes the record: the pixels with the extras the details carry,
     // the layer record left behind, the current pixels the source when they are.
-    QImageEx source(static_cast<const QImage &>(d->source));
-    source.setIccProfile(d->source.getIccProfile());
-    source.setCmyk(d->source.isCmyk());
-    source.setExifData(copy->m_objectData.exifData);
-    c.source = std::move(source);
+    // The copy's picture is new, without extras: the pixels and the extras
+    // are set on it where it lies, no other picture made for them.
+    static_cast<QImage &>(c.source) = static_cast<const QImage &>(d->source);
+    c.source.setIccProfile(d->source.getIccProfile());
+    c.source.setCmyk(d->source.isCmyk());
+    c.source.setExifData(copy->m_objectData.exifData);
     c.currentIsSource = d->currentIsSource;
     c.current = d->currentIsSource ? static_cast<const QImage &>(d->source) : d->current;
     c.sourceFormat = d->sourceFormat;

@@ -506,21 +506,32 @@ private slots:
     {
         QTest::addColumn<QString>("target");
         QTest::addColumn<bool>("goes");
-        QTest::newRow("a clone the page made") << "clone" << true;
-        QTest::newRow("a clone of that clone") << "second" << true;
-        QTest::newRow("an object given a parent's GUID") << "marked" << true;
-        QTest::newRow("a plain object") << "plain" << false;
-        QTest::newRow("the original") << "original" << false;
+        QTest::addColumn<bool>("held"); // deleted as the object, not by its GUID
+        QTest::newRow("a clone the page made") << "clone" << true << false;
+        QTest::newRow("a clone of that clone") << "second" << true << false;
+        QTest::newRow("an object given a parent's GUID") << "marked" << true << false;
+        QTest::newRow("a plain object") << "plain" << false << false;
+        QTest::newRow("the original") << "original" << false << false;
+        QTest::newRow("a clone the page made, held") << "clone" << true << true;
+        QTest::newRow("a clone of that clone, held") << "second" << true << true;
+        QTest::newRow("an object given a parent's GUID, held") << "marked" << true << true;
+        QTest::newRow("a plain object, held") << "plain" << false << true;
+        QTest::newRow("the original, held") << "original" << false << true;
     }
     void deleteCloneTakesOnlyClones()
     {
         QFETCH(QString, target);
         QFETCH(bool, goes);
+        QFETCH(bool, held);
         clonesFromRecords();
         const QList<CKVRootObject *> objs = addSome(3);
         objs.at(2)->setOtherParams("vpcloneparent", objs.at(0)->getObjectGUID());
-        page->createClone(objs.at(0)->getObjectGUID());
+        if (held)
+            page->createCloneOf(objs.at(0));
+        else
+            page->createClone(objs.at(0)->getObjectGUID());
         CKVRootObject *clone = page->getAllObjects().at(1);
+        QCOMPARE(clone->getOtherParams("vpcloneparent").toString(), objs.at(0)->getObjectGUID());
         page->createClone(clone->getObjectGUID());
         CKVRootObject *second = page->getAllObjects().at(2);
         const QHash<QString, CKVRootObject *> named{{"clone", clone},
@@ -530,7 +541,10 @@ private slots:
                                                    {"original", objs.at(0)}};
         CKVRootObject *obj = named.value(target);
         const QList<CKVRootObject *> before = page->getAllObjects();
-        page->deleteClone(obj->getObjectGUID());
+        if (held)
+            page->deleteCloneObject(obj);
+        else
+            page->deleteClone(obj->getObjectGUID());
         QList<CKVRootObject *> left = before;
         if (goes)
             left.removeAll(obj);

@@ -261,6 +261,10 @@ public:
     virtual void broadcast(const QString &name, bool wait) = 0;
     virtual void createClone(const QString &guid) = 0;
     virtual void deleteClone(const QString &guid) = 0;
+    // As createClone() and deleteClone(), for an object the caller holds (its
+    // GUID is not looked up again); one not on this page is left alone.
+    virtual void createCloneOf(CKVRootObject *original) = 0;
+    virtual void deleteCloneObject(CKVRootObject *clone) = 0;
     virtual bool touchColor(CKVRootObject *obj, const QColor &colour) = 0;
     virtual bool colorTouchColor(CKVRootObject *obj, const QColor &onObject,
                                  const QColor &onPage) = 0;
