@@ -490,6 +490,15 @@ Engines enginesOf(CPage *page)
     return result;
 }
 
+// The engines `engines` guards into `plain`, by plain pointer, place for
+// place (as they are gathered, none is gone).
+void plainOf(const Engines &engines, QVector<CBlockrunner *> &plain)
+{
+    plain.resize(engines.size());
+    for (int i = 0; i < engines.size(); ++i)
+        plain[i] = engines.at(i).data();
+}
+
 // True while some script stands between its hat and its end.
 bool busy(const Engines &engines)
 {
@@ -630,18 +639,33 @@ OurRun runBackToBack(IDocument *doc, CPage *page, qint64 limitMs)
     // Gathered again whenever an engine was made or went (clones) or moved page.
     quint64 seen = CBlockrunner::enginesChanged();
     Engines engines = enginesOf(page);
+    // The same engines by plain pointer, taken while none came or went: a
+    // guard is asked only in a tick after one of its engines' ticks changed
+    // the engines (a clone made or gone), so the bench's own asking costs
+    // next to nothing.
+    QVector<CBlockrunner *> plain;
+    plainOf(engines, plain);
     constexpr qint64 kLookEvery = 16;
     int quiet = 0;
+    qint64 ticks = 0;
     while (quiet < 2) {
-        for (const QPointer<CBlockrunner> &engine : qAsConst(engines)) {
-            if (engine)
+        const int count = plain.size();
+        int i = 0;
+        for (; i < count && CBlockrunner::enginesChanged() == seen; ++i) {
+            if (CBlockrunner *engine = plain.at(i))
                 engine->process();
         }
-        ++run.ticks;
+        for (; i < count; ++i) {
+            if (CBlockrunner *engine = engines.at(i).data())
+                engine->process();
+        }
+        ++ticks;
         if (CBlockrunner::enginesChanged() != seen) {
             seen = CBlockrunner::enginesChanged();
             enginesOf(page, engines);
+            plainOf(engines, plain);
         }
+        run.ticks = ticks;
         // After a quiet tick the next one is looked at too: it confirms.
         if (quiet == 0 && run.ticks % kLookEvery != 1)
             continue;
