@@ -44,20 +44,18 @@ bool CQuickArithmetic::addLiteral(double number, bool isNumber)
         return false;
     Step step;
     step.number = number;
-    step.isNumber = isNumber;
+    step.read = isNumber ? LiteralNumber : LiteralText;
     m_steps.append(step);
     m_maxStack = std::max(m_maxStack, ++m_stack);
     return true;
 }
 
-bool CQuickArithmetic::addVariable(CVPBaseBlock *block, CVPInput &name,
-                                   CBlockVariables::Ref &ref)
+bool CQuickArithmetic::addVariable(CVPInput &name, CBlockVariables::Ref &ref)
 {
     if (m_steps.size() >= kMaxSteps)
         return false;
     Step step;
     step.kind = Variable;
-    step.block = block;
     step.name = &name;
     step.ref = &ref;
     m_steps.append(step);
@@ -65,13 +63,12 @@ bool CQuickArithmetic::addVariable(CVPBaseBlock *block, CVPInput &name,
     return true;
 }
 
-bool CQuickArithmetic::addOperator(Kind kind, CVPBaseBlock *block)
+bool CQuickArithmetic::addOperator(Kind kind)
 {
     if (m_steps.size() >= kMaxSteps || m_stack < 2 || kind == Literal || kind == Variable)
         return false;
     Step step;
     step.kind = kind;
-    step.block = block;
     m_steps.append(step);
     --m_stack;
     return true;
@@ -84,52 +81,63 @@ bool CQuickArithmetic::evaluate(double &number)
     // no cycle and no block of another kind (the asking block among them).
     if (!m_usable || !m_engine->runs().quickRunsAllowed(m_nBlocks, m_deepest))
         return false;
-    // Each operand: its number, and how its text reads as a number.
-    enum Read : char { Result, Whole, LiteralNumber, LiteralText };
+    // Each operand: its number, and how its text reads as a number; `value`
+    // and `read` stand one past the top.
     double values[kMaxSteps];
     Read reads[kMaxSteps];
-    int top = 0;
-    for (const Step &step : qAsConst(m_steps)) {
-        switch (step.kind) {
+    double *value = values;
+    Read *read = reads;
+    CBlockVariables &variables = m_engine->variables();
+    for (const Step *step = m_steps.constData(), *end = step + m_steps.size(); step != end;
+         ++step) {
+        switch (step->kind) {
         case Literal:
-            values[top] = step.number;
-            reads[top++] = step.isNumber ? LiteralNumber : LiteralText;
+            *value++ = step->number;
+            *read++ = step->read;
             continue;
         case Variable:
             // The name is the literal (a variable named by a reporter has no
             // step); the reporter's own runs take it again before they read.
-            if (!m_engine->variables().readWhole(*step.ref, step.name->literalText, values[top]))
+            if (!variables.readWhole(*step->ref, step->name->literalText, *value))
                 return false;
-            reads[top++] = Whole;
+            ++value;
+            *read++ = Whole;
             continue;
         case Add: {
-            --top;
-            const double a = values[top - 1];
-            const double b = values[top];
+            --value;
+            --read;
+            const double a = value[-1];
+            const double b = value[0];
             // A number's text reads back as the same number, -0 written "0".
-            const double x = reads[top - 1] == Result && a == 0 ? 0.0 : a;
-            const double y = reads[top] == Result && b == 0 ? 0.0 : b;
+            const double x = read[-1] == Result && a == 0 ? 0.0 : a;
+            const double y = read[0] == Result && b == 0 ? 0.0 : b;
             if (std::isnan(x))
-                values[top - 1] = x;
+                value[-1] = x;
             else if (std::isnan(y))
-                values[top - 1] = y;
-            else if (reads[top - 1] != LiteralText && reads[top] != LiteralText)
-                values[top - 1] = x + y;
+                value[-1] = y;
+            else if (read[-1] != LiteralText && read[0] != LiteralText)
+                value[-1] = x + y;
             else
                 return false; // a sum of text
             break;
         }
         case Subtract:
+            --value;
+            --read;
+            value[-1] -= value[0];
+            break;
         case Multiply:
-        case Divide: {
-            --top;
-            const double a = values[top - 1];
-            const double b = values[top];
-            values[top - 1] = step.kind == Subtract ? a - b : (step.kind == Multiply ? a * b : a / b);
+            --value;
+            --read;
+            value[-1] *= value[0];
+            break;
+        case Divide:
+            --value;
+            --read;
+            value[-1] /= value[0];
             break;
         }
-        }
-        reads[top - 1] = Result;
+        read[-1] = Result;
     }
     m_engine->runs().spendQuickRuns(m_nBlocks);
     number = values[0];

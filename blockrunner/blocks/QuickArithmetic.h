@@ -42,18 +42,20 @@ public:
     bool enter(CVPBaseBlock *block);
     void leave() { --m_nesting; }
     bool addLiteral(double number, bool isNumber);
-    bool addVariable(CVPBaseBlock *block, CVPInput &name, CBlockVariables::Ref &ref);
-    bool addOperator(Kind kind, CVPBaseBlock *block);
+    bool addVariable(CVPInput &name, CBlockVariables::Ref &ref);
+    bool addOperator(Kind kind);
     CBlockrunner *engine() const { return m_engine; }
 
 private:
+    // How an operand's text reads as a number: a result, a variable's whole
+    // number, a literal that reads as a number or one that does not.
+    enum Read : char { Result, Whole, LiteralNumber, LiteralText };
     struct Step
     {
         Kind kind = Literal;
-        CVPBaseBlock *block = nullptr; // null for a literal
-        double number = 0;             // a literal's
-        bool isNumber = false;         // whether the literal reads as a number
-        CVPInput *name = nullptr;      // a variable's name
+        Read read = Result;       // a literal's
+        double number = 0;        // a literal's
+        CVPInput *name = nullptr; // a variable's name
         CBlockVariables::Ref *ref = nullptr;
     };
     static constexpr int kMaxSteps = 64;

@@ -147,12 +147,12 @@ Q_ALWAYS_INLINE bool CVPLibraryBlock::quickAnswerOn(CVPInput &input, double &num
     return true;
 }
 
-bool CVPLibraryBlock::quickAnswer(CVPInput &input, double &number)
+bool CVPLibraryBlock::quickAnswerFound(CVPInput &input, double &number)
 {
     return quickAnswerOn(input, number, kNoTrack);
 }
 
-bool CVPLibraryBlock::quickAnswer(CVPInput &input, double &number, const QString &trackGuid)
+bool CVPLibraryBlock::quickAnswerFound(CVPInput &input, double &number, const QString &trackGuid)
 {
     return quickAnswerOn(input, number, trackGuid);
 }

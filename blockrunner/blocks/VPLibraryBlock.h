@@ -105,8 +105,21 @@ protected:
     // Without a track (a straight run), reporters that read a track's
     // state, as arguments, answer nothing; with one, `trackGuid` is the
     // track the block runs on.
-    bool quickAnswer(CVPInput &input, double &number);
-    bool quickAnswer(CVPInput &input, double &number, const QString &trackGuid);
+    // The tree laid out for the present block table answers at once.
+    bool quickAnswer(CVPInput &input, double &number)
+    {
+        if (input.hasReporter() && m_pQuickInput == &input && m_pQuickTree->current(m_pEngine) &&
+            m_pQuickTree->usable())
+            return m_pQuickTree->evaluate(number);
+        return quickAnswerFound(input, number);
+    }
+    bool quickAnswer(CVPInput &input, double &number, const QString &trackGuid)
+    {
+        if (input.hasReporter() && m_pQuickInput == &input && m_pQuickTree->current(m_pEngine) &&
+            m_pQuickTree->usable())
+            return m_pQuickTree->evaluate(number);
+        return quickAnswerFound(input, number, trackGuid);
+    }
 
     // Hands a command to the engine, which carries it out before this returns.
     void send(const QString &command, const QVariantMap &keys = QVariantMap());
@@ -174,6 +187,9 @@ protected:
     };
 
 private:
+    // quickAnswer where the input's tree is to be laid out again, or has none.
+    bool quickAnswerFound(CVPInput &input, double &number);
+    bool quickAnswerFound(CVPInput &input, double &number, const QString &trackGuid);
     // quickAnswer's work, for a track or none.
     bool quickAnswerOn(CVPInput &input, double &number, const QString &trackGuid);
     QVector<CVPInput *> m_inputs;

@@ -92,7 +92,8 @@ public:
     }
     // The set and change commands. `number` is value.toDouble(), read once
     // where the caller can.
-    void write(Ref &ref, const QString &name, bool change, const QVariant &value, double number)
+    Q_ALWAYS_INLINE void write(Ref &ref, const QString &name, bool change, const QVariant &value,
+                               double number)
     {
         if (CProgramValueStore::Variable *variable = findForWrite(ref, name)) {
             if (change)

@@ -50,7 +50,7 @@ bool CVPDataValue::layOutArithmetic(CQuickArithmetic &tree)
     // A variable named by a reporter is read by a run.
     if (m_variable.hasReporter() || !m_pEngine || m_pEngine != tree.engine() || !tree.enter(this))
         return false;
-    const bool laid = tree.addVariable(this, m_variable, m_ref);
+    const bool laid = tree.addVariable(m_variable, m_ref);
     tree.leave();
     return laid;
 }

@@ -221,7 +221,7 @@ bool CVPOperatorBlock::layOutArithmetic(CQuickArithmetic &tree)
             return false;
     }
     tree.leave();
-    return tree.addOperator(kind, this);
+    return tree.addOperator(kind);
 }
 
 void CVPOperatorBlock::answer(bool &done, bool &yield, bool &hasValue, QVariant &value,
