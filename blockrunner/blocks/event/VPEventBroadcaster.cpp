@@ -1,6 +1,5 @@
 #include "blockrunner/blocks/event/VPEventBroadcaster.h"
 
-#include "blockrunner/blocks/BlockStep.h"
 #include "blockrunner/blocks/PythonText.h"
 #include "blockrunner/blocks/control/ControlSupport.h"
 #include "blockrunner/blocks/event/EventSupport.h"
@@ -39,17 +38,21 @@ void CVPEventBroadcaster::run(bool &done, bool &yield, bool &hasValue, QVariant 
     if (skipIfInactive(done, yield, hasValue))
         return;
     hasValue = false;
-    QString name = m_strOptionValue;
-    bool answered = false;
+    // The option's own text, unless a block plugged into it answers another
+    // (asked again on every run, also while waiting).
+    const QString *name = &m_strOptionValue;
     QString supplied;
-    if (!EventSupport::supply(m_pEngine, m_strOptionGUID, trackGuid, answered, supplied, yield,
-                              hasValue)) {
-        done = false;
-        return;
+    if (!m_strOptionGUID.isEmpty()) {
+        bool answered = false;
+        if (!EventSupport::supply(m_pEngine, m_strOptionGUID, trackGuid, answered, supplied, yield,
+                                  hasValue)) {
+            done = false;
+            return;
+        }
+        if (answered)
+            name = &supplied;
+        hasValue = false;
     }
-    if (answered)
-        name = supplied;
-    hasValue = false;
     if (!m_row.waits || !m_bSent) {
         m_bSent = m_row.waits;
         if (m_pEngine && !m_pEngine->commandsWatched()) {
@@ -58,21 +61,25 @@ void CVPEventBroadcaster::run(bool &done, bool &yield, bool &hasValue, QVariant 
             // before any command.
             m_pEngine->settleMove();
             if (IKvPage *page = m_pEngine->getBelongPage())
-                page->broadcast(name, m_row.waits);
+                page->broadcast(*name, m_row.waits);
         } else if (m_pEngine) {
             QVariantMap command{{QStringLiteral("command"), QLatin1String(m_row.opcode)},
-                                {QStringLiteral("BROADCAST_OPTION"), name}};
+                                {QStringLiteral("BROADCAST_OPTION"), *name}};
             m_pEngine->doSendCommand(command);
         }
     }
-    BlockStep step;
+    // Done, unless it waits for the receivers: then it asks again next tick.
+    done = true;
+    yield = false;
+    hasValue = false;
     if (m_row.waits) {
-        if (!m_pEngine || m_pEngine->checkMessageAllDone(name))
+        if (!m_pEngine || m_pEngine->checkMessageAllDone(*name)) {
             m_bSent = false;
-        else
-            step = BlockStep::waiting();
+        } else {
+            done = false;
+            yield = true;
+        }
     }
-    step.apply(done, yield, hasValue, value);
 }
 
 void CVPEventBroadcaster::reset()
