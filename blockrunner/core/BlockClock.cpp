@@ -2,7 +2,7 @@
 
 #include <QElapsedTimer>
 
-#include <chrono>
+#include <time.h>
 
 namespace {
 
@@ -12,30 +12,36 @@ std::function<QTime()> &clockSource()
     return source;
 }
 
+// The steady clock, in nanoseconds.
+qint64 steadyNs()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 // The time of day read from the system once a second and carried forward on
 // the steady clock in between: reading it costs a look at the time zone file,
 // and programs stamp every message and latch with it.
 QTime systemTimeOfDay()
 {
-    constexpr qint64 kDayMs = 24 * 60 * 60 * 1000;
-    using Steady = std::chrono::steady_clock;
+    constexpr int kDayMs = 24 * 60 * 60 * 1000;
     struct Anchor
     {
-        Steady::time_point since;
-        qint64 ms = -1;
+        qint64 sinceNs = 0;
+        int ms = -1;
     };
     thread_local Anchor anchor;
     // The steady clock read once per call.
-    const Steady::time_point now = Steady::now();
-    const qint64 since =
-        anchor.ms < 0 ? -1 : std::chrono::duration_cast<std::chrono::milliseconds>(now - anchor.since).count();
-    if (since < 0 || since >= 1000) {
+    const qint64 since = (steadyNs() - anchor.sinceNs) / 1000000;
+    if (anchor.ms < 0 || since < 0 || since >= 1000) {
         const QTime wall = QTime::currentTime();
         anchor.ms = wall.msecsSinceStartOfDay();
-        anchor.since = Steady::now();
+        anchor.sinceNs = steadyNs();
         return wall;
     }
-    return QTime::fromMSecsSinceStartOfDay(int((anchor.ms + since) % kDayMs));
+    const int ms = anchor.ms + int(since);
+    return QTime::fromMSecsSinceStartOfDay(ms < kDayMs ? ms : ms - kDayMs);
 }
 
 std::function<qint64()> &monotonicSource()
