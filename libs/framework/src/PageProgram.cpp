@@ -305,8 +305,8 @@ CPageReceivers::Receivers *CPageReceivers::look(const QString &name)
     Seen &seen = m_seen[m_nextSeen];
     m_nextSeen = (m_nextSeen + 1) % m_seen.size();
     seen.name = name;
+    seen.key = keyOf(seen.name);
     seen.receivers = found;
-    seen.held = true;
     return found;
 }
 
@@ -316,14 +316,13 @@ void CPageReceivers::forgetSeen()
         seen = Seen();
 }
 
-quint64 *CPageReceivers::Receivers::endedOf(const QString &hat)
+quint64 *CPageReceivers::Receivers::look(const QString &hat)
 {
-    if (lastHatEnded && sameString(lastHat, hat))
-        return lastHatEnded;
     const auto it = hats.find(hat);
     if (it == hats.end())
         return nullptr;
     lastHat = hat;
+    lastHatKey = keyOf(lastHat);
     lastHatEnded = &it.value();
     return lastHatEnded;
 }
@@ -338,20 +337,8 @@ void CPageReceivers::add(const QString &name, const QString &hat)
     // A receiver registered late does not hold up a message sent before.
     if (!receivers->hats.contains(hat)) {
         receivers->hats.insert(hat, receivers->sent);
-        receivers->lastHatEnded = nullptr;
+        receivers->forgetLastHat();
     }
-}
-
-void CPageReceivers::finished(const QString &name, const QString &hat)
-{
-    Receivers *receivers = find(name);
-    if (!receivers || receivers->running == 0)
-        return;
-    quint64 *ended = receivers->endedOf(hat);
-    if (!ended || *ended == receivers->sent)
-        return;
-    *ended = receivers->sent;
-    --receivers->running;
 }
 
 void CPageReceivers::remove(const QString &name, const QString &hat)
@@ -361,25 +348,11 @@ void CPageReceivers::remove(const QString &name, const QString &hat)
     if (!receivers)
         return;
     receivers->hats.remove(hat);
-    receivers->lastHatEnded = nullptr;
+    receivers->forgetLastHat();
     if (receivers->hats.isEmpty()) {
         m_names.remove(name);
         forgetSeen();
     }
-}
-
-void CPageReceivers::broadcast(const QString &name)
-{
-    if (Receivers *receivers = find(name)) {
-        ++receivers->sent;
-        receivers->running = receivers->hats.size();
-    }
-}
-
-bool CPageReceivers::allDone(const QString &name)
-{
-    const Receivers *receivers = find(name);
-    return !receivers || receivers->running == 0;
 }
 
 void CPageReceivers::settleAll()
