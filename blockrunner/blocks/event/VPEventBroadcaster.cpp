@@ -38,21 +38,29 @@ void CVPEventBroadcaster::run(bool &done, bool &yield, bool &hasValue, QVariant 
     if (skipIfInactive(done, yield, hasValue))
         return;
     hasValue = false;
-    // The option's own text, unless a block plugged into it answers another
-    // (asked again on every run, also while waiting).
-    const QString *name = &m_strOptionValue;
+    if (m_strOptionGUID.isEmpty())
+        send(m_strOptionValue, done, yield);
+    else
+        runSupplied(done, yield, hasValue, trackGuid);
+}
+
+Q_NEVER_INLINE void CVPEventBroadcaster::runSupplied(bool &done, bool &yield, bool &hasValue, const QString &trackGuid)
+{
+    // The block plugged into the option answers the name, asked again on
+    // every run (also while waiting).
+    bool answered = false;
     QString supplied;
-    if (!m_strOptionGUID.isEmpty()) {
-        bool answered = false;
-        if (!EventSupport::supply(m_pEngine, m_strOptionGUID, trackGuid, answered, supplied, yield,
-                                  hasValue)) {
-            done = false;
-            return;
-        }
-        if (answered)
-            name = &supplied;
-        hasValue = false;
+    if (!EventSupport::supply(m_pEngine, m_strOptionGUID, trackGuid, answered, supplied, yield,
+                              hasValue)) {
+        done = false;
+        return;
     }
+    hasValue = false;
+    send(answered ? supplied : m_strOptionValue, done, yield);
+}
+
+void CVPEventBroadcaster::send(const QString &name, bool &done, bool &yield)
+{
     if (!m_row.waits || !m_bSent) {
         m_bSent = m_row.waits;
         if (m_pEngine && !m_pEngine->commandsWatched()) {
@@ -61,19 +69,18 @@ void CVPEventBroadcaster::run(bool &done, bool &yield, bool &hasValue, QVariant 
             // before any command.
             m_pEngine->settleMove();
             if (IKvPage *page = m_pEngine->getBelongPage())
-                page->broadcast(*name, m_row.waits);
+                page->broadcast(name, m_row.waits);
         } else if (m_pEngine) {
             QVariantMap command{{QStringLiteral("command"), QLatin1String(m_row.opcode)},
-                                {QStringLiteral("BROADCAST_OPTION"), *name}};
+                                {QStringLiteral("BROADCAST_OPTION"), name}};
             m_pEngine->doSendCommand(command);
         }
     }
     // Done, unless it waits for the receivers: then it asks again next tick.
     done = true;
     yield = false;
-    hasValue = false;
     if (m_row.waits) {
-        if (!m_pEngine || m_pEngine->checkMessageAllDone(*name)) {
+        if (!m_pEngine || m_pEngine->checkMessageAllDone(name)) {
             m_bSent = false;
         } else {
             done = false;
