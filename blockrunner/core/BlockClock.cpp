@@ -2,6 +2,8 @@
 
 #include <QElapsedTimer>
 
+#include <atomic>
+
 #include <time.h>
 
 namespace {
@@ -12,13 +14,22 @@ std::function<QTime()> &clockSource()
     return source;
 }
 
-// The steady clock, in nanoseconds.
-qint64 steadyNs()
+// The steady clock, in milliseconds.
+quint64 steadyMs()
 {
     timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
-    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+    return quint64(now.tv_sec) * 1000 + quint64(now.tv_nsec) / 1000000;
 }
+
+// Where the time of day was last read from the system: the steady clock's
+// milliseconds then, modulo 2^37 (some four years; only differences under a
+// second are used), above the time of day's 27 bits. One word, read and
+// written whole by any thread, so that a read costs no lookup of its own.
+constexpr int kWallBits = 27;
+constexpr quint64 kWallMask = (quint64(1) << kWallBits) - 1;
+constexpr quint64 kSteadyMask = (quint64(1) << 37) - 1;
+std::atomic<quint64> s_timeAnchor{~quint64(0)}; // a time of day past midnight: none yet
 
 // The time of day read from the system once a second and carried forward on
 // the steady clock in between: reading it costs a look at the time zone file,
@@ -26,21 +37,17 @@ qint64 steadyNs()
 QTime systemTimeOfDay()
 {
     constexpr int kDayMs = 24 * 60 * 60 * 1000;
-    struct Anchor
-    {
-        qint64 sinceNs = 0;
-        int ms = -1;
-    };
-    thread_local Anchor anchor;
     // The steady clock read once per call.
-    const qint64 since = (steadyNs() - anchor.sinceNs) / 1000000;
-    if (anchor.ms < 0 || since < 0 || since >= 1000) {
+    const quint64 anchor = s_timeAnchor.load(std::memory_order_relaxed);
+    const int anchorMs = int(anchor & kWallMask);
+    const quint64 since = (steadyMs() - (anchor >> kWallBits)) & kSteadyMask;
+    if (anchorMs >= kDayMs || since >= 1000) {
         const QTime wall = QTime::currentTime();
-        anchor.ms = wall.msecsSinceStartOfDay();
-        anchor.sinceNs = steadyNs();
+        s_timeAnchor.store(((steadyMs() & kSteadyMask) << kWallBits) | quint64(wall.msecsSinceStartOfDay()),
+                           std::memory_order_relaxed);
         return wall;
     }
-    const int ms = anchor.ms + int(since);
+    const int ms = anchorMs + int(since);
     return QTime::fromMSecsSinceStartOfDay(ms < kDayMs ? ms : ms - kDayMs);
 }
 
