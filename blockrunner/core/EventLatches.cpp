@@ -7,6 +7,7 @@
 void CEventLatches::keyPressed(int key)
 {
     m_mapKeys.insert(key, BlockClock::now());
+    m_bInputStanding = true;
     m_bStanding = true;
 }
 
@@ -16,6 +17,7 @@ void CEventLatches::mouseEvent(int code, Qt::MouseButtons buttons, QPointF posit
     m_timeMouse = BlockClock::now();
     m_mouseButtons = buttons;
     m_mousePos = position;
+    m_bInputStanding = true;
     m_bStanding = true;
 }
 
@@ -40,7 +42,11 @@ namespace {
 
 int msecsOfDay(const QTime &time)
 {
-    return time.isValid() ? time.msecsSinceStartOfDay() : -1;
+    // QTime::isValid, told in place: a time that is not null counts its
+    // milliseconds from midnight.
+    constexpr int kDayMs = 24 * 60 * 60 * 1000;
+    const int ms = time.msecsSinceStartOfDay();
+    return !time.isNull() && ms >= 0 && ms < kDayMs ? ms : -1;
 }
 
 // BlockClock::elapsed of two times given by msecsOfDay.
@@ -73,6 +79,7 @@ void CEventLatches::pageChanged(int index)
 {
     m_nSwitchedPage = index;
     m_timePageSwitch = BlockClock::now();
+    m_bInputStanding = true;
     m_bStanding = true;
 }
 
@@ -94,27 +101,14 @@ bool CEventLatches::receiveMessage(const QString &name, QTime &time, quint64 &se
     return true;
 }
 
-bool CEventLatches::receiveMessage(const QString &name, quint64 after, QTime &time,
-                                   quint64 &sequence) const
+const CEventLatches::MessageStamp *CEventLatches::oldestAfter(const Message &message, quint64 after)
 {
-    const Message *message = findMessage(name);
-    if (!message)
-        return false;
-    // Numbers grow along the stamps. A receiver that keeps up asks while
-    // nothing came since it last heard the message, or right after the newest
-    // one came: both are told by the last stamps without a search.
-    const auto begin = message->stamps.cbegin() + qptrdiff(message->head);
-    const auto end = message->stamps.cend();
-    if (begin == end || (end - 1)->sequence <= after)
-        return false;
-    auto found = end - 1;
-    if (found != begin && (found - 1)->sequence > after)
-        found = std::upper_bound(begin, found - 1, after, [](quint64 number, const MessageStamp &stamp) {
-            return number < stamp.sequence;
-        });
-    time = found->time;
-    sequence = found->sequence;
-    return true;
+    // Numbers grow along the stamps.
+    const auto begin = message.stamps.cbegin() + qptrdiff(message.head);
+    const auto last = message.stamps.cend() - 1;
+    return &*std::upper_bound(begin, last, after, [](quint64 number, const MessageStamp &stamp) {
+        return number < stamp.sequence;
+    });
 }
 
 bool CEventLatches::pageSwitched(int pageNumber, QTime &time) const
@@ -163,6 +157,13 @@ void CEventLatches::expire()
         }
     }
 
+    if (m_bInputStanding)
+        expireInput(now);
+    m_bStanding = !m_messages.empty() || m_bInputStanding;
+}
+
+void CEventLatches::expireInput(const QTime &now)
+{
     if (m_nSwitchedPage != -1 && BlockClock::elapsed(m_timePageSwitch, now) > 20)
         m_nSwitchedPage = -1;
     if (!m_mapKeys.isEmpty()) {
@@ -175,6 +176,5 @@ void CEventLatches::expire()
     }
     if (m_nMouseEvent != -1 && BlockClock::elapsed(m_timeMouse, now) > 20)
         m_nMouseEvent = -1;
-    m_bStanding = !m_messages.empty() || m_nSwitchedPage != -1 || !m_mapKeys.isEmpty() ||
-                  m_nMouseEvent != -1;
+    m_bInputStanding = m_nSwitchedPage != -1 || !m_mapKeys.isEmpty() || m_nMouseEvent != -1;
 }

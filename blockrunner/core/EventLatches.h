@@ -25,8 +25,24 @@ public:
 
     QMap<int, QTime> keys() const { return m_mapKeys; }
     bool receiveMessage(const QString &name, QTime &time, quint64 &sequence) const;
-    // The oldest message of `name` sent after the one numbered `after`.
-    bool receiveMessage(const QString &name, quint64 after, QTime &time, quint64 &sequence) const;
+    // The oldest message of `name` sent after the one numbered `after`. A
+    // receiver asks on every tick, and mostly nothing came since it last heard
+    // the message: the newest stamp tells so in place.
+    bool receiveMessage(const QString &name, quint64 after, QTime &time, quint64 &sequence) const
+    {
+        const Message *message = findMessage(name);
+        if (!message || !message->standing())
+            return false;
+        // Or it asks right after the newest one came, the one before heard.
+        const MessageStamp *newest = &message->stamps.back();
+        if (newest->sequence <= after)
+            return false;
+        if (message->stamps.size() - message->head > 1 && (newest - 1)->sequence > after)
+            newest = oldestAfter(*message, after);
+        time = newest->time;
+        sequence = newest->sequence;
+        return true;
+    }
     bool pageSwitched(int pageNumber, QTime &time) const;
     bool mouseDown(QTime &time) const;
     bool clicked(QTime &time) const;
@@ -75,6 +91,8 @@ private:
         }
         return nullptr;
     }
+    // The oldest standing stamp numbered after `after`, of those before the newest.
+    static const MessageStamp *oldestAfter(const Message &message, quint64 after);
     static constexpr size_t kFew = 8;
     const Message *findAmongMany(const QString &name) const;
     Message *findMessage(const QString &name)
@@ -94,4 +112,8 @@ private:
     int m_nSwitchedPage = -1;
     QTime m_timePageSwitch;
     bool m_bStanding = false;
+    // Whether a key, mouse or page latch may stand (most expiries have
+    // messages alone to look at).
+    bool m_bInputStanding = false;
+    void expireInput(const QTime &now);
 };

@@ -1,6 +1,5 @@
 #include "blockrunner/blocks/event/VPEventBroadcaster.h"
 
-#include "blockrunner/blocks/BlockStep.h"
 #include "blockrunner/blocks/PythonText.h"
 #include "blockrunner/blocks/control/ControlSupport.h"
 #include "blockrunner/blocks/event/EventSupport.h"
@@ -39,7 +38,16 @@ void CVPEventBroadcaster::run(bool &done, bool &yield, bool &hasValue, QVariant 
     if (skipIfInactive(done, yield, hasValue))
         return;
     hasValue = false;
-    QString name = m_strOptionValue;
+    if (m_strOptionGUID.isEmpty())
+        send(m_strOptionValue, done, yield);
+    else
+        runSupplied(done, yield, hasValue, trackGuid);
+}
+
+Q_NEVER_INLINE void CVPEventBroadcaster::runSupplied(bool &done, bool &yield, bool &hasValue, const QString &trackGuid)
+{
+    // The block plugged into the option answers the name, asked again on
+    // every run (also while waiting).
     bool answered = false;
     QString supplied;
     if (!EventSupport::supply(m_pEngine, m_strOptionGUID, trackGuid, answered, supplied, yield,
@@ -47,9 +55,12 @@ void CVPEventBroadcaster::run(bool &done, bool &yield, bool &hasValue, QVariant 
         done = false;
         return;
     }
-    if (answered)
-        name = supplied;
     hasValue = false;
+    send(answered ? supplied : m_strOptionValue, done, yield);
+}
+
+void CVPEventBroadcaster::send(const QString &name, bool &done, bool &yield)
+{
     if (!m_row.waits || !m_bSent) {
         m_bSent = m_row.waits;
         if (m_pEngine && !m_pEngine->commandsWatched()) {
@@ -65,14 +76,17 @@ void CVPEventBroadcaster::run(bool &done, bool &yield, bool &hasValue, QVariant 
             m_pEngine->doSendCommand(command);
         }
     }
-    BlockStep step;
+    // Done, unless it waits for the receivers: then it asks again next tick.
+    done = true;
+    yield = false;
     if (m_row.waits) {
-        if (!m_pEngine || m_pEngine->checkMessageAllDone(name))
+        if (!m_pEngine || m_pEngine->checkMessageAllDone(name)) {
             m_bSent = false;
-        else
-            step = BlockStep::waiting();
+        } else {
+            done = false;
+            yield = true;
+        }
     }
-    step.apply(done, yield, hasValue, value);
 }
 
 void CVPEventBroadcaster::reset()

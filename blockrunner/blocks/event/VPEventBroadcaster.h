@@ -33,6 +33,11 @@ private:
         const char *python; // the module's call
     };
     static const Row &row(Kind kind);
+    // The name asked of the block plugged into the option, then sent.
+    void runSupplied(bool &done, bool &yield, bool &hasValue, const QString &trackGuid);
+    // Sends the message (the waiting block once per execution), and tells
+    // whether the block is done.
+    void send(const QString &name, bool &done, bool &yield);
 
     const Row &m_row;
     QString m_strOptionValue;

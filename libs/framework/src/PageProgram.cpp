@@ -221,7 +221,6 @@ void CPage::dropAllEngines()
     d->objectEngines.clear();
     d->parkedEngines.clear();
     d->receivers.clear();
-    d->runningReceivers.clear();
     if (!driver)
         return;
     for (const QPointer<QObject> &engine : qAsConst(doomed)) {
@@ -280,7 +279,7 @@ void CPage::stopEngines()
         driver->resetRunningBlock(engine, QString());
         driver->restoreStatus(engine);
     }
-    d->runningReceivers.clear();
+    d->receivers.settleAll();
     removeClones();
 }
 
@@ -299,38 +298,98 @@ QObject *CPage::getEngine()
 
 // --- receivers and broadcasts -----------------------------------------------------------
 
+CPageReceivers::Receivers *CPageReceivers::look(const QString &name)
+{
+    const auto it = m_names.find(name);
+    Receivers *found = it == m_names.end() ? nullptr : &it.value();
+    Seen &seen = m_seen[m_nextSeen];
+    m_nextSeen = (m_nextSeen + 1) % m_seen.size();
+    seen.name = name;
+    seen.key = keyOf(seen.name);
+    seen.receivers = found;
+    return found;
+}
+
+void CPageReceivers::forgetSeen()
+{
+    for (Seen &seen : m_seen)
+        seen = Seen();
+}
+
+quint64 *CPageReceivers::Receivers::look(const QString &hat)
+{
+    const auto it = hats.find(hat);
+    if (it == hats.end())
+        return nullptr;
+    lastHat = hat;
+    lastHatKey = keyOf(lastHat);
+    lastHatEnded = &it.value();
+    return lastHatEnded;
+}
+
+void CPageReceivers::add(const QString &name, const QString &hat)
+{
+    Receivers *receivers = find(name);
+    if (!receivers) {
+        receivers = &m_names[name];
+        forgetSeen();
+    }
+    // A receiver registered late does not hold up a message sent before.
+    if (!receivers->hats.contains(hat)) {
+        receivers->hats.insert(hat, receivers->sent);
+        receivers->forgetLastHat();
+    }
+}
+
+void CPageReceivers::remove(const QString &name, const QString &hat)
+{
+    finished(name, hat);
+    Receivers *receivers = find(name);
+    if (!receivers)
+        return;
+    receivers->hats.remove(hat);
+    receivers->forgetLastHat();
+    if (receivers->hats.isEmpty()) {
+        m_names.remove(name);
+        forgetSeen();
+    }
+}
+
+void CPageReceivers::settleAll()
+{
+    for (Receivers &receivers : m_names) {
+        if (receivers.running == 0)
+            continue;
+        for (quint64 &ended : receivers.hats)
+            ended = receivers.sent;
+        receivers.running = 0;
+    }
+}
+
+void CPageReceivers::clear()
+{
+    m_names.clear();
+    forgetSeen();
+}
+
 void CPage::registerReceiver(const QString &name, const QString &hatGuid)
 {
-    d->receivers[name].insert(hatGuid);
+    d->receivers.add(name, hatGuid);
 }
 
 void CPage::receiverFinished(const QString &name, const QString &hatGuid)
 {
-    const auto it = d->runningReceivers.find(name);
-    if (it == d->runningReceivers.end())
-        return;
-    // The set is shared with the registered receivers: the last one left is
-    // let go without a copy of the set made for its removal.
-    if (it->size() == 1 && it->contains(hatGuid))
-        *it = QSet<QString>();
-    else
-        it->remove(hatGuid);
+    d->receivers.finished(name, hatGuid);
 }
 
 void CPage::unregisterReceiver(const QString &name, const QString &hatGuid)
 {
-    receiverFinished(name, hatGuid);
-    const auto it = d->receivers.find(name);
-    if (it == d->receivers.end())
-        return;
-    it->remove(hatGuid);
-    if (it->isEmpty())
-        d->receivers.erase(it);
+    d->receivers.remove(name, hatGuid);
 }
 
 bool CPage::checkMessageAllDone(const QString &name)
 {
-    return d->runningReceivers.value(name).isEmpty();
+    return d->receivers.allDone(name);
 }
 
 void CPage::directRunNotice(const QString &hatOrJson, bool &hasValue, QVariant &value)
@@ -340,7 +399,7 @@ void CPage::directRunNotice(const QString &hatOrJson, bool &hasValue, QVariant &
 
 void CPage::broadcast(const QString &name, bool wait)
 {
-    d->runningReceivers.insert(name, d->receivers.value(name));
+    d->receivers.broadcast(name);
     if (d->scene)
         emit d->scene->messageForVP(name);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Page.h"
+#include "PageReceivers.h"
 
 #include "framework/KVRootObject.h"
 #include "framework/PageBgProp.h"
@@ -154,10 +155,7 @@ public:
     // Engines of deleted clones, parked for the next clones of the object they
     // stem from (by its GUID) that carry the same program.
     QHash<QString, QVector<Engine>> parkedEngines;
-    // Broadcast receivers: registered hats by name, and those still running
-    // since the name was last broadcast.
-    QHash<QString, QSet<QString>> receivers;
-    QHash<QString, QSet<QString>> runningReceivers;
+    CPageReceivers receivers;
     // The clones made and still on the page, by GUID, each with the object
     // its chain stems from as its params were given it.
     QHash<QString, QString> clones;

@@ -437,6 +437,73 @@ private slots:
         QVERIFY(page->checkMessageAllDone("go"));
     }
 
+    // Receivers come and go while messages run, and the blocks that send, wait
+    // and end ask by the strings they hold: each step names a message (and a
+    // hat) by the same strings as before, or ("~") by new strings of the same
+    // text. "waits" and "done" tell whether the message still waits.
+    void receiversFollowChangesMidRun_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("a name asked before it has receivers")
+            << QStringList{"done go", "send go", "done go", "reg go hat-1", "send go", "waits go",
+                           "end go hat-1", "done go"};
+        QTest::newRow("receivers withdrawn mid-run, then another")
+            << QStringList{"reg go hat-1", "reg go hat-2", "send go", "end go hat-1", "unreg go hat-1",
+                           "send go", "end go hat-1", "waits go", "unreg go hat-2", "done go",
+                           "reg go hat-3", "send go", "end go hat-2", "waits go", "end go hat-3", "done go",
+                           "send go", "waits go"};
+        QTest::newRow("a receiver registered mid-run holds up only later messages")
+            << QStringList{"reg go hat-1", "send go", "reg go hat-2", "end go hat-1", "done go",
+                           "send go", "end go hat-2", "waits go", "end go hat-1", "done go"};
+        QTest::newRow("an end before the message, or twice, counts once")
+            << QStringList{"reg go hat-1", "reg go hat-2", "end go hat-1", "send go", "end go hat-1",
+                           "end go hat-1", "waits go", "end go hat-2", "done go"};
+        QTest::newRow("other strings of the same text; another case is another name")
+            << QStringList{"reg go hat-1", "~send go", "waits go", "done Go", "send Go", "~end go hat-1",
+                           "~done go", "send go", "end Go hat-1", "~waits go", "~end go hat-1", "done go"};
+        QTest::newRow("more names than are kept at hand")
+            << QStringList{"reg a hat-1", "reg b hat-1", "reg c hat-1", "reg d hat-1", "reg e hat-1",
+                           "reg f hat-1", "send a", "send b", "send c", "send d", "send e", "send f",
+                           "end a hat-1", "end b hat-1", "end d hat-1", "end e hat-1", "end f hat-1",
+                           "done a", "done f", "waits c", "unreg a hat-1", "done a", "waits c",
+                           "end c hat-1", "done c"};
+        QTest::newRow("stopping lets every message go")
+            << QStringList{"reg go hat-1", "reg other hat-2", "send go", "send other", "stop", "done go",
+                           "done other", "end go hat-1", "send go", "waits go", "end go hat-1", "done go"};
+    }
+    void receiversFollowChangesMidRun()
+    {
+        QFETCH(QStringList, steps);
+        CPage *cpage = dynamic_cast<CPage *>(page);
+        QHash<QString, QString> held; // each text's string, as a block holds it
+        auto text = [&held](const QString &word, bool fresh) {
+            if (fresh)
+                return QString(word.constData(), word.size());
+            if (!held.contains(word))
+                held.insert(word, word);
+            return held.value(word);
+        };
+        for (const QString &step : qAsConst(steps)) {
+            const bool fresh = step.startsWith('~');
+            const QStringList words = step.mid(fresh ? 1 : 0).split(' ');
+            const QString &op = words.at(0);
+            const QString name = words.size() > 1 ? text(words.at(1), fresh) : QString();
+            const QString hat = words.size() > 2 ? text(words.at(2), fresh) : QString();
+            if (op == "reg")
+                page->registerReceiver(name, hat);
+            else if (op == "unreg")
+                page->unregisterReceiver(name, hat);
+            else if (op == "send")
+                page->broadcast(name, true);
+            else if (op == "end")
+                page->receiverFinished(name, hat);
+            else if (op == "stop")
+                cpage->stopEngines();
+            else
+                QVERIFY2(page->checkMessageAllDone(name) == (op == "done"), qPrintable(step));
+        }
+    }
+
     void variableAndListIds()
     {
         CKVRootObject *obj = addShape(R"({"variables":[{"id":"own-1","name":"speed"}]})");

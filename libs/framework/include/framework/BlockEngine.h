@@ -166,7 +166,7 @@ public:
 signals:
     // released = false on press, true on release.
     void keyEventForVP(bool released, int key, bool autoRepeat);
-    void messageForVP(QString message);
+    void messageForVP(const QString &message);
     void stopSoundForVP();
     void stopScriptForVP();
     // kind EngineMouseEvent.
