@@ -209,8 +209,8 @@ public:
         return layOutAgain(engine->blockTable(), loop, first);
     }
     bool usable() const { return m_bUsable; }
-    // Laid out already for the block table `table`, and usable.
-    bool usableIn(quint64 table) const { return m_bUsable && m_bLaid && m_nTable == table; }
+    // Laid out already for the block table `table`.
+    bool laidIn(quint64 table) const { return m_bLaid && m_nTable == table; }
     int size() const { return m_nBlocks; }
     CVPBaseBlock *const *blocks() const { return m_blocks; }
 

@@ -95,19 +95,29 @@ protected:
         }
         return false;
     }
-    // The common run of a loop: a pass that begins over a straight body laid
-    // out already, outside a custom block run without screen refresh (so one
-    // pass a call). It is the pass runStraightPasses would take, with
-    // `stepPass(first, passStart)` as stepLoopPass where a block has to run
-    // the usual way. false, with nothing done, where the run goes the long way.
+    // The common run of a loop whose pass is under way (entered, its body
+    // found and laid out for the present block table), as runStraightPasses
+    // and stepLoopPass would take it, with `stepPass(first, passStart)` for
+    // stepLoopPass: over a body laid out as not straight, the pass steps
+    // through its blocks; over a straight one, where the pass begins and
+    // outside a custom block run without screen refresh (so one pass a
+    // call), the straight pass, stepping on where a block has to run the
+    // usual way. false, with nothing done, where the run goes the long way.
     template <typename EndOfPass, typename StepPass>
     Q_ALWAYS_INLINE bool runQuickPass(const QString &trackGuid, const EndOfPass &endOfPass,
                                       const StepPass &stepPass, bool &done, bool &yield)
     {
         CVPBaseBlock *const first = m_pSubBlock;
         const quint64 table = m_pEngine->blockTable();
-        if (!first || m_nSubTable != table || !m_straight.usableIn(table) ||
-            !SharedText::sameString(m_strCurrentSubTrackGUID, m_strSubTrackGUID) ||
+        if (!first || m_nSubTable != table || !m_straight.laidIn(table))
+            return false;
+        if (!m_straight.usable()) {
+            if (m_strCurrentSubTrackGUID.isEmpty())
+                return false;
+            stepPass(first, nullptr);
+            return true;
+        }
+        if (!SharedText::sameString(m_strCurrentSubTrackGUID, m_strSubTrackGUID) ||
             m_pEngine->runs().noRefresh())
             return false;
         const int from = ControlSupport::runStraightPass(m_pEngine, m_strCurrentSubTrackGUID,
