@@ -191,7 +191,9 @@ void CVPControlLoop::run(bool &done, bool &yield, bool &hasValue, QVariant &valu
     if (skipIfInactive(done, yield, hasValue))
         return;
     hasValue = false;
-    // A pass under way, where enter() has nothing to do.
+    // A pass under way, where enter() has nothing to do. (Each caller of the
+    // passes writes out its own end-of-pass lambda: each instance of a pass
+    // is then laid out, and inlined, for its caller alone.)
     if ((m_kind != Kind::Repeat || m_bEntered) &&
         runQuickPass(
             trackGuid,
@@ -205,7 +207,6 @@ void CVPControlLoop::run(bool &done, bool &yield, bool &hasValue, QVariant &valu
         return;
     runLong(trackGuid, done, yield, hasValue);
 }
-
 
 // Entry, and the passes the quick one leaves.
 Q_NEVER_INLINE void CVPControlLoop::runLong(const QString &trackGuid, bool &done, bool &yield,

@@ -36,7 +36,7 @@ private:
     Condition condition(const QString &trackGuid);
     // Before a pass: false where the call ends here (done and yield set).
     bool enter(const QString &trackGuid, bool &done, bool &yield, bool &hasValue);
-    // The end of a pass, as runLoopPass's endOfPass.
+    // The end of a pass, as the passes' endOfPass (see CVPWrapBlock::runStraightPasses).
     bool passEnds(bool subYield, const QString &trackGuid, bool &done, bool &yield);
     // Where a sub-block names no block.
     void leaveAtMissing();

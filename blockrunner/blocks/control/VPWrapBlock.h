@@ -62,9 +62,10 @@ protected:
     // it, without the call's round between.
     static constexpr int kNoRefreshPasses = 16;
 
-    // One pass of a loop over the script from the current sub-block (see
-    // ControlSupport::runPass) is taken in two: runStraightPasses, then,
-    // where that did not end the call, stepLoopPass from where it left.
+    // A loop's call takes its pass over the script from the current sub-block
+    // in two: runStraightPasses, then, where that did not end the call,
+    // stepLoopPass (ControlSupport::runPass) from where it left.
+    //
     // The passes over a straight body (see ControlSupport::runStraightPass):
     // true where the call ends here. Otherwise the pass steps through its
     // blocks from `first`, the pass begun at `passStart` (null: at `first`).
