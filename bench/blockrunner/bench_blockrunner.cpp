@@ -1,7 +1,8 @@
 // The block engine beside the independent Scratch player: each workload's page
 // runs to its end in our engines, the page is exported as a Scratch 3 project,
 // and tools/scratch/run.js plays that project in turbo mode. Each side runs
-// every workload several times (5 unless --runs says otherwise); the medians,
+// every workload several times (5 unless --runs says otherwise), each of our
+// runs followed by the player's run of the same number; the medians,
 // how many times faster ours is, and whether both sides end in the same state
 // (the variables and lists the workload names, the objects' moves, the clones
 // left) are printed, then one table of all workloads.
@@ -61,6 +62,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QVector>
 
@@ -929,7 +931,13 @@ struct Row
     QString state;
 };
 
+// How long our next run waits after a player's run has ended.
+constexpr unsigned long kSettleMs = 300;
+
 // Runs the workload `runs` times on each side; false where our side could not run it.
+// Each of our runs is followed by the player's run of the same number, so that a
+// slow stretch of the host weighs on both runs of a pair rather than on a whole
+// side.
 bool bench(IFramework *fw, const Workload &work, const QString &sb3, int runs, bool backToBack,
            bool oursOnly, Row &row)
 {
@@ -937,8 +945,9 @@ bool bench(IFramework *fw, const Workload &work, const QString &sb3, int runs, b
     std::printf("%s\n", qPrintable(work.name));
     std::fflush(stdout);
     std::vector<double> ours, oursCpu, theirs;
-    EndState ourState;
+    EndState ourState, theirState;
     bool exported = false;
+    QString playerProblem; // set once the player could not run: it is not asked again
     for (int i = 0; i < runs; ++i) {
         Scene scene;
         if (!makeScene(fw, work, scene)) {
@@ -965,6 +974,23 @@ bool bench(IFramework *fw, const Workload &work, const QString &sb3, int runs, b
         if (i == 0)
             ourState = ourEnd(work, scene, run);
         fw->closeDocument(scene.doc);
+        if (oursOnly || !exported || !playerProblem.isEmpty())
+            continue;
+        const TheirRun their = runScratch(sb3, work);
+        // The player's process leaves the machine busy for a moment after it
+        // ends (its memory is given back); our next run starts after that.
+        QThread::msleep(kSettleMs);
+        if (their.ms < 0) {
+            playerProblem = their.problem;
+            continue;
+        }
+        std::printf("  scratch-vm: %10.1f ms\n", their.ms);
+        if (!their.problem.isEmpty())
+            std::printf("  scratch-vm: %s\n", qPrintable(their.problem));
+        std::fflush(stdout);
+        theirs.push_back(their.ms);
+        if (i == 0)
+            theirState = their.end;
     }
     row.ours = median(ours);
     row.oursCpu = median(oursCpu);
@@ -977,21 +1003,10 @@ bool bench(IFramework *fw, const Workload &work, const QString &sb3, int runs, b
         row.state = "not exported";
         return true;
     }
-    EndState theirState;
-    for (int i = 0; i < runs; ++i) {
-        const TheirRun run = runScratch(sb3, work);
-        if (run.ms < 0) {
-            std::printf("  scratch-vm: not run (%s)\n", qPrintable(run.problem));
-            row.state = "player did not run";
-            return true;
-        }
-        std::printf("  scratch-vm: %10.1f ms\n", run.ms);
-        if (!run.problem.isEmpty())
-            std::printf("  scratch-vm: %s\n", qPrintable(run.problem));
-        std::fflush(stdout);
-        theirs.push_back(run.ms);
-        if (i == 0)
-            theirState = run.end;
+    if (!playerProblem.isEmpty()) {
+        std::printf("  scratch-vm: not run (%s)\n", qPrintable(playerProblem));
+        row.state = "player did not run";
+        return true;
     }
     row.theirs = median(theirs);
     for (size_t i = 0; i < ours.size() && i < theirs.size(); ++i) {
