@@ -12,14 +12,16 @@ bool CQuickArithmetic::build(CBlockrunner *engine, CVPBaseBlock *top)
     m_usable = false;
     m_nesting = 0;
     m_deepest = 0;
-    m_stack = 0;
-    m_maxStack = 0;
+    m_open.clear();
+    m_added = 0;
     m_steps.clear();
     m_nBlocks = 0;
     // The top block answers the tree's number: an operator (a variable alone
     // answers a whole number, which its callers read otherwise).
-    if (!engine || !top || !top->layOutArithmetic(*this) || m_steps.isEmpty() ||
-        m_steps.last().kind == Literal || m_steps.last().kind == Variable || m_stack != 1)
+    const bool laid = engine && top && top->layOutArithmetic(*this) && m_open.size() == 1 &&
+                      m_open.first().source == Below;
+    m_open.clear();
+    if (!laid)
         return false;
     m_usable = true;
     return true;
@@ -40,38 +42,77 @@ bool CQuickArithmetic::enter(CVPBaseBlock *block)
 
 bool CQuickArithmetic::addLiteral(double number, bool isNumber)
 {
-    if (m_steps.size() >= kMaxSteps)
+    if (m_added >= kMaxSteps)
         return false;
-    Step step;
-    step.number = number;
-    step.read = isNumber ? LiteralNumber : LiteralText;
-    m_steps.append(step);
-    m_maxStack = std::max(m_maxStack, ++m_stack);
+    ++m_added;
+    Operand operand;
+    operand.source = FromLiteral;
+    operand.read = isNumber ? LiteralNumber : LiteralText;
+    operand.number = number;
+    m_open.append(operand);
     return true;
 }
 
 bool CQuickArithmetic::addVariable(CVPInput &name, CBlockVariables::Ref &ref)
 {
-    if (m_steps.size() >= kMaxSteps)
+    if (m_added >= kMaxSteps)
         return false;
-    Step step;
-    step.kind = Variable;
-    step.name = &name;
-    step.ref = &ref;
-    m_steps.append(step);
-    m_maxStack = std::max(m_maxStack, ++m_stack);
+    ++m_added;
+    Operand operand;
+    operand.source = FromVariable;
+    operand.read = Whole;
+    operand.name = &name;
+    operand.ref = &ref;
+    m_open.append(operand);
     return true;
 }
 
 bool CQuickArithmetic::addOperator(Kind kind)
 {
-    if (m_steps.size() >= kMaxSteps || m_stack < 2 || kind == Literal || kind == Variable)
+    if (m_added >= kMaxSteps || m_open.size() < 2 || kind == Literal || kind == Variable)
         return false;
+    ++m_added;
     Step step;
-    step.kind = kind;
+    step.b = m_open.last();
+    m_open.removeLast();
+    step.a = m_open.last();
+    m_open.removeLast();
+    switch (kind) {
+    case Add:
+        // A number's text reads back as the same number, -0 written "0"; a
+        // text that is no number makes no sum.
+        step.op = step.a.read == LiteralText || step.b.read == LiteralText ? SumOfText : Sum;
+        step.biasA = step.a.read == Result ? 0.0 : -0.0;
+        step.biasB = step.b.read == Result ? 0.0 : -0.0;
+        break;
+    case Subtract:
+        step.op = Difference;
+        break;
+    case Multiply:
+        step.op = Product;
+        break;
+    default:
+        step.op = Quotient;
+        break;
+    }
     m_steps.append(step);
-    --m_stack;
+    m_open.append(Operand()); // its result
     return true;
+}
+
+bool CQuickArithmetic::take(const Operand &operand, double *&top, double &number)
+{
+    if (operand.source == Below) {
+        number = *--top;
+        return true;
+    }
+    if (operand.source == FromLiteral) {
+        number = operand.number;
+        return true;
+    }
+    // The name is the literal (a variable named by a reporter has no
+    // operand); the reporter's own runs take it again before they read.
+    return m_engine->variables().readWhole(*operand.ref, operand.name->literalText, number);
 }
 
 bool CQuickArithmetic::evaluate(double &number)
@@ -81,65 +122,52 @@ bool CQuickArithmetic::evaluate(double &number)
     // no cycle and no block of another kind (the asking block among them).
     if (!m_usable || !m_engine->runs().quickRunsAllowed(m_nBlocks, m_deepest))
         return false;
-    // Each operand: its number, and how its text reads as a number; `value`
-    // and `read` stand one past the top.
-    double values[kMaxSteps];
-    Read reads[kMaxSteps];
-    double *value = values;
-    Read *read = reads;
-    CBlockVariables &variables = m_engine->variables();
+    // The results not yet taken; `top` stands one past the last.
+    double results[kMaxSteps];
+    double *top = results;
     for (const Step *step = m_steps.constData(), *end = step + m_steps.size(); step != end;
          ++step) {
-        switch (step->kind) {
-        case Literal:
-            *value++ = step->number;
-            *read++ = step->read;
-            continue;
-        case Variable:
-            // The name is the literal (a variable named by a reporter has no
-            // step); the reporter's own runs take it again before they read.
-            if (!variables.readWhole(*step->ref, step->name->literalText, *value))
-                return false;
-            ++value;
-            *read++ = Whole;
-            continue;
-        case Add: {
-            --value;
-            --read;
-            const double a = value[-1];
-            const double b = value[0];
-            // A number's text reads back as the same number, -0 written "0".
-            const double x = read[-1] == Result && a == 0 ? 0.0 : a;
-            const double y = read[0] == Result && b == 0 ? 0.0 : b;
+        // The second operand first: of two results, it is the later one.
+        double a;
+        double b;
+        if (!take(step->b, top, b) || !take(step->a, top, a))
+            return false;
+        double result;
+        switch (step->op) {
+        case Sum: {
+            const double x = a + step->biasA;
+            const double y = b + step->biasB;
+            result = x + y;
+            // The sum of a NaN is that NaN (the first one).
+            if (std::isnan(result))
+                result = std::isnan(x) ? x : std::isnan(y) ? y : result;
+            break;
+        }
+        case SumOfText: {
+            // Only a NaN makes a sum with a text.
+            const double x = a + step->biasA;
+            const double y = b + step->biasB;
             if (std::isnan(x))
-                value[-1] = x;
+                result = x;
             else if (std::isnan(y))
-                value[-1] = y;
-            else if (read[-1] != LiteralText && read[0] != LiteralText)
-                value[-1] = x + y;
+                result = y;
             else
-                return false; // a sum of text
+                return false;
             break;
         }
-        case Subtract:
-            --value;
-            --read;
-            value[-1] -= value[0];
+        case Difference:
+            result = a - b;
             break;
-        case Multiply:
-            --value;
-            --read;
-            value[-1] *= value[0];
+        case Product:
+            result = a * b;
             break;
-        case Divide:
-            --value;
-            --read;
-            value[-1] /= value[0];
+        default:
+            result = a / b;
             break;
         }
-        read[-1] = Result;
+        *top++ = result;
     }
     m_engine->runs().spendQuickRuns(m_nBlocks);
-    number = values[0];
+    number = results[0];
     return true;
 }

@@ -107,57 +107,71 @@ QVariantMap CBlockVariables::variableScope(const QString &name, const Place &pla
 
 void CBlockVariables::foundForWrite(Ref &ref, const QString &name, const Place &place)
 {
-    CProgramValueStore &store = CProgramValueStore::instance();
     IDocument *doc = m_pPage->getDocument();
     const QString start = place.start.toString();
-    ref.variable = doc ? store.variable(doc, variableScope(name, place), place.original,
-                                        place.start.isValid() ? &start : nullptr)
+    ref.variable = doc ? m_store.variable(doc, variableScope(name, place), place.original,
+                                          place.start.isValid() ? &start : nullptr)
                        : nullptr;
     ref.display = nullptr;
     ref.copy = place.copy;
     ref.forWrite = true;
     ref.page = m_pPage;
     ref.name = name;
-    ref.epoch = store.epoch();
+    ref.epoch = m_store.epoch();
     ref.binding = m_binding;
+    // The caller says what it stands for.
+    ref.readVersion = 0;
+    ref.writeVersion = 0;
 }
 
 CProgramValueStore::Variable *CBlockVariables::findForWriteAgain(Ref &ref, const QString &name)
 {
+    // As of the version before the search: should anything move while it
+    // runs, the next write finds it again.
+    const quint64 version = m_store.version();
     if (!m_pPage || !m_pPage->getDocument())
         return nullptr;
     if (!isFoundForWrite(ref, name))
         foundForWrite(ref, name, placeOf(name));
+    if (ref.variable)
+        ref.writeVersion = version;
     return ref.variable;
 }
 
 void CBlockVariables::findForRead(Ref &ref, const QString &name)
 {
-    CProgramValueStore &store = CProgramValueStore::instance();
+    const quint64 version = m_store.version(); // as for a write
     if (ref.copy ? !isFoundForWrite(ref, name)
-                 : ref.epoch != store.epoch() || ref.binding != m_binding || ref.forWrite ||
+                 : ref.epoch != m_store.epoch() || ref.binding != m_binding || ref.forWrite ||
                        !sameName(ref, name)) {
         const Place place = placeOf(name);
         if (place.copy || place.stored) {
             foundForWrite(ref, name, place);
             ref.copy = true;
-            return;
+        } else {
+            ref.display = place.display;
+            ref.variable = nullptr;
+            ref.copy = false;
+            ref.forWrite = false;
+            ref.name = name;
+            ref.epoch = m_store.epoch();
+            ref.binding = m_binding;
+            ref.writersVersion = m_store.writersVersion() - 1;
+            ref.writeVersion = 0;
         }
-        ref.display = place.display;
-        ref.variable = nullptr;
-        ref.copy = false;
-        ref.forWrite = false;
-        ref.name = name;
-        ref.epoch = store.epoch();
-        ref.binding = m_binding;
-        ref.writersVersion = store.writersVersion() - 1;
     }
-    if (ref.copy)
+    if (ref.copy) {
+        // Without a document there is no copy: it is looked for on every read.
+        ref.reads = ref.variable;
+        ref.readVersion = ref.variable ? version : 0;
         return;
-    if (ref.display && ref.writersVersion != store.writersVersion()) {
-        ref.writer = store.writerOf(ref.display);
-        ref.writersVersion = store.writersVersion();
     }
+    if (ref.display && ref.writersVersion != m_store.writersVersion()) {
+        ref.writer = m_store.writerOf(ref.display);
+        ref.writersVersion = m_store.writersVersion();
+    }
+    ref.reads = ref.display ? ref.writer : nullptr;
+    ref.readVersion = version;
 }
 
 bool CBlockVariables::readWholeFound(Ref &ref, const QString &name, double &number)
@@ -165,15 +179,10 @@ bool CBlockVariables::readWholeFound(Ref &ref, const QString &name, double &numb
     if (!m_pPage)
         return false;
     findForRead(ref, name);
-    if (ref.copy) {
-        if (!ref.variable || !ref.variable->whole)
-            return false;
-        number = ref.variable->number;
-        return true;
-    }
-    if (!ref.display || !ref.writer || !ref.writer->whole)
+    const CProgramValueStore::Variable *variable = ref.reads;
+    if (!variable || !variable->whole)
         return false;
-    number = ref.writer->number;
+    number = variable->number;
     return true;
 }
 
@@ -185,21 +194,18 @@ QVariant CBlockVariables::read(Ref &ref, const QString &name)
 
 bool CBlockVariables::readText(Ref &ref, const QString &name, QString &text, bool quiet)
 {
-    if (!m_pPage)
-        return false;
-    CProgramValueStore &store = CProgramValueStore::instance();
-    findForRead(ref, name);
-    if (ref.copy) {
-        if (!ref.variable)
+    if (!standsForRead(ref, name)) {
+        if (!m_pPage)
             return false;
-        text = ref.variable->valueText();
+        findForRead(ref, name);
+    }
+    if (CProgramValueStore::Variable *variable = ref.reads) {
+        text = variable->valueText();
         return true;
     }
-    if (ref.display && ref.writer) {
-        text = ref.writer->valueText();
-        return true;
-    }
-    if (!ref.display || !store.shownText(ref.display, text)) {
+    if (ref.copy)
+        return false;
+    if (!ref.display || !m_store.shownText(ref.display, text)) {
         if (!quiet)
             qDebug() << "not found!!!!!!!!";
         return false;

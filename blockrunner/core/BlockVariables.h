@@ -21,6 +21,13 @@ class BLOCKRUNNER_EXPORT CBlockVariables
 public:
     struct Ref
     {
+        // The store's version() as of which the ref stands for a read, and
+        // for a write (0: it does not); what moves places moves it on.
+        quint64 readVersion = 0;
+        quint64 writeVersion = 0;
+        // As of readVersion: what a read reads, a clone's copy or the
+        // display's writer (null: the display holds the value itself, or none).
+        CProgramValueStore::Variable *reads = nullptr;
         quint64 epoch = 0;
         quint64 binding = 0; // the engine's binding it was found in (see rebind)
         QString name;
@@ -38,15 +45,24 @@ public:
 
     explicit CBlockVariables(CBlockrunner &engine)
         : m_engine(engine)
+        , m_store(CProgramValueStore::instance())
     {
     }
     CBlockVariables(const CBlockVariables &) = delete;
     CBlockVariables &operator=(const CBlockVariables &) = delete;
 
     // The engine's page (null while it has none).
-    void setPage(IKvPage *page) { m_pPage = page; }
+    void setPage(IKvPage *page)
+    {
+        m_pPage = page;
+        m_store.moved();
+    }
     // The engine is taken up for another object: every variable is found again.
-    void rebind() { ++m_binding; }
+    void rebind()
+    {
+        ++m_binding;
+        m_store.moved();
+    }
 
     // The scope of a variable or list command of the engine: "BEPAGE",
     // "OBJGUID", "PARENTOBJGUID" and the name as "VALUE"; the owner a variable
@@ -73,22 +89,14 @@ public:
     // which: read gives its text then. Nothing else is read.
     bool readWhole(Ref &ref, const QString &name, double &number)
     {
-        // Found before and nothing settled or moved since: the writer stands.
-        const CProgramValueStore &store = CProgramValueStore::instance();
-        if (m_pPage && ref.epoch == store.epoch() && ref.binding == m_binding && !ref.forWrite &&
-            ref.writersVersion == store.writersVersion() && sameName(ref, name)) {
-            if (!ref.display || !ref.writer || !ref.writer->whole)
-                return false;
-            number = ref.writer->number;
-            return true;
-        }
-        if (ref.copy && isFoundForWrite(ref, name)) {
-            if (!ref.variable->whole)
-                return false;
-            number = ref.variable->number;
-            return true;
-        }
-        return readWholeFound(ref, name, number);
+        // Found before and nothing moved since: what it reads stands.
+        if (!standsForRead(ref, name))
+            return readWholeFound(ref, name, number);
+        const CProgramValueStore::Variable *variable = ref.reads;
+        if (!variable || !variable->whole)
+            return false;
+        number = variable->number;
+        return true;
     }
     // The set and change commands. `number` is value.toDouble(), read once
     // where the caller can.
@@ -97,16 +105,16 @@ public:
     {
         if (CProgramValueStore::Variable *variable = findForWrite(ref, name)) {
             if (change)
-                CProgramValueStore::instance().change(variable, value, number);
+                m_store.change(variable, value, number);
             else
-                CProgramValueStore::instance().set(variable, value);
+                m_store.set(variable, value);
         }
     }
     // The set command with a number value.
     void writeNumber(Ref &ref, const QString &name, double number)
     {
         if (CProgramValueStore::Variable *variable = findForWrite(ref, name))
-            CProgramValueStore::instance().setNumber(variable, number);
+            m_store.setNumber(variable, number);
     }
 
 private:
@@ -126,14 +134,25 @@ private:
     Place placeOf(const QString &name) const;
     // The scope `store.variable` takes for the variable at `place`.
     QVariantMap variableScope(const QString &name, const Place &place) const;
+    // Whether `ref` stands for a read of `name` as it was last found, and
+    // for a write likewise.
+    bool standsForRead(const Ref &ref, const QString &name) const
+    {
+        return ref.readVersion == m_store.version() && sameName(ref, name);
+    }
+    bool standsForWrite(const Ref &ref, const QString &name) const
+    {
+        return ref.writeVersion == m_store.version() && sameName(ref, name);
+    }
     // Whether `ref` still holds the variable it was found for to write (or,
     // for a clone's copy, to read).
     bool isFoundForWrite(const Ref &ref, const QString &name) const
     {
         return ref.variable && ref.forWrite && ref.page == m_pPage && ref.binding == m_binding &&
-               ref.epoch == CProgramValueStore::instance().epoch() && sameName(ref, name);
+               ref.epoch == m_store.epoch() && sameName(ref, name);
     }
-    // Finds `ref` again for a read when the store has settled or the name changed.
+    // Finds `ref` again for a read when the store has settled or the name
+    // changed, and has it stand for a read (the engine has a page).
     void findForRead(Ref &ref, const QString &name);
     bool readWholeFound(Ref &ref, const QString &name, double &number);
     // Finds `ref` again for a write likewise; null without a document. A page
@@ -141,7 +160,7 @@ private:
     // page still has one.
     CProgramValueStore::Variable *findForWrite(Ref &ref, const QString &name)
     {
-        if (isFoundForWrite(ref, name))
+        if (standsForWrite(ref, name))
             return ref.variable;
         return findForWriteAgain(ref, name);
     }
@@ -150,6 +169,7 @@ private:
     void foundForWrite(Ref &ref, const QString &name, const Place &place);
 
     CBlockrunner &m_engine;
+    CProgramValueStore &m_store;
     IKvPage *m_pPage = nullptr;
     quint64 m_binding = 1;
 };

@@ -181,6 +181,7 @@ void CProgramValueStore::writtenFurther(Variable *variable)
         writer = variable;
         variable->showing = true;
         ++m_writersVersion;
+        ++m_version;
     }
     if (m_queued)
         return;
@@ -223,7 +224,10 @@ void handOverVariable(CProgramValueStore::Variable &variable)
 
 void CProgramValueStore::settle()
 {
+    const quint64 epoch = m_epoch;
     SettleProgramStore(m_variables, m_byKey, m_writers, m_epoch, m_busy, &handOverVariable);
+    if (m_epoch != epoch)
+        ++m_version;
 }
 
 void CProgramValueStore::handOver()

@@ -66,6 +66,13 @@ public:
     quint64 epoch() const { return m_epoch; }
     // Moves on whenever a display gets another writer.
     quint64 writersVersion() const { return m_writersVersion; }
+    // Moves on with the epoch, with the writers' version and whenever
+    // moved() is called: while it stands, every reference to a variable
+    // resolved at it stands too.
+    quint64 version() const { return m_version; }
+    // What places variables changed outside the store (an engine taken up
+    // for another object or page).
+    void moved() { ++m_version; }
     // The variable `scope` names (as the document's variable command takes
     // it: "VALUE", "BEPAGE", "OBJGUID", "PARENTOBJGUID"), resolved now. One
     // the document keeps no value of and shows nowhere starts from what
@@ -82,7 +89,7 @@ public:
     // A set or change, as the document's variable command does it.
     void set(Variable *variable, const QVariant &value);
     // set() of a variant holding `number`.
-    void setNumber(Variable *variable, double number)
+    Q_ALWAYS_INLINE void setNumber(Variable *variable, double number)
     {
         if (!isWhole(number)) {
             setOther(variable, number);
@@ -94,7 +101,7 @@ public:
         written(variable);
     }
     // `byNumber` is by.toDouble().
-    void change(Variable *variable, const QVariant &by, double byNumber)
+    Q_ALWAYS_INLINE void change(Variable *variable, const QVariant &by, double byNumber)
     {
         // A whole number whose sum stays whole is changed in place.
         if (variable->whole) {
@@ -148,6 +155,7 @@ private:
     quint64 m_epoch = 1;
     quint64 m_order = 0;
     quint64 m_writersVersion = 0;
+    quint64 m_version = 1; // 0 is no version
     bool m_busy = false;
     bool m_queued = false;
 };

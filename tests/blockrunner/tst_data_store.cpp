@@ -217,6 +217,26 @@ private slots:
         QCOMPARE(fromNumber, expected);
     }
 
+    // A reporter that read the display's own value reads the value a set
+    // gives the variable next, before anything is handed over.
+    void readerFollowsTheFirstWrite()
+    {
+        m_engine->parseJsonString(programText(
+            "[{'id':'five','opcode':'data_setvariableto','fields':{'VARIABLE':{'value':'score'}},"
+            "'inputs':{'VALUE':{'value':'5'}}},"
+            "{'id':'op','opcode':'operator_add','inputs':{'NUM1':{'value':'','extern':'v'},'NUM2':{'value':'1'}}},"
+            "{'id':'v','opcode':'data_value','fields':{'VARIABLE':{'value':'score'}}}]"));
+        auto answer = [this] {
+            bool done = false, yield = false, hasValue = false;
+            QVariant value;
+            m_engine->getBlock("op")->run(done, yield, hasValue, value, QStringLiteral("track"));
+            return value.toString();
+        };
+        QCOMPARE(answer(), QString("13"));
+        run(m_engine, "five");
+        QCOMPARE(answer(), QString("6"));
+    }
+
     // A write made while the engine belongs to no page goes nowhere, also
     // after the same variable was written through the page before; back on
     // its page the engine writes there again.
