@@ -15,6 +15,7 @@ CVPProceduresCall::CVPProceduresCall(CBlockrunner *engine, QObject *parent)
 void CVPProceduresCall::parseJsonObject(QJsonObject &block)
 {
     CVPBaseBlock::parseJsonObject(block);
+    m_nDefinitionTable = 0; // the proccode may change
     if (block.contains(QLatin1String("proccode")))
         m_strProccode = block.value(QLatin1String("proccode")).toString();
     if (block.contains(QLatin1String("arguments")))
@@ -44,6 +45,9 @@ CVPProceduresDefinition *CVPProceduresCall::definition() const
 {
     if (!m_pEngine || m_strProccode.isEmpty())
         return nullptr;
+    // In the block table it was found in, the proccode names the same block.
+    if (m_pDefinitionFrom && m_nDefinitionTable == m_pEngine->blockTable())
+        return m_pDefinition;
     // Cast again only for another block or another block table (a block of
     // another table may stand where a deleted one stood).
     CVPBaseBlock *found = m_definitionLink.find(m_pEngine, m_strProccode);
@@ -123,7 +127,8 @@ void CVPProceduresCall::leave(const QString &trackGuid)
         m_pEngine->calls().leave(trackGuid, m_nFrame);
     m_bEntered = false;
     m_nFrame = 0;
-    m_strCurrent.clear();
+    // m_strCurrent keeps its text: the next call mostly begins at the same
+    // block, and enter() then finds the string in place.
 }
 
 // Kept out of run(), which mostly resumes a call under way.

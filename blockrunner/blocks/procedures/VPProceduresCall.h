@@ -59,7 +59,7 @@ private:
     // The calls' drop count and the track (held) as the frame was last known to stand.
     quint64 m_nEnteredDrops = 0;
     QString m_strEnteredTrack;
-    QString m_strCurrent; // the body's block to run next
+    QString m_strCurrent; // the body's block to run next (kept after the call left)
     CBlockLink m_currentLink;
     // The body's blocks answer no value that is wanted: it is left empty
     // between runs (the block never runs inside its own run).
