@@ -23,6 +23,18 @@ void CVPControlIf::findCondition()
     m_nConditionTable = m_pEngine->blockTable();
 }
 
+// Kept out of run(), which mostly steps through a branch under way.
+Q_NEVER_INLINE bool CVPControlIf::askCondition(const QString &trackGuid, bool &truth, bool &done,
+                                               bool &yield, bool &hasValue)
+{
+    bool answered = false;
+    QVariant answer;
+    if (!askInput(m_strConditionGUID, trackGuid, answered, answer, done, yield, hasValue))
+        return false;
+    truth = answered && answer.toBool();
+    return true;
+}
+
 Q_ALWAYS_INLINE void CVPControlIf::stepIf(const QString &trackGuid, bool &done, bool &yield)
 {
     // As stepBranch, the branch's first block found by a link of its own: an
@@ -69,14 +81,9 @@ void CVPControlIf::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
         int runs = 0;
         if (m_pEngine && quickCondition(truth, runs, trackGuid)) {
             m_pEngine->runs().spendQuickRuns(runs);
-        } else {
-            bool answered = false;
-            QVariant answer;
-            if (!askInput(m_strConditionGUID, trackGuid, answered, answer, done, yield, hasValue)) {
-                m_bEntered = false;
-                return;
-            }
-            truth = answered && answer.toBool();
+        } else if (!askCondition(trackGuid, truth, done, yield, hasValue)) {
+            m_bEntered = false;
+            return;
         }
         if (truth) {
             SharedText::assignText(m_strCurrentSubTrackGUID, m_strSubTrackGUID);

@@ -43,6 +43,10 @@ private:
         return !m_pCondition || m_pCondition->quickTruth(truth, 0, runs, trackGuid);
     }
     void findCondition();
+    // The condition's truth from a run of its reporter (see askInput): false
+    // while the reporter is not done.
+    bool askCondition(const QString &trackGuid, bool &truth, bool &done, bool &yield,
+                      bool &hasValue);
     // Runs the current block of the branch taken, one per call (see stepBranch).
     void stepIf(const QString &trackGuid, bool &done, bool &yield);
     // runStraight where the condition has a reporter to answer it in place.
