@@ -145,11 +145,15 @@ quint64 CBlockCalls::enter(const QString &trackGuid, CVPBaseBlock *definition,
 {
     const QString &guid = definition->guid();
     Bodies *bodies = bodiesOf(guid);
-    if (bodies->inUse.isEmpty())
-        bodies->inUse.append(false);
-    int copy = bodies->inUse.indexOf(false, bodies->firstFree);
-    if (copy < 0) {
-        copy = bodies->inUse.size();
+    std::vector<char> *inUse = &bodies->inUse;
+    if (inUse->empty())
+        inUse->push_back(false);
+    const int count = int(inUse->size());
+    int copy = bodies->firstFree;
+    while (copy < count && (*inUse)[copy])
+        ++copy;
+    if (copy >= count) {
+        copy = count;
         if (!copyBody(guid, copy)) {
             qWarning().noquote() << QStringLiteral("custom block %1: no room for another call "
                                                    "of its body")
@@ -159,9 +163,10 @@ quint64 CBlockCalls::enter(const QString &trackGuid, CVPBaseBlock *definition,
         }
         m_pLastBodies = nullptr; // the copy may have moved the table
         bodies = bodiesOf(guid);
-        bodies->inUse.append(false);
+        inUse = &bodies->inUse;
+        inUse->push_back(false);
     }
-    bodies->inUse[copy] = true;
+    (*inUse)[copy] = true;
     bodies->firstFree = copy + 1;
     if (definition->nextGuid().isEmpty())
         first.clear();
@@ -173,8 +178,8 @@ quint64 CBlockCalls::enter(const QString &trackGuid, CVPBaseBlock *definition,
         tracksChanged();
     }
     // The frame a call that left kept, else a new one.
-    if (track->depth == track->frames.size())
-        track->frames.append(Frame());
+    if (track->depth == int(track->frames.size()))
+        track->frames.emplace_back();
     Frame &frame = track->frames[track->depth++];
     frame.number = ++m_nFrames;
     SharedText::assignText(frame.definition, guid);
@@ -192,12 +197,12 @@ void CBlockCalls::leave(const QString &trackGuid, quint64 frame)
     Track *track = framesOf(trackGuid);
     if (!track)
         return;
-    QVector<Frame> &frames = track->frames;
+    std::vector<Frame> &frames = track->frames;
     for (int i = track->depth - 1; i >= 0; --i) {
         Frame &standing = frames[i];
         if (standing.number != frame)
             continue;
-        if (Bodies *bodies = standing.bodies; standing.copy < bodies->inUse.size()) {
+        if (Bodies *bodies = standing.bodies; standing.copy < int(bodies->inUse.size())) {
             bodies->inUse[standing.copy] = false;
             bodies->firstFree = std::min(bodies->firstFree, standing.copy);
         }
@@ -207,7 +212,7 @@ void CBlockCalls::leave(const QString &trackGuid, quint64 frame)
         // frame its values list, for the next.
         if (i != track->depth - 1) {
             keepSpare(values);
-            frames.remove(i);
+            frames.erase(frames.begin() + i);
         }
         --track->depth;
         break;
@@ -233,11 +238,11 @@ bool CBlockCalls::hasFrame(const QString &trackGuid, quint64 frame, int *at) con
     const Track *track = framesOf(trackGuid);
     if (!track)
         return false;
-    const QVector<Frame> &frames = track->frames;
-    if (at && *at >= 0 && *at < track->depth && frames.at(*at).number == frame)
+    const std::vector<Frame> &frames = track->frames;
+    if (at && *at >= 0 && *at < track->depth && frames[*at].number == frame)
         return true;
     for (int i = 0; i < track->depth; ++i) {
-        if (frames.at(i).number == frame) {
+        if (frames[i].number == frame) {
             if (at)
                 *at = i;
             return true;
@@ -261,7 +266,7 @@ void CBlockCalls::dropFrames(const QString &trackGuid)
         return;
     QVector<quint64> numbers;
     for (int i = 0; i < track->depth; ++i)
-        numbers.append(track->frames.at(i).number);
+        numbers.append(track->frames[i].number);
     for (const quint64 number : qAsConst(numbers))
         leave(trackGuid, number);
     framesDropped();
@@ -292,7 +297,7 @@ bool CBlockCalls::takeReturn(const QString &trackGuid, quint64 frame)
     QString first;
     const Track calls = m_frames.value(trackGuid);
     for (int i = 0; i < calls.depth; ++i) {
-        const Frame &standing = calls.frames.at(i);
+        const Frame &standing = calls.frames[i];
         if (standing.number != frame)
             continue;
         if (CVPBaseBlock *definition = m_engine.getBlock(standing.definition)) {
@@ -425,7 +430,7 @@ void CBlockCalls::endAll()
     tracksChanged();
     framesDropped();
     for (Bodies &bodies : m_bodies) {
-        bodies.inUse.fill(false);
+        std::fill(bodies.inUse.begin(), bodies.inUse.end(), false);
         bodies.firstFree = 0;
     }
 }

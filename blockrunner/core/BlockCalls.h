@@ -13,6 +13,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include <vector>
+
 class CBlockrunner;
 class CVPBaseBlock;
 struct CParsedProgram;
@@ -105,7 +107,7 @@ public:
     // room reused): the one the track's next frame kept, else a spare one.
     QVector<QVariant> spareValues(const QString &trackGuid)
     {
-        if (Track *track = framesOf(trackGuid); track && track->depth < track->frames.size()) {
+        if (Track *track = framesOf(trackGuid); track && track->depth < int(track->frames.size())) {
             QVector<QVariant> &kept = track->frames[track->depth].arguments.values;
             if (kept.capacity() > 0)
                 return std::move(kept);
@@ -170,10 +172,10 @@ private:
     // next calls to fill.
     struct Track
     {
-        QVector<Frame> frames;
+        std::vector<Frame> frames;
         int depth = 0;
 
-        const Frame &innermost() const { return frames.at(depth - 1); }
+        const Frame &innermost() const { return frames[depth - 1]; }
     };
     // The track's calls under way (null: none), found once while the set of
     // tracks in calls stays.
@@ -206,7 +208,7 @@ private:
     // call's body is found by the same string every time).
     struct Bodies
     {
-        QVector<bool> inUse;
+        std::vector<char> inUse;
         int firstFree = 0; // every body before it is in use
         QVector<QString> firsts;
         QString madeFrom; // the definition's first block the GUIDs were made from

@@ -23,6 +23,51 @@ void CVPControlIf::findCondition()
     m_nConditionTable = m_pEngine->blockTable();
 }
 
+// Kept out of run(), which mostly steps through a branch under way.
+Q_NEVER_INLINE bool CVPControlIf::askCondition(const QString &trackGuid, bool &truth, bool &done,
+                                               bool &yield, bool &hasValue)
+{
+    bool answered = false;
+    QVariant answer;
+    if (!askInput(m_strConditionGUID, trackGuid, answered, answer, done, yield, hasValue))
+        return false;
+    truth = answered && answer.toBool();
+    return true;
+}
+
+Q_ALWAYS_INLINE void CVPControlIf::stepIf(const QString &trackGuid, bool &done, bool &yield)
+{
+    // As stepBranch, the branch's first block found by a link of its own: an
+    // if that takes either branch in turn looks neither up again.
+    CVPBaseBlock *sub = m_pEngine ? m_pStepLink->find(m_pEngine, m_strCurrentSubTrackGUID) : nullptr;
+    bool subDone = false, subYield = false, subHasValue = false;
+    // The branch's blocks answer no value that is wanted; it is left empty
+    // between runs (the block never runs inside its own run).
+    const bool ran = sub && m_pEngine->runs().runNested(sub, subDone, subYield, subHasValue,
+                                                         m_stepValue, trackGuid);
+    if (m_stepValue.isValid())
+        m_stepValue = QVariant();
+    if (!ran) {
+        branchNotRun(sub, done, yield);
+        return;
+    }
+    if (subDone) {
+        const QString &next = sub->nextGuid();
+        if (next.isEmpty()) {
+            m_bEntered = false;
+            m_strCurrentSubTrackGUID.clear();
+            done = true;
+            yield = m_bElse || subYield;
+            return;
+        }
+        SharedText::assignText(m_strCurrentSubTrackGUID, next);
+        m_stepLink.hold(m_pEngine, m_strCurrentSubTrackGUID, sub->nextBlock());
+        m_pStepLink = &m_stepLink;
+    }
+    done = false;
+    yield = subYield;
+}
+
 void CVPControlIf::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                        const QString &trackGuid)
 {
@@ -36,22 +81,20 @@ void CVPControlIf::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
         int runs = 0;
         if (m_pEngine && quickCondition(truth, runs, trackGuid)) {
             m_pEngine->runs().spendQuickRuns(runs);
-        } else {
-            bool answered = false;
-            QVariant answer;
-            if (!askInput(m_strConditionGUID, trackGuid, answered, answer, done, yield, hasValue)) {
-                m_bEntered = false;
-                return;
-            }
-            truth = answered && answer.toBool();
+        } else if (!askCondition(trackGuid, truth, done, yield, hasValue)) {
+            m_bEntered = false;
+            return;
         }
-        if (truth)
+        if (truth) {
             SharedText::assignText(m_strCurrentSubTrackGUID, m_strSubTrackGUID);
-        else if (m_bElse)
+            m_pStepLink = &m_headLinks[0];
+        } else if (m_bElse) {
             SharedText::assignText(m_strCurrentSubTrackGUID, m_strSubTrack2GUID);
+            m_pStepLink = &m_headLinks[1];
+        }
     }
     // No branch to take (a false condition without else, or an empty
-    // mouth): the if is done at once, as stepBranch would find.
+    // mouth): the if is done at once, as stepping would find.
     if (m_strCurrentSubTrackGUID.isEmpty()) {
         m_bEntered = false;
         done = true;
@@ -59,8 +102,9 @@ void CVPControlIf::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
         return;
     }
     // With an else branch the block after it runs in the next tick.
-    stepBranch(trackGuid, m_bElse, done, yield);
+    stepIf(trackGuid, done, yield);
 }
+
 
 bool CVPControlIf::runStraight()
 {

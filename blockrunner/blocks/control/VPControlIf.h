@@ -43,6 +43,12 @@ private:
         return !m_pCondition || m_pCondition->quickTruth(truth, 0, runs, trackGuid);
     }
     void findCondition();
+    // The condition's truth from a run of its reporter (see askInput): false
+    // while the reporter is not done.
+    bool askCondition(const QString &trackGuid, bool &truth, bool &done, bool &yield,
+                      bool &hasValue);
+    // Runs the current block of the branch taken, one per call (see stepBranch).
+    void stepIf(const QString &trackGuid, bool &done, bool &yield);
     // runStraight where the condition has a reporter to answer it in place.
     Q_NEVER_INLINE bool runStraightAsked();
     // The straight run's end once the condition's truth stands: done where
@@ -65,4 +71,10 @@ private:
     // The condition's reporter, found once while the block table stays.
     CVPBaseBlock *m_pCondition = nullptr;
     quint64 m_nConditionTable = 0;
+    // The branches' first blocks (SUBSTACK, SUBSTACK2), the blocks after
+    // them, and the one of these the current block is found by.
+    CBlockLink m_headLinks[2];
+    CBlockLink m_stepLink;
+    CBlockLink *m_pStepLink = &m_stepLink;
+    QVariant m_stepValue; // a branch block's run answers here
 };

@@ -10,8 +10,8 @@ namespace {
 // without the trip through its text (see Operand::numeric), which is made
 // only where both are compared as texts.
 template <typename Compare>
-QVariant ordered(const CVPOperatorBlock::Operand &o1, const CVPOperatorBlock::Operand &o2,
-                 bool nanIsFalse, Compare compare)
+bool ordered(const CVPOperatorBlock::Operand &o1, const CVPOperatorBlock::Operand &o2,
+             bool nanIsFalse, Compare compare)
 {
     bool ok1 = false, ok2 = false;
     const double a = o1.numeric(ok1);
@@ -23,6 +23,40 @@ QVariant ordered(const CVPOperatorBlock::Operand &o1, const CVPOperatorBlock::Op
     if (!ok1 && !ok2)
         return compare(o1.text(), o2.text());
     return false;
+}
+
+// The truths of the comparisons and the logic: their value is that truth.
+bool greater(const CVPOperatorBlock::Operand &a, const CVPOperatorBlock::Operand &b)
+{
+    return ordered(a, b, true, [](const auto &x, const auto &y) { return y < x; });
+}
+
+bool less(const CVPOperatorBlock::Operand &a, const CVPOperatorBlock::Operand &b)
+{
+    return ordered(a, b, true, [](const auto &x, const auto &y) { return x < y; });
+}
+
+// Texts compare case-sensitively.
+bool equal(const CVPOperatorBlock::Operand &a, const CVPOperatorBlock::Operand &b)
+{
+    return ordered(a, b, false, [](const auto &x, const auto &y) { return x == y; });
+}
+
+// Both conditions are always evaluated (their reporters run before).
+bool both(const CVPOperatorBlock::Operand &a, const CVPOperatorBlock::Operand &b)
+{
+    return a.truth() && b.truth();
+}
+
+bool either(const CVPOperatorBlock::Operand &a, const CVPOperatorBlock::Operand &b)
+{
+    return a.truth() || b.truth();
+}
+
+template <bool (*truth)(const CVPOperatorBlock::Operand &, const CVPOperatorBlock::Operand &)>
+QVariant truthValue(const CVPOperatorBlock::Operand &a, const CVPOperatorBlock::Operand &b)
+{
+    return QVariant(truth(a, b));
 }
 
 // The join's text.
@@ -94,29 +128,15 @@ const CVPBinaryOperator::Row &CVPBinaryOperator::row(Kind kind)
              return whole ? QVariant(int(r)) : QVariant(r);
          }},
         {"operator_gt", "OPERAND1", "OPERAND2", AsText, QuotedUnlessNumeric, "(%1 > %2)", PrimText,
-         Q::Literal, nullptr,
-         [](const Operand &a, const Operand &b) {
-             return ordered(a, b, true, [](const auto &x, const auto &y) { return y < x; });
-         }},
+         Q::Literal, nullptr, truthValue<greater>, greater},
         {"operator_lt", "OPERAND1", "OPERAND2", AsText, QuotedUnlessNumeric, "(%1 < %2)", PrimText,
-         Q::Literal, nullptr,
-         [](const Operand &a, const Operand &b) {
-             return ordered(a, b, true, [](const auto &x, const auto &y) { return x < y; });
-         }},
-        // Texts compare case-sensitively.
+         Q::Literal, nullptr, truthValue<less>, less},
         {"operator_equals", "OPERAND1", "OPERAND2", AsText, QuotedUnlessNumeric, "(%1 == %2)", PrimText,
-         Q::Literal, nullptr,
-         [](const Operand &a, const Operand &b) {
-             return ordered(a, b, false,
-                            [](const auto &x, const auto &y) { return x == y; });
-         }},
-        // Both conditions are always evaluated.
+         Q::Literal, nullptr, truthValue<equal>, equal},
         {"operator_and", "OPERAND1", "OPERAND2", AsBoolean, Condition, "(%1 and %2)", PrimText,
-         Q::Literal, nullptr,
-         [](const Operand &a, const Operand &b) { return QVariant(a.truth() && b.truth()); }},
+         Q::Literal, nullptr, truthValue<both>, both},
         {"operator_or", "OPERAND1", "OPERAND2", AsBoolean, Condition, "(%1 or %2)", PrimText,
-         Q::Literal, nullptr,
-         [](const Operand &a, const Operand &b) { return QVariant(a.truth() || b.truth()); }},
+         Q::Literal, nullptr, truthValue<either>, either},
         {"operator_join", "STRING1", "STRING2", AsText, Quoted, "(%1 + %2)", PrimText, Q::Literal,
          nullptr, [](const Operand &a, const Operand &b) { return QVariant(joined(a, b)); }},
     };
@@ -153,7 +173,7 @@ bool CVPBinaryOperator::quickTruth(bool &truth, int depth, int &runs, const QStr
     // Rows of a number answer it as run() would only through their number.
     if (m_row.number || !m_row.value || !quickOperands(depth, runs, trackGuid))
         return false;
-    truth = m_row.value(m_first, m_second).toBool();
+    truth = m_row.truth ? m_row.truth(m_first, m_second) : m_row.value(m_first, m_second).toBool();
     return true;
 }
 

@@ -59,6 +59,8 @@ private:
         bool (*number)(const Operand &, const Operand &, double &);
         // The block's answer where `number` gives none (null: `number` always does).
         QVariant (*value)(const Operand &, const Operand &);
+        // The truth of `value`, where that is a truth value (null: not so).
+        bool (*truth)(const Operand &, const Operand &) = nullptr;
     };
     static const Row &row(Kind kind);
 

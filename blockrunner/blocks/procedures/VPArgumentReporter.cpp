@@ -14,6 +14,7 @@ void CVPArgumentReporter::parseJsonObject(QJsonObject &block)
 {
     CVPBaseBlock::parseJsonObject(block);
     m_bBoolean = m_strOpcode == QLatin1String("argument_reporter_boolean");
+    m_bQuick = !m_bBoolean && !m_bDisabled && !m_bUnavailable;
     if (block.contains(QLatin1String("argumentid")))
         m_strArgumentId = block.value(QLatin1String("argumentid")).toString();
     m_strName = m_mapFields.value(QStringLiteral("VALUE")).toMap().value(QStringLiteral("value")).toString();
@@ -36,7 +37,7 @@ void CVPArgumentReporter::run(bool &done, bool &yield, bool &hasValue, QVariant 
 bool CVPArgumentReporter::quickNumber(double &number, bool &whole, int depth, int &runs,
                                       const QString &trackGuid)
 {
-    if (m_bBoolean || m_bDisabled || m_bUnavailable || !m_pEngine || trackGuid.isEmpty() ||
+    if (!m_bQuick || !m_pEngine || trackGuid.isEmpty() ||
         !m_pEngine->runs().quickRunAllowed(this, depth, runs))
         return false;
     const QVariant *found = m_pEngine->calls().argumentValue(trackGuid, m_strArgumentId, m_slot);

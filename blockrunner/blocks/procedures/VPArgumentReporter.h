@@ -30,4 +30,6 @@ private:
     CBlockCalls::ArgumentSlot m_slot; // where the id stood in the frame last read
     QString m_strName;
     bool m_bBoolean = false;
+    // Neither boolean nor inactive (fixed once read): a number may be answered in place.
+    bool m_bQuick = false;
 };

@@ -15,6 +15,7 @@ CVPProceduresCall::CVPProceduresCall(CBlockrunner *engine, QObject *parent)
 void CVPProceduresCall::parseJsonObject(QJsonObject &block)
 {
     CVPBaseBlock::parseJsonObject(block);
+    m_nDefinitionTable = 0; // the proccode may change
     if (block.contains(QLatin1String("proccode")))
         m_strProccode = block.value(QLatin1String("proccode")).toString();
     if (block.contains(QLatin1String("arguments")))
@@ -44,6 +45,9 @@ CVPProceduresDefinition *CVPProceduresCall::definition() const
 {
     if (!m_pEngine || m_strProccode.isEmpty())
         return nullptr;
+    // In the block table it was found in, the proccode names the same block.
+    if (m_pDefinitionFrom && m_nDefinitionTable == m_pEngine->blockTable())
+        return m_pDefinition;
     // Cast again only for another block or another block table (a block of
     // another table may stand where a deleted one stood).
     CVPBaseBlock *found = m_definitionLink.find(m_pEngine, m_strProccode);
@@ -123,7 +127,8 @@ void CVPProceduresCall::leave(const QString &trackGuid)
         m_pEngine->calls().leave(trackGuid, m_nFrame);
     m_bEntered = false;
     m_nFrame = 0;
-    m_strCurrent.clear();
+    // m_strCurrent keeps its text: the next call mostly begins at the same
+    // block, and enter() then finds the string in place.
 }
 
 // Kept out of run(), which mostly resumes a call under way.
@@ -159,6 +164,47 @@ Q_NEVER_INLINE bool CVPProceduresCall::enterCall(const QString &trackGuid, bool 
     return true;
 }
 
+// The rare turns of run() are kept out of it, which mostly resumes a call under way.
+Q_NEVER_INLINE void CVPProceduresCall::findFrame(const QString &trackGuid)
+{
+    const CBlockCalls &calls = m_pEngine->calls();
+    if (calls.hasFrame(trackGuid, m_nFrame, &m_nFrameAt)) {
+        m_nEnteredDrops = calls.drops();
+        SharedText::assignText(m_strEnteredTrack, trackGuid);
+    } else {
+        m_bEntered = false;
+        m_strCurrent.clear();
+    }
+}
+
+Q_NEVER_INLINE bool CVPProceduresCall::notRun(const QString &trackGuid, bool noRefresh,
+                                              TurnClock &clock, bool &done, bool &yield)
+{
+    if (m_pEngine->runs().budgetSpent() && noRefresh && !clock.spent(CBlockrunner::turnMs())) {
+        // The runs are spent but not the turn's time: a body without
+        // screen refresh runs on with a fresh count of runs.
+        m_pEngine->runs().beginTurn();
+        return true;
+    }
+    if (m_pEngine->runs().budgetSpent()) {
+        done = false; // the turn's runs are spent: on in the next tick
+        yield = true;
+        return false;
+    }
+    m_pEngine->finishTrack(trackGuid, QStringLiteral("custom block nested too deep"));
+    leave(trackGuid);
+    yield = true;
+    return false;
+}
+
+Q_NEVER_INLINE void CVPProceduresCall::takeStop(const QString &trackGuid, bool &yield)
+{
+    // "stop this script" in the body returns from this call only.
+    const bool returned = m_pEngine->calls().takeReturn(trackGuid, m_nFrame);
+    leave(trackGuid);
+    yield = !returned;
+}
+
 void CVPProceduresCall::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                             const QString &trackGuid)
 {
@@ -172,17 +218,10 @@ void CVPProceduresCall::run(bool &done, bool &yield, bool &hasValue, QVariant &v
     // A call whose track was stopped or started again begins afresh. Its
     // frame is looked for only where frames were dropped since it entered or
     // another track runs it.
-    CBlockCalls &calls = m_pEngine->calls();
+    const CBlockCalls &calls = m_pEngine->calls();
     if (m_bEntered && (m_nEnteredDrops != calls.drops() ||
-                       !SharedText::sameString(m_strEnteredTrack, trackGuid))) {
-        if (calls.hasFrame(trackGuid, m_nFrame, &m_nFrameAt)) {
-            m_nEnteredDrops = calls.drops();
-            SharedText::assignText(m_strEnteredTrack, trackGuid);
-        } else {
-            m_bEntered = false;
-            m_strCurrent.clear();
-        }
-    }
+                       !SharedText::sameString(m_strEnteredTrack, trackGuid)))
+        findFrame(trackGuid);
     if (!m_bEntered && !enterCall(trackGuid, done, yield))
         return;
     const bool noRefresh = calledNoRefresh();
@@ -203,27 +242,12 @@ void CVPProceduresCall::run(bool &done, bool &yield, bool &hasValue, QVariant &v
         if (m_subValue.isValid())
             m_subValue = QVariant(); // every run starts from an empty value
         if (!ran) {
-            if (m_pEngine->runs().budgetSpent() && noRefresh && !clock.spent(CBlockrunner::turnMs())) {
-                // The runs are spent but not the turn's time: a body without
-                // screen refresh runs on with a fresh count of runs.
-                m_pEngine->runs().beginTurn();
+            if (notRun(trackGuid, noRefresh, clock, done, yield))
                 continue;
-            }
-            if (m_pEngine->runs().budgetSpent()) {
-                done = false; // the turn's runs are spent: on in the next tick
-                yield = true;
-                return;
-            }
-            m_pEngine->finishTrack(trackGuid, QStringLiteral("custom block nested too deep"));
-            leave(trackGuid);
-            yield = true;
             return;
         }
         if (m_pEngine->checkTrackIfFinish(trackGuid)) {
-            // "stop this script" in the body returns from this call only.
-            const bool returned = m_pEngine->calls().takeReturn(trackGuid, m_nFrame);
-            leave(trackGuid);
-            yield = !returned;
+            takeStop(trackGuid, yield);
             return;
         }
         if (subDone) {

@@ -6,6 +6,7 @@
 #include <QVector>
 
 class CVPProceduresDefinition;
+class TurnClock;
 
 // The block "procedures_call": runs the script of the custom block whose
 // definition "proccode" names, with the values of its argument slots (the
@@ -48,6 +49,16 @@ private:
     // or the track finished).
     bool enterCall(const QString &trackGuid, bool &done, bool &yield);
     void leave(const QString &trackGuid);
+    // The frame looked for again (frames were dropped, or another track
+    // runs the call): the call begins afresh where it is gone.
+    void findFrame(const QString &trackGuid);
+    // The body's block did not run: true where the body runs on at once,
+    // else run() returns with `done` and `yield` as they stand.
+    bool notRun(const QString &trackGuid, bool noRefresh, TurnClock &clock, bool &done,
+                bool &yield);
+    // The track stopped inside the body: the call returns where the stop was
+    // its own "stop this script".
+    void takeStop(const QString &trackGuid, bool &yield);
 
     QString m_strProccode;
     QVector<ProcedureSupport::Item> m_items;
@@ -59,7 +70,7 @@ private:
     // The calls' drop count and the track (held) as the frame was last known to stand.
     quint64 m_nEnteredDrops = 0;
     QString m_strEnteredTrack;
-    QString m_strCurrent; // the body's block to run next
+    QString m_strCurrent; // the body's block to run next (kept after the call left)
     CBlockLink m_currentLink;
     // The body's blocks answer no value that is wanted: it is left empty
     // between runs (the block never runs inside its own run).
