@@ -39,33 +39,8 @@ Q_ALWAYS_INLINE void CVPControlIf::stepIf(const QString &trackGuid, bool &done, 
 {
     // As stepBranch, the branch's first block found by a link of its own: an
     // if that takes either branch in turn looks neither up again.
-    CVPBaseBlock *sub = m_pEngine ? m_pStepLink->find(m_pEngine, m_strCurrentSubTrackGUID) : nullptr;
-    bool subDone = false, subYield = false, subHasValue = false;
-    // The branch's blocks answer no value that is wanted; it is left empty
-    // between runs (the block never runs inside its own run).
-    const bool ran = sub && m_pEngine->runs().runNested(sub, subDone, subYield, subHasValue,
-                                                         m_stepValue, trackGuid);
-    if (m_stepValue.isValid())
-        m_stepValue = QVariant();
-    if (!ran) {
-        branchNotRun(sub, done, yield);
-        return;
-    }
-    if (subDone) {
-        const QString &next = sub->nextGuid();
-        if (next.isEmpty()) {
-            m_bEntered = false;
-            m_strCurrentSubTrackGUID.clear();
-            done = true;
-            yield = m_bElse || subYield;
-            return;
-        }
-        SharedText::assignText(m_strCurrentSubTrackGUID, next);
-        m_stepLink.hold(m_pEngine, m_strCurrentSubTrackGUID, sub->nextBlock());
+    if (stepThrough(trackGuid, m_bElse, *m_pStepLink, m_stepLink, m_stepValue, done, yield))
         m_pStepLink = &m_stepLink;
-    }
-    done = false;
-    yield = subYield;
 }
 
 void CVPControlIf::run(bool &done, bool &yield, bool &hasValue, QVariant &value,

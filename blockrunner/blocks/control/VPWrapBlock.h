@@ -55,6 +55,11 @@ protected:
     // branch's block that is not done (a wait, a call under way) is stepped
     // into on every tick of its track: the common step costs no call of its own.
     inline void stepBranch(const QString &trackGuid, bool yieldAtEnd, bool &done, bool &yield);
+    // stepBranch's step where the branch has a current sub-block: `link`
+    // finds it, `next` holds the block after it, `value` takes what its run
+    // answers. true where the branch moved on to that next block.
+    inline bool stepThrough(const QString &trackGuid, bool yieldAtEnd, CBlockLink &link,
+                            CBlockLink &next, QVariant &value, bool &done, bool &yield);
     // Inside a custom block run without screen refresh, whose call runs on
     // through the yield at a pass's end, a loop over a straight body takes up
     // to this many passes before it hands the yield to the call (which looks
@@ -189,30 +194,38 @@ Q_ALWAYS_INLINE void CVPWrapBlock::stepBranch(const QString &trackGuid, bool yie
         yield = false;
         return;
     }
-    CVPBaseBlock *sub = m_pEngine ? m_branchLink.find(m_pEngine, m_strCurrentSubTrackGUID) : nullptr;
+    stepThrough(trackGuid, yieldAtEnd, m_branchLink, m_branchLink, m_subValue, done, yield);
+}
+
+Q_ALWAYS_INLINE bool CVPWrapBlock::stepThrough(const QString &trackGuid, bool yieldAtEnd,
+                                               CBlockLink &link, CBlockLink &next, QVariant &value,
+                                               bool &done, bool &yield)
+{
+    CVPBaseBlock *sub = m_pEngine ? link.find(m_pEngine, m_strCurrentSubTrackGUID) : nullptr;
     bool subDone = false, subYield = false, subHasValue = false;
     // The branch's blocks answer no value that is wanted; it is left empty
     // between runs (the block never runs inside its own run).
-    const bool ran = sub && m_pEngine->runs().runNested(sub, subDone, subYield, subHasValue,
-                                                         m_subValue, trackGuid);
-    if (m_subValue.isValid())
-        m_subValue = QVariant();
+    const bool ran = sub && m_pEngine->runs().runNested(sub, subDone, subYield, subHasValue, value,
+                                                         trackGuid);
+    if (value.isValid())
+        value = QVariant();
     if (!ran) {
         branchNotRun(sub, done, yield);
-        return;
-    }
-    if (subDone) {
-        const QString &next = sub->nextGuid();
-        if (next.isEmpty()) {
-            m_bEntered = false;
-            m_strCurrentSubTrackGUID.clear();
-            done = true;
-            yield = yieldAtEnd || subYield;
-            return;
-        }
-        SharedText::assignText(m_strCurrentSubTrackGUID, next);
-        m_branchLink.hold(m_pEngine, m_strCurrentSubTrackGUID, sub->nextBlock());
+        return false;
     }
     done = false;
     yield = subYield;
+    if (!subDone)
+        return false;
+    const QString &nextGuid = sub->nextGuid();
+    if (nextGuid.isEmpty()) {
+        m_bEntered = false;
+        m_strCurrentSubTrackGUID.clear();
+        done = true;
+        yield = yieldAtEnd || subYield;
+        return false;
+    }
+    SharedText::assignText(m_strCurrentSubTrackGUID, nextGuid);
+    next.hold(m_pEngine, m_strCurrentSubTrackGUID, sub->nextBlock());
+    return true;
 }
