@@ -2,7 +2,8 @@
 // runs to its end in our engines, the page is exported as a Scratch 3 project,
 // and tools/scratch/run.js plays that project in turbo mode. Each side runs
 // every workload several times (5 unless --runs says otherwise), each of our
-// runs followed by the player's run of the same number; the medians,
+// runs (after an unmeasured one) followed by the player's run of the same
+// number; the medians,
 // how many times faster ours is, and whether both sides end in the same state
 // (the variables and lists the workload names, the objects' moves, the clones
 // left) are printed, then one table of all workloads.
@@ -931,6 +932,13 @@ struct Row
     QString state;
 };
 
+// One run of ours on `scene`: back to back, or on the page engine's timer.
+OurRun runOurs(const Workload &work, const Scene &scene, bool backToBack)
+{
+    return work.objects == 0 && !backToBack ? runOnTimer(scene.doc, scene.engine, 600000)
+                                            : runBackToBack(scene.doc, scene.page, 600000);
+}
+
 // How long our next run waits after a player's run has ended.
 constexpr unsigned long kSettleMs = 300;
 
@@ -949,6 +957,14 @@ bool bench(IFramework *fw, const Workload &work, const QString &sb3, int runs, b
     bool exported = false;
     QString playerProblem; // set once the player could not run: it is not asked again
     for (int i = 0; i < runs; ++i) {
+        // An unmeasured run first: the measured one starts with the engine's
+        // code and data in the processor's caches, as in a program that is
+        // running, rather than where the player's run left them.
+        Scene warm;
+        if (makeScene(fw, work, warm)) {
+            runOurs(work, warm, backToBack);
+            fw->closeDocument(warm.doc);
+        }
         Scene scene;
         if (!makeScene(fw, work, scene)) {
             std::printf("  the engine did not take the program\n");
@@ -964,8 +980,7 @@ bool bench(IFramework *fw, const Workload &work, const QString &sb3, int runs, b
             QDataStream in(bytes);
             exported = scene.page->exportProgram(PROGRAM_EXPORT_SCRATCH3, in);
         }
-        const OurRun run = work.objects == 0 && !backToBack ? runOnTimer(scene.doc, scene.engine, 600000)
-                                             : runBackToBack(scene.doc, scene.page, 600000);
+        const OurRun run = runOurs(work, scene, backToBack);
         std::printf("  ours:       %10.1f ms  (processor %.1f ms, %lld ticks)\n", run.ms, run.cpuMs,
                     static_cast<long long>(run.ticks));
         std::fflush(stdout);
