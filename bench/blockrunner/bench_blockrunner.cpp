@@ -992,13 +992,13 @@ bool bench(IFramework *fw, const Workload &work, const QString &sb3, int runs, b
         if (oursOnly || !exported || !playerProblem.isEmpty())
             continue;
         const TheirRun their = runScratch(sb3, work);
-        // The player's process leaves the machine busy for a moment after it
-        // ends (its memory is given back); our next run starts after that.
-        QThread::msleep(kSettleMs);
         if (their.ms < 0) {
             playerProblem = their.problem;
             continue;
         }
+        // Whatever the player's process leaves the machine doing as it ends
+        // falls before our next run, not into it.
+        QThread::msleep(kSettleMs);
         std::printf("  scratch-vm: %10.1f ms\n", their.ms);
         if (!their.problem.isEmpty())
             std::printf("  scratch-vm: %s\n", qPrintable(their.problem));
