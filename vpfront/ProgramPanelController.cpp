@@ -8,6 +8,7 @@
 
 #include <QAbstractScrollArea>
 #include <QFileDialog>
+#include <QRegularExpression>
 #include <QScrollBar>
 
 CProgramPanelController::CProgramPanelController(IProgramPanelHost *host, QObject *parent)
@@ -21,8 +22,31 @@ CProgramPanelController::~CProgramPanelController() = default;
 QString CProgramPanelController::chooseFileName(bool save, const QString &caption,
                                                 const QString &folder, const QString &filter)
 {
-    return save ? QFileDialog::getSaveFileName(nullptr, caption, folder, filter)
-                : QFileDialog::getOpenFileName(nullptr, caption, folder, filter);
+    if (!save)
+        return QFileDialog::getOpenFileName(nullptr, caption, folder, filter);
+    QFileDialog dialog(nullptr, caption, folder, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(filterSuffix(filter));
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    const QStringList chosen = dialog.selectedFiles();
+    return chosen.isEmpty() ? QString() : chosen.first();
+}
+
+QString CProgramPanelController::filterSuffix(const QString &filter)
+{
+    // The patterns stand in the filter's brackets ("CSV File (*.csv)"), or
+    // make up the whole filter.
+    static const QRegularExpression bracketed(QStringLiteral("\\(([^()]*)\\)"));
+    static const QRegularExpression oneSuffix(QStringLiteral("^\\*\\.([A-Za-z0-9]+)$"));
+    const QRegularExpressionMatch inBrackets = bracketed.match(filter);
+    const QString patterns = inBrackets.hasMatch() ? inBrackets.captured(1) : filter;
+    const QStringList each = patterns.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (each.size() != 1)
+        return QString();
+    const QRegularExpressionMatch pattern = oneSuffix.match(each.first());
+    return pattern.hasMatch() ? pattern.captured(1) : QString();
 }
 
 void CProgramPanelController::vpProgramStarted()

@@ -27,9 +27,15 @@ public:
     // the view. Stopped: the scroll steps and the tool come back.
     void vpProgramStarted();
     void vpProgramStopped();
-    // A file to save or open, asked with the system's file dialog.
+    // A file to save or open, asked with the system's file dialog. A name
+    // saved without a suffix takes that of the filter (filterSuffix): "walk"
+    // saved as a "scratch 3 file (*.sb3)" is walk.sb3, and the dialog asks
+    // before it overwrites a file of that name.
     static QString chooseFileName(bool save, const QString &caption, const QString &folder,
                                   const QString &filter);
+    // The suffix of a filter's one pattern "*.ext"; none where it has several
+    // patterns or one of another shape.
+    static QString filterSuffix(const QString &filter);
     // A program edit was stored: the current document and its tab are marked.
     void setCurrentModify(bool modified);
     // Emits simStopProgramRunning while programs run.

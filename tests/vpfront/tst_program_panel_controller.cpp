@@ -5,8 +5,14 @@
 #include "vpfront/ProgramPanelHost.h"
 #include "vpfront/VPFullScreenWindow.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -68,6 +74,62 @@ class TestProgramPanelController : public QObject
     Q_OBJECT
 
 private slots:
+    void filterSuffix_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("the Scratch export") << "scratch 3 file (*.sb3)" << "sb3";
+        QTest::newRow("a list export") << "CSV File (*.csv)" << "csv";
+        QTest::newRow("a bare pattern") << "*.txt" << "txt";
+        QTest::newRow("several patterns: none") << "Images (*.png *.jpg)" << "";
+        QTest::newRow("any file: none") << "All files (*)" << "";
+        QTest::newRow("no filter") << "" << "";
+    }
+    void filterSuffix()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, suffix);
+        QCOMPARE(CProgramPanelController::filterSuffix(filter), suffix);
+    }
+
+    // The save dialog as a user fills it: a name typed without a suffix is
+    // saved under the filter's, one typed with its own keeps it.
+    void savedNameTakesTheFilterSuffix_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("no suffix") << "walk" << "walk.sb3";
+        QTest::newRow("the suffix typed") << "walk.sb3" << "walk.sb3";
+        QTest::newRow("another suffix") << "walk.zip" << "walk.zip";
+    }
+    void savedNameTakesTheFilterSuffix()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, saved);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        bool answered = false;
+        QTimer typing;
+        connect(&typing, &QTimer::timeout, this, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog || answered)
+                return;
+            answered = true;
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            if (!name) {
+                dialog->reject();
+                return;
+            }
+            name->setText(typed);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        typing.start(10);
+        const QString path = CProgramPanelController::chooseFileName(
+            true, QStringLiteral("Save"), folder.path(), QStringLiteral("scratch 3 file (*.sb3)"));
+        QVERIFY(answered);
+        QCOMPARE(path, QDir(folder.path()).filePath(saved));
+    }
+
     void runFreezesAndRestoresScrolling_data()
     {
         QTest::addColumn<bool>("withView");
