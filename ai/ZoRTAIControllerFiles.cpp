@@ -5,6 +5,7 @@
 #include "ai/RealTimeAIHost.h"
 #include "ai/ZoRTAIController.h"
 #include "framework/framework.h"
+#include "util/FileFilter.h"
 
 #include <QDate>
 #include <QFile>
@@ -33,14 +34,7 @@ QString CZoRTAIController::fitExtension(const QString &name, const QString &filt
 {
     if (name.isEmpty())
         return name;
-    const int open = filter.indexOf(QLatin1Char('('));
-    const int close = filter.indexOf(QLatin1Char(')'), open + 1);
-    if (open < 0 || close < 0)
-        return name;
-    const QStringList suffixes = filter.mid(open + 1, close - open - 1)
-                                     .trimmed()
-                                     .remove(QLatin1Char('*'))
-                                     .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList suffixes = fileFilterExtensions(filter);
     if (suffixes.isEmpty())
         return name;
     // The extension is the file name's own: a dot in a folder's name is none.

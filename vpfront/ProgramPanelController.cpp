@@ -4,11 +4,12 @@
 #include "vpfront/ProgramPanelHost.h"
 #include "vpfront/VPFullScreenWindow.h"
 
+#include "util/FileFilter.h"
+
 #include <framework/IDocument.h>
 
 #include <QAbstractScrollArea>
 #include <QFileDialog>
-#include <QRegularExpression>
 #include <QScrollBar>
 
 CProgramPanelController::CProgramPanelController(IProgramPanelHost *host, QObject *parent)
@@ -36,17 +37,8 @@ QString CProgramPanelController::chooseFileName(bool save, const QString &captio
 
 QString CProgramPanelController::filterSuffix(const QString &filter)
 {
-    // The patterns stand in the filter's brackets ("CSV File (*.csv)"), or
-    // make up the whole filter.
-    static const QRegularExpression bracketed(QStringLiteral("\\(([^()]*)\\)"));
-    static const QRegularExpression oneSuffix(QStringLiteral("^\\*\\.([A-Za-z0-9]+)$"));
-    const QRegularExpressionMatch inBrackets = bracketed.match(filter);
-    const QString patterns = inBrackets.hasMatch() ? inBrackets.captured(1) : filter;
-    const QStringList each = patterns.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (each.size() != 1)
-        return QString();
-    const QRegularExpressionMatch pattern = oneSuffix.match(each.first());
-    return pattern.hasMatch() ? pattern.captured(1) : QString();
+    const QStringList extensions = fileFilterExtensions(filter);
+    return extensions.size() == 1 ? extensions.first().mid(1) : QString();
 }
 
 void CProgramPanelController::vpProgramStarted()

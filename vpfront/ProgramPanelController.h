@@ -33,8 +33,8 @@ public:
     // before it overwrites a file of that name.
     static QString chooseFileName(bool save, const QString &caption, const QString &folder,
                                   const QString &filter);
-    // The suffix of a filter's one pattern "*.ext"; none where it has several
-    // patterns or one of another shape.
+    // The suffix (without its dot) of a filter that names one extension; none
+    // where it names several or none.
     static QString filterSuffix(const QString &filter);
     // A program edit was stored: the current document and its tab are marked.
     void setCurrentModify(bool modified);

@@ -80,7 +80,7 @@ private slots:
         QTest::addColumn<QString>("suffix");
         QTest::newRow("the Scratch export") << "scratch 3 file (*.sb3)" << "sb3";
         QTest::newRow("a list export") << "CSV File (*.csv)" << "csv";
-        QTest::newRow("a bare pattern") << "*.txt" << "txt";
+        QTest::newRow("no brackets: none") << "*.txt" << "";
         QTest::newRow("several patterns: none") << "Images (*.png *.jpg)" << "";
         QTest::newRow("any file: none") << "All files (*)" << "";
         QTest::newRow("no filter") << "" << "";
